@@ -20,7 +20,7 @@ import importlib
 HERE = os.path.dirname(os.path.abspath(__file__))
 sys.path.insert(0, os.path.join(HERE, "tools"))
 
-ART_MODULES = ["art_common"]
+ART_MODULES = ["art_common", "art_bg"]
 
 PACKAGES = {"librsvg2-bin": "/usr/bin/rsvg-convert", "g++": "/usr/bin/g++",
             "libstb-dev": "/usr/include/stb/stb_rect_pack.h", "zlib1g-dev": "/usr/include/zlib.h"}
@@ -97,14 +97,14 @@ class Builder:
             raise SystemExit("build_art: duplicate frame names in " + atlas.name)
         out_png = os.path.join(HERE, "atlases", atlas.name + ".png")
         frames = {}
-        if atlas.repeat:
+        if atlas.whole:
             if len(results) != 1:
-                raise SystemExit("build_art: a repeating atlas holds exactly one frame")
+                raise SystemExit("build_art: atlas %s must hold exactly one frame" % atlas.name)
             r = results[0]
             w, h = r.size
-            if w & (w - 1) or h & (h - 1):
-                raise SystemExit("build_art: repeating frame %s is not power-of-two sized" % r.frame.name)
-            subprocess.check_call([self.packer, "bleed", r.png, out_png])
+            if w & (w - 1) or h & (h - 1) or max(w, h) > MAX_SIDE:
+                raise SystemExit("build_art: frame %s is not power-of-two sized" % r.frame.name)
+            subprocess.check_call([self.packer, "bleed", r.png, out_png, "wrap" if atlas.repeat else "clamp"])
             frames[r.frame.name] = frame_json(r.frame, 0, 0, w, h)
         else:
             listing = "".join("%s\t%s\n" % (r.frame.name, r.png) for r in results)
@@ -119,8 +119,7 @@ class Builder:
         meta = {"image": atlas.name + ".png", "pixels_per_unit": atlas.ppu, "repeat": atlas.repeat,
                 "frames": frames}
         with open(os.path.join(HERE, "atlases", atlas.name + ".json"), "w") as fh:
-            json.dump(meta, fh, indent=1)
-            fh.write("\n")
+            fh.write(atlas_json_text(meta))
         if atlas.after:
             atlas.after({r.frame.name: r for r in results}, self)
         print("built %s: %d frames" % (atlas.name, len(frames)))
@@ -139,6 +138,17 @@ class Builder:
         svg = ('<svg xmlns="http://www.w3.org/2000/svg" width="%d" height="%d">%s</svg>'
                % (w, h, "".join(parts)))
         self.render(svg, out_png, w, h)
+
+
+def atlas_json_text(meta):
+    """The atlas JSON with one frame per line, so a rebuilt atlas diffs frame by frame."""
+    head = {k: v for k, v in meta.items() if k != "frames"}
+    lines = ["{"] + ['  %s: %s,' % (json.dumps(k), json.dumps(v)) for k, v in head.items()]
+    lines.append('  "frames": {')
+    rows = ['    %s: %s' % (json.dumps(n), json.dumps(fr)) for n, fr in meta["frames"].items()]
+    lines.append(",\n".join(rows))
+    lines += ["  }", "}", ""]
+    return "\n".join(lines)
 
 
 def frame_json(frame, x, y, w, h):

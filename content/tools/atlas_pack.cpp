@@ -3,8 +3,10 @@
 //   atlas_pack bbox IN.png                 prints "x y w h" of the pixels with any alpha
 //   atlas_pack pack OUT.png MAXSIDE < LIST packs "name<TAB>file.png" lines into one atlas and
 //                                          prints "size W H" then "name x y w h" per frame
-//   atlas_pack bleed IN.png OUT.png        bleeds colour into transparent pixels, wrapping
-//                                          horizontally (for repeating strips)
+//   atlas_pack bleed IN.png OUT.png wrap|clamp
+//                                          bleeds colour into transparent pixels of a
+//                                          whole-image frame; "wrap" for strips that tile
+//                                          horizontally
 //
 // Frames are packed with 2 px of padding on every side, filled by extruding the frame's edge
 // pixels, so bilinear sampling at a frame edge never picks up a neighbour. Transparent pixels
@@ -217,9 +219,10 @@ int cmd_pack(const std::string& out, int max_side) {
     die("frames do not fit in " + std::to_string(max_side) + "x" + std::to_string(max_side));
 }
 
-int cmd_bleed(const std::string& in, const std::string& out) {
+int cmd_bleed(const std::string& in, const std::string& out, const std::string& mode) {
+    if (mode != "wrap" && mode != "clamp") die("bleed mode must be wrap or clamp");
     Image img = load(in);
-    bleed(img, true);
+    bleed(img, mode == "wrap");
     save(out, img);
     return 0;
 }
@@ -230,8 +233,8 @@ int main(int argc, char** argv) {
     const std::string cmd = argc > 1 ? argv[1] : "";
     if (cmd == "bbox" && argc == 3) return cmd_bbox(argv[2]);
     if (cmd == "pack" && argc == 4) return cmd_pack(argv[2], std::atoi(argv[3]));
-    if (cmd == "bleed" && argc == 4) return cmd_bleed(argv[2], argv[3]);
+    if (cmd == "bleed" && argc == 5) return cmd_bleed(argv[2], argv[3], argv[4]);
     std::fprintf(stderr,
-                 "usage: atlas_pack bbox IN.png | pack OUT.png MAXSIDE < list | bleed IN.png OUT.png\n");
+                 "usage: atlas_pack bbox IN.png | pack OUT.png MAXSIDE < list | bleed IN.png OUT.png wrap|clamp\n");
     return 2;
 }

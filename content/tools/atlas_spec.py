@@ -14,7 +14,10 @@ class Frame:
 
 
 class Atlas:
-    """after(results, builder) runs once the atlas is built (layout files, previews)."""
+    """repeat: one power-of-two frame that wraps horizontally (scrolling layers).
+    whole: one power-of-two frame that is the whole image and is never packed with others.
+    after(results, builder) runs once the atlas is built (layout files, previews)."""
 
-    def __init__(self, name, frames, ppu=160, repeat=False, after=None):
+    def __init__(self, name, frames, ppu=160, repeat=False, whole=False, after=None):
         self.name, self.frames, self.ppu, self.repeat, self.after = name, frames, ppu, repeat, after
+        self.whole = whole or repeat
