@@ -143,9 +143,10 @@ void SpriteAnimator::advance(float dt, SpriteRenderer* sprite) {
 
 Vec2 Camera::screen_to_world(const Object& owner, Vec2 px, Vec2 screen) const {
     if (screen.y <= 0) return owner.position().xy();
-    const float units_per_px = half_height * 2 / screen.y;
+    // Multiply before dividing so that pixel-exact points map to exact world points.
+    const float height = half_height * 2;
     const Vec2 c = owner.position().xy();
-    return {c.x + (px.x - screen.x * 0.5f) * units_per_px, c.y - (px.y - screen.y * 0.5f) * units_per_px};
+    return {c.x + (px.x - screen.x * 0.5f) * height / screen.y, c.y - (px.y - screen.y * 0.5f) * height / screen.y};
 }
 
 Vec2 Camera::world_to_screen(const Object& owner, Vec2 world, Vec2 screen) const {

@@ -25,6 +25,8 @@ struct PlatformServices {
         return open_link_hook ? open_link_hook(url) : false;
     }
 
+    bool cursor_visible = true;
+
     bool quit_requested = false;
     void quit() { quit_requested = true; }
 

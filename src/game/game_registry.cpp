@@ -1,0 +1,82 @@
+#include "game/game_registry.h"
+
+#include <string>
+
+#include "effects/blink_effect.h"
+#include "effects/looping_effects.h"
+#include "effects/scroll_effects.h"
+#include "levels/drag.h"
+#include "levels/scene5_enginefix.h"
+#include "state/bg_sound_controller.h"
+
+using eng::field;
+using eng::FieldSpec;
+
+namespace game {
+
+namespace {
+
+std::vector<std::string> numbered(const std::string& prefix, int from, int to) {
+    std::vector<std::string> out;
+    for (int i = from; i <= to; ++i) out.push_back(prefix + std::to_string(i));
+    return out;
+}
+
+std::vector<std::string> joined(std::initializer_list<std::vector<std::string>> lists) {
+    std::vector<std::string> out;
+    for (auto& l : lists) out.insert(out.end(), l.begin(), l.end());
+    return out;
+}
+
+// What every placement celebrates with.
+std::vector<std::string> celebration() { return joined({{"new", "stars"}, numbered("random", 1, 16), numbered("voice", 1, 7)}); }
+
+eng::Registry build() {
+    eng::Registry r;
+    r.add<BgSoundController>("BgSoundController");
+
+    r.add<Drag>("Drag");
+    r.add<s1_drag>("s1_drag", {field<&Drag::pos>("pos"), field<&Drag::sort_ord>("sort_ord")});
+    r.add<s2_drag>("s2_drag", {field<&Drag::pos>("pos"), field<&Drag::sort_ord>("sort_ord")}, {"Arrow"});
+    r.add<s3_drag>("s3_drag", {field<&Drag::pos>("pos"), field<&Drag::sort_ord>("sort_ord")},
+                   joined({celebration(), {"scene3_bogie"}}));
+    r.add<s4_drag>("s4_drag", {field<&Drag::pos>("pos"), field<&Drag::sort_ord>("sort_ord")},
+                   joined({celebration(), {"scene4_trainfix"}}));
+    r.add<s5_drag>("s5_drag", {field<&Drag::pos>("pos"), field<&Drag::sort_ord>("sort_ord")},
+                   joined({celebration(), {"scene5_enginefix"}}));
+    r.add<DownArrowEffect>("DownArrowEffect");
+    r.add<LeftArrowEffect>("LeftArrowEffect");
+
+    const auto engine_parts = std::vector<std::string>{"common1", "common2", "common3", "part1", "part2", "part3", "part4"};
+    std::vector<std::string> engine_slots;
+    for (auto& p : engine_parts) engine_slots.push_back(p + "a");
+    r.add<scene5_enginefix>("scene5_enginefix", {},
+                            joined({engine_parts, engine_slots, numbered("gear", 1, 3), celebration(),
+                                    {"common", "track1", "next", "wakeup_stars", "end_scene", "scene5_enginefix"}}));
+
+    r.add<ButtonEffect>("ButtonEffect");
+    r.add<ArrowEffect>("ArrowEffect");
+    r.add<LoopRotate>("LoopRotate");
+    r.add<Rotation>("Rotation");
+    r.add<ScaleBtnEffect>("ScaleBtnEffect");
+    r.add<BlinkEffect>("BlinkEffect");
+    r.add<ScrollScript>("ScrollScript", {field<&ScrollScript::speed>("speed"), field<&ScrollScript::direction>("direction")});
+    r.add<bgScrollling>("bgScrollling", {field<&bgScrollling::speed>("speed")}, {"collision", "partical1"});
+    r.add<SlideEffect>("SlideEffect", {field<&SlideEffect::angle>("angle"), field<&SlideEffect::time>("time"),
+                                       field<&SlideEffect::speed>("speed"), field<&SlideEffect::axis>("axis")});
+    r.add<TimeHandler>("TimeHandler", {field<&TimeHandler::f_Seconds>("f_Seconds"),
+                                       field<&TimeHandler::f_Munites>("f_Munites"),
+                                       field<&TimeHandler::f_Miliseconds>("f_Miliseconds")});
+    return r;
+}
+
+}  // namespace
+
+const eng::Registry& registry() {
+    static const eng::Registry r = build();
+    return r;
+}
+
+bool provided_by_menu_scene(const std::string& name) { return name == "bg_sound" || name == "MobAdsNetwork"; }
+
+}  // namespace game

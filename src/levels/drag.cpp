@@ -1,0 +1,167 @@
+#include "levels/drag.h"
+
+#include "platform/components.h"
+#include "platform/tween.h"
+#include "platform/world.h"
+#include "state/game_manager.h"
+
+using eng::Color;
+using eng::Ease;
+using eng::Loop;
+using eng::Object;
+using eng::Vec2;
+using eng::Vec3;
+
+namespace {
+
+using Test = DragVariant::PartTest;
+using Extra = DragVariant::Extra;
+
+const DragVariant kDrag{Test::none, Extra::none, nullptr, nullptr, nullptr};
+const DragVariant kS1{Test::colour_tags, Extra::none, nullptr, nullptr, nullptr};
+const DragVariant kS2{Test::colour_tags_or_common_items, Extra::hint_arrow, nullptr, nullptr, nullptr};
+const DragVariant kS3{Test::tag_parts, Extra::slot, &GameManager::pick, "scene3_bogie", "go_back"};
+const DragVariant kS4{Test::tag_items, Extra::slot, &GameManager::pick_parts, "scene4_trainfix", "go_back"};
+const DragVariant kS5{Test::tag_items, Extra::slot, nullptr, "scene5_enginefix", "next_item"};
+
+// Where the hint arrow bobs while a part of the parts level is held.
+constexpr Vec2 kHintArrowSpot{0.09f, -1.65f};
+constexpr int kHeldOrder = 60;
+constexpr float kSnapHalfWidth = 0.5f;
+
+bool colour_tag(const std::string& tag) {
+    return tag == "yellows" || tag == "reds" || tag == "blacks" || tag == "greens";
+}
+
+void tint(Object* o, Color c) {
+    if (o && o->sprite()) o->sprite()->tint = c;
+}
+
+}  // namespace
+
+Drag::Drag() : Drag(kDrag) {}
+s1_drag::s1_drag() : Drag(kS1) {}
+s2_drag::s2_drag() : Drag(kS2) {}
+s3_drag::s3_drag() : Drag(kS3) {}
+s4_drag::s4_drag() : Drag(kS4) {}
+s5_drag::s5_drag() : Drag(kS5) {}
+
+bool Drag::part_test() const {
+    const Object& part = object();
+    switch (variant_.test) {
+        case Test::none: return false;
+        case Test::colour_tags: return colour_tag(part.tag);
+        case Test::colour_tags_or_common_items:
+            return colour_tag(part.tag) || part.name() == "common_item1" || part.name() == "common_item2";
+        case Test::tag_parts: return part.tag == "parts";
+        case Test::tag_items: return part.tag == "items";
+    }
+    return false;
+}
+
+void Drag::on_first_frame() {
+    if (variant_.test == Test::none) return;  // the bare mechanism keeps no resting place
+    pos = object().position();
+    if (object().sprite()) sort_ord = object().sprite()->order;
+}
+
+Vec2 Drag::pointer_world() const {
+    // Orthographic camera: the depth (screenPoint.z, always 0) does not change x and y.
+    return world().screen_to_world(world().pointer_screen());
+}
+
+void Drag::on_pointer_down() {
+    const Vec3 p = object().position();
+    const Vec2 w = pointer_world();
+    offset = {p.x - w.x, p.y - w.y, p.z - screenPoint.z};
+    if (part_test()) {
+        world().tweens().pause_all(object());
+        if (object().sprite()) object().sprite()->order = kHeldOrder;
+        extra_down();
+    }
+    if (ActionDownEvent.has_subscribers()) ActionDownEvent.raise();
+}
+
+void Drag::on_pointer_drag() {
+    const Vec2 w = pointer_world();
+    object().set_position({w.x + offset.x, w.y + offset.y, 0});
+    if (part_test()) extra_drag();
+    if (ActionMoveEvent.has_subscribers()) ActionMoveEvent.raise();
+}
+
+void Drag::on_pointer_up() {
+    world().platform().cursor_visible = true;
+    if (part_test()) {
+        world().tweens().resume_all(object());
+        if (object().sprite()) object().sprite()->order = sort_ord;
+        object().set_position(pos);
+        extra_up();
+    }
+    if (ActionUpEvent.has_subscribers()) ActionUpEvent.raise();
+}
+
+void Drag::set_slot_alpha(float alpha) { tint(find(object().name() + "a"), Color::white(alpha)); }
+
+void Drag::extra_down() {
+    if (variant_.extra == Extra::hint_arrow) downArrow(kHintArrowSpot.x, kHintArrowSpot.y);
+    if (variant_.extra == Extra::slot) set_slot_alpha(0.5f);
+}
+
+void Drag::extra_drag() {
+    if (variant_.extra == Extra::slot) snap_in(object().name(), object().name() + "a");
+}
+
+void Drag::extra_up() {
+    if (variant_.extra == Extra::hint_arrow) tint(find("Arrow"), Color::white(0));
+    if (variant_.extra == Extra::slot) set_slot_alpha(0);
+}
+
+void Drag::downArrow(float pX, float pY) {
+    Object* arrow = find("Arrow");
+    if (!arrow) return;
+    tint(arrow, Color::white(0));
+    world().tweens().stop_all(arrow);
+    arrow->remove<DownArrowEffect>();
+    arrow->remove<LeftArrowEffect>();
+    arrow->set_local_position({pX, pY, 0});
+    arrow->add<DownArrowEffect>();
+    tint(arrow, Color::white(1));
+}
+
+void Drag::snap_in(const std::string& first_object, const std::string& second_object) {
+    Object* part = find(first_object);
+    Object* slot = find(second_object);
+    if (!part || !slot) return;
+    // Strict on all four sides; NaN fails every comparison and so never places a part.
+    const Vec3 s = slot->position();
+    if (!(part->position().x > s.x - kSnapHalfWidth)) return;
+    if (!(part->position().y > s.y - kSnapHalfWidth)) return;
+    if (!(part->position().x < s.x + kSnapHalfWidth)) return;
+    if (!(part->position().y < s.y + kSnapHalfWidth)) return;
+
+    part->remove(*this);
+    part->remove_collider();
+    if (variant_.counter) ++(GameManager::Instance().*variant_.counter);
+    tint(part, Color::white(0));
+    tint(slot, Color::white(1));
+    part->set_parent(find("new"));
+    if (Object* stars = find("stars"); stars && stars->particles()) stars->particles()->play(*stars);
+    auto play = [&](const std::string& name) {
+        if (Object* o = find(name); o && o->audio()) o->audio()->play(*o);
+    };
+    play("random" + std::to_string(world().random().range(1, 16)));
+    play("voice" + std::to_string(world().random().range(1, 7)));
+    world().tweens().shake(slot, {0.03f, 0.03f}).time(1.0f).ease(Ease::easeOutBounce);
+    world().tweens().rotate(slot, 1080).time(0.5f).ease(Ease::easeOutExpo);
+    if (Object* controller = find(variant_.controller)) controller->send(variant_.controller_method);
+}
+
+void DownArrowEffect::on_first_frame() {
+    const Vec3 p = object().position();
+    world().tweens().move(object(), {.x = p.x, .y = p.y - 0.2f, .z = 0}).time(0.5f).ease(Ease::easeOutSine).loop(Loop::ping_pong);
+}
+
+void LeftArrowEffect::on_first_frame() {
+    const Vec3 p = object().position();
+    world().tweens().move(object(), {.x = p.x + 0.2f, .y = p.y, .z = 0}).time(0.5f).ease(Ease::easeOutSine).loop(Loop::ping_pong);
+}

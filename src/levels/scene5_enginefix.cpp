@@ -1,0 +1,135 @@
+#include "levels/scene5_enginefix.h"
+
+#include <string>
+
+#include "levels/drag.h"
+#include "platform/components.h"
+#include "platform/log.h"
+#include "platform/tween.h"
+#include "platform/world.h"
+#include "state/game_manager.h"
+#include "state/scene_list.h"
+
+using eng::Ease;
+using eng::Object;
+
+namespace {
+
+constexpr float kOfferX = -2.4f, kOfferY = -1.48f;
+constexpr int kPartCount = 7;
+
+// The part also sent in after a placement, by the step counter's value (1 to 5).
+const char* const kNextPart[] = {nullptr, "common3", "part1", "part2", "part3", "part4"};
+const char* next_part(int n) { return n >= 1 && n <= 5 ? kNextPart[n] : nullptr; }
+
+// One column per colour; rows in the order the objects are dressed.
+struct Dressing {
+    const char* object;
+    const char* frame[4];  // yellow, green, black, red
+};
+const Dressing kDressing[] = {
+    {"common", {"yellow1", "green1", "black1", "red1"}},
+    {"part1", {"yellow4", "green4", "black4", "red4"}},
+    {"part2", {"yellow5", "green5", "black5", "red5"}},
+    {"part3", {"yellow3", "green3", "black3", "red3"}},
+    {"part4", {"yellow2", "green2", "black2", "red2"}},
+    {"part1a", {"yellow4", "green4", "black4", "red4"}},
+    {"part2a", {"yellow5", "green5", "black5", "red5"}},
+    {"part3a", {"yellow3", "green3", "black3", "red3"}},
+    {"part4a", {"yellow2", "green2", "black2", "red2"}},
+};
+
+std::string gear(int i) { return "gear" + std::to_string(i); }
+
+}  // namespace
+
+std::span<const eng::Method> scene5_enginefix::methods() const {
+    static const eng::Method table[] = {
+        eng::method<&scene5_enginefix::next_item>("next_item"),
+        eng::method<&scene5_enginefix::drag_parts>("drag_parts"),
+        eng::method<&scene5_enginefix::drag_again>("drag_again"),
+        eng::method<&scene5_enginefix::next>("next"),
+    };
+    return table;
+}
+
+void scene5_enginefix::on_first_frame() {
+    GameManager& game = GameManager::Instance();
+    game.pick_parts = 0;
+    all = false;
+    game.check1 = false;
+    for (int i = 1; i <= 3; ++i) {
+        Object* g = find(gear(i));
+        world().tweens().rotate(g, -1440).time(5).ease(Ease::linear).loop(eng::Loop::loop);
+        world().tweens().resume_all(g);
+    }
+    dress_model();
+    send_to_offer_spot("common1", "drag_parts");
+}
+
+void scene5_enginefix::dress_model() {
+    const GameManager& game = GameManager::Instance();
+    const bool flags[4] = {game.yellow, game.green, game.black, game.red};
+    for (int colour = 0; colour < 4; ++colour) {
+        if (!flags[colour]) continue;
+        for (const Dressing& d : kDressing)
+            if (Object* o = find(d.object); o && o->sprite()) o->sprite()->set_frame(d.frame[colour]);
+    }
+}
+
+void scene5_enginefix::send_to_offer_spot(const char* part, const char* completion) {
+    auto move = world().tweens().move(find(part), {.x = kOfferX, .y = kOfferY}).time(1).ease(Ease::linear).local();
+    if (completion) move.then(&object(), completion);
+}
+
+void scene5_enginefix::stop_track() {
+    if (Object* track = find("track1"); track && track->animator()) track->animator()->stop();
+}
+
+void scene5_enginefix::run_engine() {
+    if (Object* track = find("track1"); track && track->animator()) track->animator()->play();
+    for (int i = 1; i <= 3; ++i) world().tweens().resume_all(find(gear(i)));
+}
+
+void scene5_enginefix::stop_engine() {
+    for (int i = 1; i <= 3; ++i) world().tweens().pause_all(find(gear(i)));
+}
+
+void scene5_enginefix::drag_parts() {
+    if (Object* p = find("common1")) p->add<s5_drag>();
+    stop_track();
+    stop_engine();
+}
+
+void scene5_enginefix::next_item() {
+    run_engine();
+    send_to_offer_spot("common2", "drag_again");
+    if (const char* part = next_part(GameManager::Instance().pick_parts)) send_to_offer_spot(part, nullptr);
+}
+
+void scene5_enginefix::drag_again() {
+    if (Object* p = find("common2")) p->add<s5_drag>();
+    stop_track();
+    const int n = GameManager::Instance().pick_parts;
+    if (const char* part = next_part(n)) {
+        if (Object* p = find(part)) p->add<s5_drag>();
+        stop_track();
+    }
+    stop_engine();
+    GameManager::Instance().pick_parts = n + 1;
+    eng::log().debug(std::to_string(n + 1));
+}
+
+void scene5_enginefix::on_every_frame() {
+    Object* placed = find("new");
+    if (!placed || placed->child_count() != kPartCount || all) return;
+    world().tweens().move(find("next"), {.x = 4.16f, .y = -2.34f}).time(1).ease(Ease::linear).local();
+    if (Object* stars = find("wakeup_stars"); stars && stars->particles()) stars->particles()->play(*stars);
+    if (Object* end = find("end_scene"); end && end->audio()) end->audio()->play(*end);
+    all = true;
+}
+
+void scene5_enginefix::next() {
+    world().load_scene(scenes::selection);
+    GameManager::Instance().check1 = true;
+}

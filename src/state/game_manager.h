@@ -1,0 +1,30 @@
+// The game state that carries the chosen colours and the level step counters from scene to
+// scene. One plain object for the whole run; nothing of it is stored.
+#pragma once
+
+class GameManager {
+public:
+    static GameManager& Instance();
+
+    bool red = false;
+    bool green = false;
+    bool yellow = false;
+    bool black = false;
+    bool yellow_bogie = false;
+    bool red_bogie = false;
+    bool black_bogie = false;
+    bool green_bogie = false;
+    int pick = 0;        // parts placed in the bogie build level
+    int pick_parts = 0;  // step counter of the train fix and engine fix levels
+    bool check1 = false; // the train path is finished: the selection offers the bogie
+
+    void clear_train_colours() { red = green = yellow = black = false; }
+    void clear_bogie_colours() { yellow_bogie = red_bogie = black_bogie = green_bogie = false; }
+
+    // Tests run many games in one process; the real game never calls this.
+    static void reset_for_tests();
+
+private:
+    GameManager() = default;
+    static GameManager* instance;
+};

@@ -1,0 +1,25 @@
+// Build indices of the game's scenes, in play-through order: 0 -> 1 -> 2 -> 4 -> 7 -> 8 -> 1
+// -> 3 -> 5 -> 6 -> 9 -> 0 (home) or 1 (replay).
+#pragma once
+
+#include <string>
+
+namespace scenes {
+
+constexpr int menu = 0;           // logo, main menu, exit dialog
+constexpr int selection = 1;      // train or bogie
+constexpr int train_colour = 2;
+constexpr int bogie_colour = 3;
+constexpr int train_delivery = 4; // scene1_train
+constexpr int parts = 5;          // scene2_parts
+constexpr int bogie_build = 6;    // scene3_bogie
+constexpr int train_fix = 7;      // scene4_trainfix
+constexpr int engine_fix = 8;     // scene5_enginefix
+constexpr int finale = 9;
+constexpr int count = 10;
+constexpr int developer = 20;     // consent and advert test panels, outside the play-through
+
+// content/scenes/<index>.json
+std::string file_name(int build_index);
+
+}  // namespace scenes
