@@ -31,8 +31,9 @@ std::vector<std::string> joined(std::initializer_list<std::vector<std::string>> 
 // What every placement celebrates with.
 std::vector<std::string> celebration() { return joined({{"new", "stars"}, numbered("random", 1, 16), numbered("voice", 1, 7)}); }
 
-eng::Registry build() {
-    eng::Registry r;
+}  // namespace
+
+void register_behaviours(eng::Registry& r) {
     r.add<BgSoundController>("BgSoundController");
 
     r.add<Drag>("Drag");
@@ -67,13 +68,14 @@ eng::Registry build() {
     r.add<TimeHandler>("TimeHandler", {field<&TimeHandler::f_Seconds>("f_Seconds"),
                                        field<&TimeHandler::f_Munites>("f_Munites"),
                                        field<&TimeHandler::f_Miliseconds>("f_Miliseconds")});
-    return r;
 }
 
-}  // namespace
-
 const eng::Registry& registry() {
-    static const eng::Registry r = build();
+    static const eng::Registry r = [] {
+        eng::Registry made;
+        register_behaviours(made);
+        return made;
+    }();
     return r;
 }
 

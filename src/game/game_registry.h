@@ -6,6 +6,8 @@
 namespace game {
 
 const eng::Registry& registry();
+// Adds the game's types to `r` (tests add fixtures of their own beside them).
+void register_behaviours(eng::Registry& r);
 
 // Objects that arrive with surviving objects of the menu scene rather than a level's own file.
 bool provided_by_menu_scene(const std::string& name);
