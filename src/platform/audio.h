@@ -1,0 +1,118 @@
+// Sound playback as the scenes see it: named clips from a manifest, voices started by name and
+// controlled by id. Every target has a backend behind the same interface; headless and
+// deviceless runs use SilentAudio, which still keeps time so "is it still playing?" answers the
+// same way as on a real device.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+namespace eng {
+
+using VoiceId = std::uint32_t;  // 0 = none
+
+// Volumes run from 0 to 1; anything else (NaN included) is pulled into that range.
+inline float clamp_volume(float v) { return v > 1 ? 1.0f : (v >= 0 ? v : 0.0f); }
+
+class AudioBackend {
+public:
+    virtual ~AudioBackend() = default;
+    virtual bool available() const = 0;  // false = running silent
+    // Starts a clip by name; returns 0 for an unknown or undecodable clip (nothing plays).
+    virtual VoiceId play(const std::string& clip, bool loop, float volume) = 0;
+    virtual void stop(VoiceId) = 0;
+    virtual bool playing(VoiceId) const = 0;  // paused voices still count as playing
+    virtual void set_volume(VoiceId, float) = 0;
+    virtual void pause_all(bool paused) = 0;  // app minimised
+    virtual void update(float dt) = 0;        // once per frame: reclaim finished voices
+};
+
+// The clips a game may play, read from <dir>/sounds.json:
+//   {"clips": {"random1": {"file": "random1.ogg", "seconds": 0.42}, ...}}
+// "file" is relative to dir and must exist; "seconds" is the clip's length.
+class ClipLibrary {
+public:
+    // On failure returns false, sets error (naming the manifest) and keeps the clips it had.
+    bool load_manifest(const std::string& dir, std::string& error);
+    // For fixtures built in code; replaces a clip of the same name.
+    void add(const std::string& clip, const std::string& path, float seconds);
+
+    bool has(const std::string& clip) const;
+    float seconds(const std::string& clip) const;     // 0 for an unknown clip
+    std::string path(const std::string& clip) const;  // empty for an unknown clip
+    std::vector<std::string> names() const;           // sorted
+
+private:
+    struct Clip {
+        std::string path;
+        float seconds = 0;
+    };
+    std::unordered_map<std::string, Clip> clips_;
+};
+
+// No device: voices last as long as their clip, measured by update(dt); loops last until
+// stopped. Time stands still for voices while paused.
+class SilentAudio : public AudioBackend {
+public:
+    explicit SilentAudio(const ClipLibrary& clips) : clips_(clips) {}
+
+    bool available() const override { return false; }
+    VoiceId play(const std::string& clip, bool loop, float volume) override;
+    void stop(VoiceId id) override;
+    bool playing(VoiceId id) const override;
+    void set_volume(VoiceId id, float volume) override;
+    void pause_all(bool paused) override { paused_ = paused; }
+    void update(float dt) override;
+
+    float volume(VoiceId id) const;  // 0 for a voice that is not playing
+    int voice_count() const { return static_cast<int>(voices_.size()); }
+    float time() const { return time_; }  // sum of all update steps
+
+protected:
+    std::string clip_of(VoiceId id) const;  // empty for a voice that is not playing
+
+private:
+    struct Voice {
+        std::string clip;
+        float remaining = 0;
+        bool loop = false;
+        float volume = 1;
+    };
+    const ClipLibrary& clips_;
+    std::unordered_map<VoiceId, Voice> voices_;
+    VoiceId next_id_ = 1;
+    float time_ = 0;
+    bool paused_ = false;
+};
+
+// SilentAudio that keeps a log of what the game asked for, for tests to assert on.
+class RecordingAudio : public SilentAudio {
+public:
+    struct Play {
+        std::string clip;
+        bool loop = false;
+        float volume = 1;
+        float time = 0;  // SilentAudio::time() when asked
+        VoiceId id = 0;  // 0 when the clip was unknown
+    };
+    struct Stop {
+        std::string clip;  // empty when the voice had already ended
+        float time = 0;
+        VoiceId id = 0;
+    };
+
+    using SilentAudio::SilentAudio;
+
+    VoiceId play(const std::string& clip, bool loop, float volume) override;
+    void stop(VoiceId id) override;
+
+    int count(const std::string& clip) const;  // plays of this clip that started a voice
+    void clear() { plays.clear(); stops.clear(); }
+
+    std::vector<Play> plays;
+    std::vector<Stop> stops;
+};
+
+}  // namespace eng

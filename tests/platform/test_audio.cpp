@@ -1,0 +1,450 @@
+#include <AL/al.h>
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <iostream>
+#include <limits>
+#include <memory>
+#include <optional>
+#include <thread>
+
+#include <unistd.h>
+
+#include "platform/audio.h"
+#include "platform/audio_openal.h"
+#include "platform/audio_vorbis.h"
+
+namespace fs = std::filesystem;
+using namespace eng;
+
+namespace {
+
+const std::string kFixtures = ENG_AUDIO_FIXTURES;  // tick.ogg (0.1 s mono), hum.ogg (2 s stereo)
+
+// A fresh directory per test, removed afterwards.
+class TempDir {
+public:
+    TempDir() {
+        static int counter = 0;
+        path_ = fs::temp_directory_path() /
+                ("eng_audio_" + std::to_string(::getpid()) + "_" + std::to_string(counter++));
+        fs::create_directories(path_);
+    }
+    ~TempDir() {
+        std::error_code ec;
+        fs::remove_all(path_, ec);
+    }
+    std::string str() const { return path_.string(); }
+    void write(const std::string& name, const std::string& text) const {
+        std::ofstream(path_ / name, std::ios::binary) << text;
+    }
+
+private:
+    fs::path path_;
+};
+
+// --- ClipLibrary ---
+
+TEST(ClipLibrary, LoadsManifestWithPathsRelativeToItsFolder) {
+    ClipLibrary lib;
+    std::string error;
+    ASSERT_TRUE(lib.load_manifest(kFixtures, error)) << error;
+    EXPECT_EQ(lib.names(), (std::vector<std::string>{"hum", "tick"}));
+    EXPECT_TRUE(lib.has("tick"));
+    EXPECT_FALSE(lib.has("Tick"));
+    EXPECT_FLOAT_EQ(lib.seconds("hum"), 2.0f);
+    EXPECT_EQ(fs::path(lib.path("tick")), fs::path(kFixtures) / "tick.ogg");
+    EXPECT_EQ(lib.seconds("nope"), 0.0f);
+    EXPECT_EQ(lib.path("nope"), "");
+}
+
+struct BadManifest {
+    const char* what;
+    std::optional<std::string> text;  // nullopt: no sounds.json at all
+    const char* expected;             // part of the error after the file name
+};
+
+class ClipLibraryBadManifest : public testing::TestWithParam<BadManifest> {};
+
+TEST_P(ClipLibraryBadManifest, FailsNamingTheFileAndKeepsTheClipsItHad) {
+    const BadManifest& c = GetParam();
+    TempDir dir;
+    dir.write("a.ogg", "x");
+    if (c.text) dir.write("sounds.json", *c.text);
+
+    ClipLibrary lib;
+    lib.add("kept", "/somewhere/kept.ogg", 1.5f);
+    std::string error;
+    EXPECT_FALSE(lib.load_manifest(dir.str(), error));
+    const std::string manifest = (fs::path(dir.str()) / "sounds.json").string();
+    EXPECT_EQ(error.rfind(manifest + ": ", 0), 0u) << error;
+    EXPECT_NE(error.find(c.expected), std::string::npos) << error;
+    EXPECT_EQ(lib.names(), std::vector<std::string>{"kept"});
+    EXPECT_FLOAT_EQ(lib.seconds("kept"), 1.5f);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, ClipLibraryBadManifest,
+    testing::Values(
+        BadManifest{"missing", std::nullopt, "cannot open"},
+        BadManifest{"broken_json", R"({"clips": {"a": {"file": "a.ogg",)", "parse error"},
+        BadManifest{"empty", "", "parse error"},
+        BadManifest{"no_clips", R"({"sounds": {}})", "\"clips\""},
+        BadManifest{"clips_is_array", R"({"clips": ["a.ogg"]})", "\"clips\""},
+        BadManifest{"entry_not_object", R"({"clips": {"a": "a.ogg"}})",
+                    "clip \"a\": expected an object"},
+        BadManifest{"no_file", R"({"clips": {"a": {"seconds": 1}}})",
+                    "clip \"a\": missing \"file\""},
+        BadManifest{"file_not_string", R"({"clips": {"a": {"file": 3, "seconds": 1}}})",
+                    "clip \"a\": missing \"file\""},
+        BadManifest{"no_seconds", R"({"clips": {"a": {"file": "a.ogg"}}})",
+                    "clip \"a\": missing \"seconds\""},
+        BadManifest{"zero_seconds", R"({"clips": {"a": {"file": "a.ogg", "seconds": 0}}})",
+                    "positive"},
+        BadManifest{"file_absent",
+                    R"({"clips": {"a": {"file": "a.ogg", "seconds": 1},
+                                  "b": {"file": "b.ogg", "seconds": 1}}})",
+                    "clip \"b\": file not found"}),
+    [](const testing::TestParamInfo<BadManifest>& info) { return std::string(info.param.what); });
+
+// --- SilentAudio ---
+
+class SilentAudioTest : public testing::Test {
+protected:
+    SilentAudioTest() {
+        lib.add("half", "half.ogg", 0.5f);
+        lib.add("tune", "tune.ogg", 3.0f);
+    }
+    void run(SilentAudio& audio, float seconds, float step = 0.1f) {
+        for (float t = 0; t < seconds - 1e-4f; t += step) audio.update(step);
+    }
+    ClipLibrary lib;
+};
+
+TEST_F(SilentAudioTest, OneShotLastsAsLongAsItsClip) {
+    SilentAudio audio(lib);
+    EXPECT_FALSE(audio.available());
+    const VoiceId id = audio.play("half", false, 1);
+    ASSERT_NE(id, 0u);
+    EXPECT_TRUE(audio.playing(id));
+    run(audio, 0.4f);
+    EXPECT_TRUE(audio.playing(id));
+    run(audio, 0.2f);
+    EXPECT_FALSE(audio.playing(id));
+    EXPECT_EQ(audio.voice_count(), 0);
+}
+
+TEST_F(SilentAudioTest, OneLongFrameEndsAShortClip) {
+    SilentAudio audio(lib);
+    const VoiceId id = audio.play("half", false, 1);
+    audio.update(2.0f);
+    EXPECT_FALSE(audio.playing(id));
+}
+
+TEST_F(SilentAudioTest, LoopPlaysUntilStopped) {
+    SilentAudio audio(lib);
+    const VoiceId loop = audio.play("tune", true, 0.8f);
+    const VoiceId once = audio.play("tune", false, 0.8f);
+    run(audio, 60.0f, 0.25f);
+    EXPECT_TRUE(audio.playing(loop));
+    EXPECT_FALSE(audio.playing(once));
+    audio.stop(loop);
+    EXPECT_FALSE(audio.playing(loop));
+    audio.stop(loop);  // twice is harmless
+    EXPECT_EQ(audio.voice_count(), 0);
+}
+
+TEST_F(SilentAudioTest, UnknownClipPlaysNothing) {
+    SilentAudio audio(lib);
+    EXPECT_EQ(audio.play("random99", false, 1), 0u);
+    EXPECT_EQ(audio.play("", true, 1), 0u);
+    EXPECT_EQ(audio.voice_count(), 0);
+    EXPECT_FALSE(audio.playing(0));
+    audio.stop(0);
+    audio.set_volume(0, 1);
+}
+
+TEST_F(SilentAudioTest, StoppingOneVoiceLeavesTheOthers) {
+    SilentAudio audio(lib);
+    const VoiceId a = audio.play("half", false, 1);
+    const VoiceId b = audio.play("half", false, 1);
+    EXPECT_NE(a, b);
+    audio.stop(a);
+    EXPECT_FALSE(audio.playing(a));
+    EXPECT_TRUE(audio.playing(b));
+}
+
+TEST_F(SilentAudioTest, PausedVoicesDoNotAge) {
+    SilentAudio audio(lib);
+    const VoiceId id = audio.play("half", false, 1);
+    run(audio, 0.3f);
+    audio.pause_all(true);
+    run(audio, 5.0f);
+    EXPECT_TRUE(audio.playing(id));
+    audio.pause_all(false);
+    run(audio, 0.1f);
+    EXPECT_TRUE(audio.playing(id));
+    run(audio, 0.2f);
+    EXPECT_FALSE(audio.playing(id));
+}
+
+TEST_F(SilentAudioTest, VolumeIsClampedToZeroToOne) {
+    SilentAudio audio(lib);
+    const VoiceId id = audio.play("tune", true, 3.0f);
+    EXPECT_EQ(audio.volume(id), 1.0f);
+    audio.set_volume(id, -1.0f);
+    EXPECT_EQ(audio.volume(id), 0.0f);
+    audio.set_volume(id, std::numeric_limits<float>::quiet_NaN());
+    EXPECT_EQ(audio.volume(id), 0.0f);
+    audio.set_volume(id, 0.25f);
+    EXPECT_EQ(audio.volume(id), 0.25f);
+}
+
+TEST_F(SilentAudioTest, RecordingKeepsPlaysAndStopsInOrderWithTheirTimes) {
+    RecordingAudio audio(lib);
+    const VoiceId tune = audio.play("tune", true, 0.5f);
+    run(audio, 1.0f, 0.5f);
+    audio.play("half", false, 1.0f);
+    audio.play("missing", false, 1.0f);
+    audio.stop(tune);
+    run(audio, 1.0f, 0.5f);
+    const VoiceId half = audio.plays[1].id;
+    audio.stop(half);  // already over
+
+    ASSERT_EQ(audio.plays.size(), 3u);
+    EXPECT_EQ(audio.plays[0].clip, "tune");
+    EXPECT_TRUE(audio.plays[0].loop);
+    EXPECT_EQ(audio.plays[0].volume, 0.5f);
+    EXPECT_EQ(audio.plays[0].time, 0.0f);
+    EXPECT_EQ(audio.plays[1].clip, "half");
+    EXPECT_FALSE(audio.plays[1].loop);
+    EXPECT_FLOAT_EQ(audio.plays[1].time, 1.0f);
+    EXPECT_EQ(audio.plays[2].clip, "missing");
+    EXPECT_EQ(audio.plays[2].id, 0u);
+    EXPECT_EQ(audio.count("half"), 1);
+    EXPECT_EQ(audio.count("missing"), 0);
+
+    ASSERT_EQ(audio.stops.size(), 2u);
+    EXPECT_EQ(audio.stops[0].clip, "tune");
+    EXPECT_EQ(audio.stops[0].id, tune);
+    EXPECT_FLOAT_EQ(audio.stops[0].time, 1.0f);
+    EXPECT_EQ(audio.stops[1].clip, "");
+    EXPECT_FALSE(audio.playing(tune));
+}
+
+// --- decoding ---
+
+TEST(OggDecode, FixturesDecodeWithTheirLengthAndChannels) {
+    Pcm pcm;
+    std::string error;
+    ASSERT_TRUE(decode_ogg_file(kFixtures + "/hum.ogg", pcm, error)) << error;
+    EXPECT_EQ(pcm.channels, 2);
+    EXPECT_EQ(pcm.sample_rate, 22050);
+    EXPECT_NEAR(pcm.seconds(), 2.0f, 0.01f);
+    ASSERT_TRUE(decode_ogg_file(kFixtures + "/tick.ogg", pcm, error)) << error;
+    EXPECT_EQ(pcm.channels, 1);
+    EXPECT_NEAR(pcm.seconds(), 0.1f, 0.01f);
+}
+
+TEST(OggDecode, BadFilesFailNamingTheFile) {
+    TempDir dir;
+    dir.write("text.ogg", "this is not audio");
+    // A real stream cut off after its headers.
+    std::ifstream in(kFixtures + "/hum.ogg", std::ios::binary);
+    std::string whole((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    dir.write("cut.ogg", whole.substr(0, 200));
+    for (const std::string name : {"text.ogg", "cut.ogg", "absent.ogg"}) {
+        const std::string path = dir.str() + "/" + name;
+        Pcm pcm;
+        std::string error;
+        EXPECT_FALSE(decode_ogg_file(path, pcm, error)) << name;
+        EXPECT_EQ(error.rfind(path + ": ", 0), 0u) << error;
+    }
+}
+
+// --- OpenALAudio on OpenAL Soft's null device ---
+
+class OpenALTest : public testing::Test {
+protected:
+    void SetUp() override {
+        // Read once, when the library first starts a device.
+        setenv("ALSOFT_DRIVERS", "null", 1);
+        std::string error;
+        ASSERT_TRUE(lib.load_manifest(kFixtures, error)) << error;
+        lib.add("broken", (fs::path(kFixtures) / "sounds.json").string(), 1.0f);
+    }
+    // Opens a backend or skips the test where no null device is available.
+    std::unique_ptr<OpenALAudio> open(int sources = OpenALAudio::kDefaultSources) {
+        auto audio = std::make_unique<OpenALAudio>(sources);
+        std::string error;
+        if (!audio->open(lib, error)) return nullptr;
+        return audio;
+    }
+    static ALint state(const OpenALAudio& audio, VoiceId id) {
+        ALint s = 0;
+        alGetSourcei(audio.source_of(id), AL_SOURCE_STATE, &s);
+        return s;
+    }
+    static float gain(const OpenALAudio& audio, VoiceId id) {
+        float g = -1;
+        alGetSourcef(audio.source_of(id), AL_GAIN, &g);
+        return g;
+    }
+    ClipLibrary lib;
+};
+
+#define OPEN_OR_SKIP(var, ...)                                               \
+    auto var = open(__VA_ARGS__);                                            \
+    if (!var) GTEST_SKIP() << "OpenAL Soft's null device did not open here"
+
+TEST_F(OpenALTest, PlaysRealClipsAndStops) {
+    OPEN_OR_SKIP(audio);
+    EXPECT_TRUE(audio->available());
+    EXPECT_EQ(audio->source_count(), OpenALAudio::kDefaultSources);
+
+    const VoiceId hum = audio->play("hum", false, 0.5f);
+    const VoiceId tick = audio->play("tick", true, 1.0f);
+    ASSERT_NE(hum, 0u) << audio->last_error();
+    ASSERT_NE(tick, 0u) << audio->last_error();
+    EXPECT_EQ(state(*audio, hum), AL_PLAYING);
+    EXPECT_EQ(state(*audio, tick), AL_PLAYING);
+    EXPECT_FLOAT_EQ(gain(*audio, hum), 0.5f);
+    audio->set_volume(hum, 0.2f);
+    EXPECT_FLOAT_EQ(gain(*audio, hum), 0.2f);
+    EXPECT_TRUE(audio->playing(hum));
+
+    const ALuint source = audio->source_of(hum);
+    audio->stop(hum);
+    EXPECT_FALSE(audio->playing(hum));
+    EXPECT_EQ(audio->source_of(hum), 0u);
+    ALint s = 0;
+    alGetSourcei(source, AL_SOURCE_STATE, &s);
+    EXPECT_NE(s, AL_PLAYING);
+    EXPECT_TRUE(audio->playing(tick));
+    EXPECT_EQ(audio->busy_count(), 1);
+}
+
+TEST_F(OpenALTest, FinishedVoiceIsReclaimedByUpdate) {
+    OPEN_OR_SKIP(audio);
+    const VoiceId tick = audio->play("tick", false, 1.0f);
+    ASSERT_NE(tick, 0u) << audio->last_error();
+    // The null device mixes in real time; 0.1 s of sound ends well within the deadline.
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+    while (audio->playing(tick) && std::chrono::steady_clock::now() < deadline)
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    EXPECT_FALSE(audio->playing(tick));
+    EXPECT_EQ(audio->busy_count(), 1);
+    audio->update(0.016f);
+    EXPECT_EQ(audio->busy_count(), 0);
+}
+
+TEST_F(OpenALTest, StaleIdNeverControlsTheReusedSource) {
+    OPEN_OR_SKIP(audio, 1);
+    ASSERT_EQ(audio->source_count(), 1);
+    const VoiceId old_id = audio->play("hum", true, 1.0f);
+    const ALuint source = audio->source_of(old_id);
+    audio->stop(old_id);
+    const VoiceId new_id = audio->play("hum", true, 1.0f);
+    ASSERT_NE(new_id, 0u);
+    EXPECT_NE(new_id, old_id);
+    EXPECT_EQ(audio->source_of(new_id), source);
+
+    EXPECT_FALSE(audio->playing(old_id));
+    audio->set_volume(old_id, 0.0f);
+    audio->stop(old_id);
+    EXPECT_TRUE(audio->playing(new_id));
+    EXPECT_EQ(state(*audio, new_id), AL_PLAYING);
+    EXPECT_FLOAT_EQ(gain(*audio, new_id), 1.0f);
+    // Ids made up from nothing are ignored too.
+    for (VoiceId junk : {VoiceId{0}, VoiceId{1}, VoiceId{0xffffffffu}, new_id + 1}) {
+        EXPECT_FALSE(audio->playing(junk));
+        audio->stop(junk);
+    }
+    EXPECT_TRUE(audio->playing(new_id));
+}
+
+TEST_F(OpenALTest, FullPoolStealsTheOldestOneShotNeverALoop) {
+    OPEN_OR_SKIP(audio, 3);
+    const VoiceId music = audio->play("hum", true, 1.0f);
+    const VoiceId first = audio->play("hum", false, 1.0f);
+    const VoiceId second = audio->play("hum", false, 1.0f);
+    const VoiceId third = audio->play("tick", false, 1.0f);
+    ASSERT_NE(third, 0u) << audio->last_error();
+    EXPECT_FALSE(audio->playing(first));
+    EXPECT_TRUE(audio->playing(music));
+    EXPECT_TRUE(audio->playing(second));
+    EXPECT_TRUE(audio->playing(third));
+    EXPECT_EQ(state(*audio, third), AL_PLAYING);
+
+    const VoiceId fourth = audio->play("hum", false, 1.0f);
+    EXPECT_FALSE(audio->playing(second));
+    EXPECT_TRUE(audio->playing(fourth));
+    EXPECT_TRUE(audio->playing(music));
+
+    // With only loops left nothing is cut off and the new clip does not play.
+    audio->stop(third);
+    audio->stop(fourth);
+    EXPECT_NE(audio->play("hum", true, 1.0f), 0u);
+    EXPECT_NE(audio->play("hum", true, 1.0f), 0u);
+    EXPECT_EQ(audio->play("tick", false, 1.0f), 0u);
+    EXPECT_NE(audio->last_error().find("loop"), std::string::npos);
+    EXPECT_TRUE(audio->playing(music));
+}
+
+TEST_F(OpenALTest, PauseAllHoldsEveryVoiceIncludingOnesStartedWhilePaused) {
+    OPEN_OR_SKIP(audio);
+    const VoiceId a = audio->play("hum", true, 1.0f);
+    const VoiceId b = audio->play("hum", false, 1.0f);
+    audio->pause_all(true);
+    EXPECT_EQ(state(*audio, a), AL_PAUSED);
+    EXPECT_EQ(state(*audio, b), AL_PAUSED);
+    const VoiceId c = audio->play("tick", false, 1.0f);
+    ASSERT_NE(c, 0u);
+    EXPECT_NE(state(*audio, c), AL_PLAYING);
+    audio->update(0.5f);
+    EXPECT_TRUE(audio->playing(a));
+    EXPECT_TRUE(audio->playing(b));
+    EXPECT_TRUE(audio->playing(c));
+
+    audio->pause_all(false);
+    EXPECT_EQ(state(*audio, a), AL_PLAYING);
+    EXPECT_EQ(state(*audio, b), AL_PLAYING);
+    EXPECT_EQ(state(*audio, c), AL_PLAYING);
+}
+
+TEST_F(OpenALTest, UnknownOrUndecodableClipPlaysNothing) {
+    OPEN_OR_SKIP(audio);
+    EXPECT_EQ(audio->play("random99", false, 1.0f), 0u);
+    EXPECT_EQ(audio->play("broken", false, 1.0f), 0u);
+    EXPECT_NE(audio->last_error().find(lib.path("broken")), std::string::npos)
+        << audio->last_error();
+    EXPECT_EQ(audio->play("broken", false, 1.0f), 0u);
+    EXPECT_EQ(audio->busy_count(), 0);
+    EXPECT_NE(audio->play("tick", false, 1.0f), 0u);
+}
+
+TEST(OpenALAudioNoDevice, OpenFailsWithAReasonAndPlaysNothing) {
+    // OpenAL Soft picks its drivers once per process: run in a fresh one with none usable.
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_EXIT(
+        {
+            setenv("ALSOFT_DRIVERS", "no_such_driver", 1);
+            ClipLibrary lib;
+            lib.add("tick", kFixtures + "/tick.ogg", 0.1f);
+            OpenALAudio audio;
+            std::string error;
+            const bool opened = audio.open(lib, error);
+            std::cerr << "opened=" << opened << " error=" << error << '\n';
+            const bool quiet = !audio.available() && audio.play("tick", false, 1) == 0;
+            audio.pause_all(true);
+            audio.update(0.1f);
+            std::exit(!opened && quiet && !error.empty() ? 0 : 1);
+        },
+        testing::ExitedWithCode(0), "opened=0 error=no audio device");
+}
+
+}  // namespace
