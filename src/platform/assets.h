@@ -15,6 +15,8 @@
 
 namespace eng {
 
+class Font;
+
 struct AtlasFrame {
     std::string name;
     int x = 0, y = 0, w = 0, h = 0;  // pixels, y from the top of the image
@@ -61,6 +63,10 @@ public:
     using TextureLoader = std::function<TextureId(const Atlas&)>;
     void set_texture_loader(TextureLoader loader);
 
+    // The font text components use unless they name their own.
+    void set_default_font(Font* font) { default_font_ = font; }
+    Font* default_font() const { return default_font_; }
+
     // Content folder: $TOYTRAIN_CONTENT, else the folder the build was configured with.
     static std::string default_content_dir();
 
@@ -69,6 +75,7 @@ private:
     std::vector<std::unique_ptr<Atlas>> atlases_;
     std::unordered_map<std::string, Atlas*> by_name_;
     TextureLoader texture_loader_;
+    Font* default_font_ = nullptr;
 };
 
 bool load_atlas_file(const std::string& json_path, Atlas& out, std::string& error);

@@ -509,15 +509,16 @@ void emit_particles(DrawList& out, const ParticleSystem& ps) {
     }
 }
 
-void emit_text(DrawList& out, const Object& o, std::vector<GlyphQuad>& glyphs) {
+void emit_text(DrawList& out, const Object& o, Font* fallback, std::vector<GlyphQuad>& glyphs) {
     const Text& t = *o.text();
-    if (!t.font || t.value.empty()) return;
+    Font* font = t.font ? t.font : fallback;
+    if (!font || !font->loaded() || t.value.empty()) return;
     glyphs.clear();
-    t.font->layout(t.value, t.height, t.align, glyphs);
+    font->layout(t.value, t.height, t.align, glyphs);
     const Affine m = o.world_matrix();
     for (const GlyphQuad& g : glyphs) {
         DrawQuad q;
-        q.texture = t.font->texture();
+        q.texture = font->texture();
         for (int i = 0; i < 4; ++i) {
             q.corners[i] = m.apply(g.corners[i]);
             q.uv[i] = g.uv[i];
@@ -561,7 +562,7 @@ void World::collect_draw_list(DrawList& out) {
     for (const DrawItem& item : draw_items_) {
         if (item.kind == 0) emit_sprite(out, *item.object);
         else if (item.kind == 1) emit_particles(out, *item.object->particles());
-        else emit_text(out, *item.object, glyphs_);
+        else emit_text(out, *item.object, assets_->default_font(), glyphs_);
     }
 }
 

@@ -1,0 +1,51 @@
+"""Scene 8, the engine fix level: the engine stands on the right, parts slide in from the
+left to the offer spot on the tray, and each goes into its place on the engine."""
+from common import *
+
+L = layout("enginefix")
+ENGINE_AT = (1.55, 0.45)
+OFFER = (-2.4, -1.48)
+PART_START_X = -7.6           # just off the left edge at 21:9
+FINGER = 0.95                 # smallest box a small finger hits reliably
+
+# part name -> the layout entry whose place it fills (by its yellow frame)
+PARTS = {
+    "common1": ("common1", "common1"),
+    "common2": ("common2", "common2"),
+    "common3": ("common3", "common3"),
+    "part1": ("4", "yellow4"),
+    "part2": ("5", "yellow5"),
+    "part3": ("3", "yellow3"),
+    "part4": ("2", "yellow2"),
+}
+
+
+def collider(frame):
+    w, h = frame_size("enginefix", frame)
+    return {"size": [r(max(w, FINGER)), r(max(h, FINGER))]}
+
+
+objects = camera_and_background()
+objects.append({"name": "scene5_enginefix", "behaviours": [{"type": "scene5_enginefix"}]})
+objects.append({"name": "engine", "position": [ENGINE_AT[0], ENGINE_AT[1]]})
+objects.append({"name": "track1", "parent": "engine", "position": L["track"]["offset"],
+                "sprite": {"atlas": "enginefix", "frame": "track1_0", "order": 20},
+                "animator": {"clips": [{"name": "run", "frames": L["track"]["frames"], "fps": 14, "loop": True}],
+                             "default": "run", "play_on_start": True}})
+objects.append({"name": "common", "parent": "engine",
+                "sprite": {"atlas": "enginefix", "frame": "yellow1", "order": 22}})
+for i, g in enumerate(L["gears"], start=1):
+    objects.append({"name": "gear%d" % i, "parent": "engine", "position": g["offset"],
+                    "sprite": {"atlas": "enginefix", "frame": g["frame"], "order": 24}})
+for name, (key, frame) in PARTS.items():
+    objects.append({"name": name + "a", "parent": "engine", "position": L["parts"][key]["offset"],
+                    "sprite": {"atlas": "enginefix", "frame": frame, "order": 26, "tint": [1, 1, 1, 0]}})
+objects.append({"name": "tray", "position": [OFFER[0], OFFER[1] - 0.62, 1],
+                "sprite": {"atlas": "enginefix", "frame": "tray", "order": 30}})
+for name, (key, frame) in PARTS.items():
+    objects.append({"name": name, "tag": "items", "position": [PART_START_X, OFFER[1]],
+                    "sprite": {"atlas": "enginefix", "frame": frame, "order": 45}, "collider": collider(frame)})
+objects.append({"name": "new"})
+objects += celebration(stars_at=(ENGINE_AT[0], ENGINE_AT[1] + 0.3), end_stars_at=(ENGINE_AT[0], ENGINE_AT[1]))
+objects.append(next_button((4.16, -4.3), "scene5_enginefix"))
+write(8, objects)

@@ -1,0 +1,30 @@
+#!/usr/bin/env bash
+# Installs the Debian packages a command needs. Sourced by ./play and ./test:
+#   ensure_packages pkg...
+# As root it runs apt-get; otherwise it prints the exact line to run and stops.
+
+# What building and testing the desktop game needs.
+BUILD_PACKAGES=(cmake g++ make pkg-config libsdl2-dev libopenal-dev libstb-dev nlohmann-json3-dev
+                libgles-dev libegl-dev libgtest-dev libgmock-dev libbenchmark-dev libtweeny-dev)
+# Running it headless (offscreen GL on llvmpipe, null audio driver).
+RUNTIME_PACKAGES=(libgl1-mesa-dri libegl-mesa0 libopenal1)
+# The browser build and its test.
+WEB_PACKAGES=(emscripten nodejs npm chromium python3)
+
+ensure_packages() {
+    local missing=()
+    local p
+    for p in "$@"; do
+        dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")
+    done
+    [ ${#missing[@]} -eq 0 ] && return 0
+    if [ "$(id -u)" -eq 0 ]; then
+        echo "Installing: ${missing[*]}" >&2
+        apt-get update -q >&2 || return 1
+        DEBIAN_FRONTEND=noninteractive apt-get install -y -q --no-install-recommends "${missing[@]}" >&2 || return 1
+    else
+        echo "Missing packages. Run:" >&2
+        echo "  sudo apt-get update && sudo apt-get install -y ${missing[*]}" >&2
+        return 1
+    fi
+}

@@ -1,0 +1,56 @@
+// toytrain on the desktop: an SDL2 window (or the offscreen driver with --headless).
+#include <cstdio>
+#include <memory>
+
+#include "game/app.h"
+#include "game/command_line.h"
+#include "platform/audio_openal.h"
+#include "platform/desktop/desktop.h"
+#include "platform/log.h"
+
+int main(int argc, char** argv) {
+    std::string error;
+    const auto cl = game::parse_command_line({argv + 1, argv + argc}, error);
+    if (!cl) {
+        std::fprintf(stderr, "toytrain: %s\n%s", error.c_str(), game::kUsage);
+        return 2;
+    }
+    if (cl->help) {
+        std::fputs(game::kUsage, stdout);
+        return 0;
+    }
+
+    eng::ClipLibrary clips;
+    if (!clips.load_manifest(eng::Assets::default_content_dir() + "/sounds", error)) eng::log().error(error);
+
+    std::unique_ptr<eng::AudioBackend> audio;
+    if (!cl->headless) {
+        auto openal = std::make_unique<eng::OpenALAudio>();
+        if (openal->open(clips, error)) audio = std::move(openal);
+    }
+    if (!audio) {
+        eng::log().info(cl->headless ? "audio: headless, running silent" : "audio: no device, running silent");
+        audio = std::make_unique<eng::SilentAudio>(clips);
+    }
+
+    std::unique_ptr<eng::Settings> settings;
+    const std::string dir = cl->headless ? "" : eng::xdg_data_dir("toytrain");
+    if (dir.empty()) settings = std::make_unique<eng::MemorySettings>();
+    else settings = std::make_unique<eng::FileSettings>(dir + "/settings.txt");
+
+    eng::PlatformServices platform;
+    platform.reachability_probe = [] {
+        return eng::network_reachable_desktop() ? eng::Reachability::local_network : eng::Reachability::not_reachable;
+    };
+    platform.open_link_hook = [&](const std::string& url) { return !cl->headless && eng::open_link_desktop(url); };
+
+    game::App app(cl->app, {settings.get(), audio.get(), &platform}, clips);
+    eng::DesktopOptions shell;
+    shell.headless = cl->headless;
+    shell.fixed_step = cl->fixed_step;
+    shell.seconds_limit = cl->seconds;
+    shell.screenshot_path = cl->screenshot;
+    const int shell_status = eng::run_desktop(app, shell);
+    if (shell_status != 0) return shell_status;
+    return app.exit_status();
+}

@@ -1,0 +1,125 @@
+#include "game/app.h"
+
+#include <chrono>
+#include <fstream>
+
+#include "game/autoplay.h"
+#include "game/game_registry.h"
+#include "platform/gl_renderer.h"
+#include "platform/image.h"
+#include "platform/log.h"
+#include "platform/scene_file.h"
+#include "state/game_manager.h"
+#include "state/scene_list.h"
+
+namespace game {
+
+std::optional<Colour> colour_from_name(const std::string& name) {
+    if (name == "yellow") return Colour::yellow;
+    if (name == "green") return Colour::green;
+    if (name == "black") return Colour::black;
+    if (name == "red") return Colour::red;
+    return std::nullopt;
+}
+
+App::App(const AppOptions& options, const AppServices& services, const eng::ClipLibrary& clips)
+    : options_(options), services_(services), clips_(clips), assets_(options.content_dir) {
+    std::string error;
+    if (!font_.load(assets_.path("fonts/DejaVuSans-Bold.ttf"), 64, error)) eng::log().error(error);
+    else assets_.set_default_font(&font_);
+
+    eng::WorldServices ws;
+    ws.settings = services.settings;
+    ws.audio = services.audio;
+    ws.assets = &assets_;
+    ws.platform = services.platform;
+    world_ = std::make_unique<eng::World>(ws);
+    const std::uint64_t seed = options.seed ? options.seed
+                                            : static_cast<std::uint64_t>(
+                                                  std::chrono::steady_clock::now().time_since_epoch().count());
+    world_->random().reseed(seed);
+    world_->set_scene_builder([this](eng::World& w, int index) { return build_scene(w, index); });
+    world_->on_missing_scene = [this](int index) {
+        eng::log().info("scene " + std::to_string(index) + " is not built yet: the run ends here");
+        finished_ = true;
+    };
+    if (options.autoplay) autoplayer_ = std::make_unique<Autoplayer>(*world_);
+    apply_colour();
+    world_->load_scene(options.start_scene ? *options.start_scene : first_scene());
+}
+
+App::~App() = default;
+
+bool App::scene_exists(int build_index) const {
+    return std::ifstream(assets_.path(scenes::file_name(build_index))).good();
+}
+
+int App::first_scene() const {
+    for (int i = 0; i < scenes::count; ++i)
+        if (scene_exists(i)) return i;
+    return scenes::menu;
+}
+
+bool App::build_scene(eng::World& w, int build_index) {
+    const std::string path = assets_.path(scenes::file_name(build_index));
+    if (!std::ifstream(path)) return false;
+    // Without a sound manifest (a broken install) the game still runs, silently.
+    const eng::SceneLoadOptions o{&registry(), clips_.names().empty() ? nullptr : &clips_};
+    const eng::SceneLoadResult r = eng::load_scene_file(w, path, o);
+    if (!r.ok) {
+        eng::log().error(r.error);
+        exit_status_ = 1;
+    }
+    return r.ok;
+}
+
+// --colour stands in for the two pickers: the train flag and the bogie flag of that colour.
+void App::apply_colour() {
+    if (!options_.colour) return;
+    GameManager& g = GameManager::Instance();
+    g.clear_train_colours();
+    g.clear_bogie_colours();
+    switch (*options_.colour) {
+        case Colour::yellow: g.yellow = g.yellow_bogie = true; break;
+        case Colour::green: g.green = g.green_bogie = true; break;
+        case Colour::black: g.black = g.black_bogie = true; break;
+        case Colour::red: g.red = g.red_bogie = true; break;
+    }
+}
+
+void App::on_pointer(const eng::PointerEvent& e) {
+    using Kind = eng::PointerEvent::Kind;
+    if (e.kind == Kind::down) world_->pointer_down(e.px);
+    if (e.kind == Kind::move) world_->pointer_move(e.px);
+    if (e.kind == Kind::up) world_->pointer_up(e.px);
+}
+
+void App::on_back() { world_->back_key(); }
+
+void App::on_focus(bool active) { services_.audio->pause_all(!active); }
+
+bool App::frame(float dt, int width_px, int height_px, eng::DrawList& out) {
+    world_->set_screen_size({static_cast<float>(width_px), static_cast<float>(height_px)});
+    if (autoplayer_) autoplayer_->before_frame();
+    world_->frame(dt);
+    world_->collect_draw_list(out);
+    if (world_->platform().quit_requested) finished_ = true;
+    return !finished_;
+}
+
+void App::on_renderer_ready(eng::GlRenderer& renderer) {
+    assets_.set_texture_loader([&renderer](const eng::Atlas& atlas) -> eng::TextureId {
+        eng::Image image;
+        std::string error;
+        if (!eng::load_png(atlas.image_path, image, error)) {
+            eng::log().error(error);
+            return 0;
+        }
+        const eng::TextureId id = renderer.create_texture(image, atlas.repeat);
+        if (!id) eng::log().error(atlas.image_path + ": " + renderer.last_error());
+        return id;
+    });
+    if (font_.loaded()) font_.set_texture(renderer.create_texture(font_.atlas_image(), false));
+}
+
+}  // namespace game

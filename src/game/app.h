@@ -1,0 +1,74 @@
+// The game as a shell runs it: one World with the game's scenes, fed the shell's pointer
+// and frames. The same App serves the desktop window, the browser canvas and headless runs.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <string>
+
+#include "platform/assets.h"
+#include "platform/audio.h"
+#include "platform/font.h"
+#include "platform/platform_services.h"
+#include "platform/settings.h"
+#include "platform/shell.h"
+#include "platform/world.h"
+
+namespace game {
+
+class Autoplayer;
+
+enum class Colour { yellow, green, black, red };
+std::optional<Colour> colour_from_name(const std::string& name);
+
+struct AppOptions {
+    std::optional<int> start_scene;   // none: the game's own start
+    std::optional<Colour> colour;     // as if picked in both colour pickers
+    std::uint64_t seed = 0;           // 0: from the clock
+    bool autoplay = false;
+    std::string content_dir = eng::Assets::default_content_dir();
+};
+
+struct AppServices {
+    eng::Settings* settings = nullptr;           // required
+    eng::AudioBackend* audio = nullptr;          // required
+    eng::PlatformServices* platform = nullptr;   // required
+};
+
+class App : public eng::ShellGame {
+public:
+    App(const AppOptions& options, const AppServices& services, const eng::ClipLibrary& clips);
+    ~App() override;
+
+    eng::World& world() { return *world_; }
+    bool finished() const { return finished_; }
+    int exit_status() const { return exit_status_; }
+
+    // ShellGame
+    void on_pointer(const eng::PointerEvent& e) override;
+    void on_back() override;
+    void on_focus(bool active) override;
+    bool frame(float dt, int width_px, int height_px, eng::DrawList& out) override;
+    void on_renderer_ready(eng::GlRenderer& renderer) override;
+
+    // The first scene a run starts in: the menu, or the first level that exists.
+    int first_scene() const;
+    bool scene_exists(int build_index) const;
+
+private:
+    bool build_scene(eng::World& w, int build_index);
+    void apply_colour();
+
+    AppOptions options_;
+    AppServices services_;
+    const eng::ClipLibrary& clips_;
+    eng::Assets assets_;
+    eng::Font font_;
+    std::unique_ptr<eng::World> world_;
+    std::unique_ptr<Autoplayer> autoplayer_;
+    bool finished_ = false;
+    int exit_status_ = 0;
+};
+
+}  // namespace game

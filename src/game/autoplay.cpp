@@ -1,0 +1,114 @@
+#include "game/autoplay.h"
+
+#include <cmath>
+
+#include "levels/drag.h"
+#include "platform/components.h"
+#include "platform/tween.h"
+#include "platform/world.h"
+
+namespace game {
+
+namespace {
+constexpr int kStillFrames = 6;   // a part must rest this long before a finger goes for it
+constexpr int kHoldFrames = 12;   // frames to wait on the target for the snap-in
+constexpr float kFingerSpeed = 9; // world units per second, an unhurried child's drag
+}  // namespace
+
+eng::Vec2 Autoplayer::screen(eng::Vec2 w) const { return world_.world_to_screen(w); }
+
+// A part the child may move now: it carries a drag behaviour, can be touched and shows.
+eng::Object* Autoplayer::offered_part() const {
+    for (auto& up : world_.objects()) {
+        eng::Object& o = *up;
+        if (o.destroyed() || !o.active_in_hierarchy() || !o.collider() || !o.get<Drag>()) continue;
+        if (o.sprite() && o.sprite()->tint.a <= 0) continue;
+        if (drop_target(o)) return &o;
+    }
+    return nullptr;
+}
+
+// Where the part goes: its slot in the build levels, the track in the delivery levels.
+eng::Object* Autoplayer::drop_target(const eng::Object& part) const {
+    if (eng::Object* slot = world_.find(part.name() + "a")) return slot;
+    return world_.find("touch_track");
+}
+
+eng::Object* Autoplayer::ready_next_button() const {
+    eng::Object* next = world_.find("next");
+    if (!next || !next->active_in_hierarchy() || !next->button() || !next->button()->enabled || !next->collider())
+        return nullptr;
+    const eng::Vec2 px = screen(next->position().xy());
+    const eng::Vec2 size = world_.screen_size();
+    if (px.x < 0 || px.y < 0 || px.x > size.x || px.y > size.y) return nullptr;
+    return next;
+}
+
+bool Autoplayer::still(const eng::Object& o) {
+    const eng::Vec2 at = o.position().xy();
+    if (watched_ != o.id() || std::fabs(at.x - watched_at_.x) > 1e-4f || std::fabs(at.y - watched_at_.y) > 1e-4f) {
+        watched_ = o.id();
+        watched_at_ = at;
+        still_frames_ = 0;
+        return false;
+    }
+    return ++still_frames_ >= kStillFrames;
+}
+
+void Autoplayer::start_drag(eng::Object& part, eng::Object& target) {
+    // Grab a little off centre, as a finger does, and carry that point onto the target.
+    const eng::Vec2 grab{0.08f, -0.05f};
+    from_ = part.position().xy() + grab;
+    to_ = target.position().xy() + grab;
+    const eng::Vec2 d = to_ - from_;
+    steps_ = std::max(8, static_cast<int>(std::hypot(d.x, d.y) / kFingerSpeed * 60));
+    step_ = 0;
+    part_id_ = part.id();
+    world_.pointer_down(screen(from_));
+    state_ = State::dragging;
+    ++drags_;
+}
+
+void Autoplayer::continue_drag() {
+    const float t = static_cast<float>(++step_) / static_cast<float>(steps_);
+    // Ease in and out so the part lifts off and settles like a hand moves.
+    const float s = t * t * (3 - 2 * t);
+    world_.pointer_move(screen(from_ + (to_ - from_) * s));
+    if (step_ >= steps_) {
+        state_ = State::holding;
+        hold_ = 0;
+    }
+}
+
+void Autoplayer::before_frame() {
+    switch (state_) {
+        case State::dragging: continue_drag(); return;
+        case State::holding: {
+            eng::Object* part = world_.pointer_target();
+            const bool placed = !part || part->id() != part_id_ || !part->collider() || !part->get<Drag>();
+            if (placed || ++hold_ >= kHoldFrames) {
+                world_.pointer_up(screen(to_));
+                state_ = State::looking;
+                watched_ = 0;
+            }
+            return;
+        }
+        case State::tapping:
+            world_.pointer_up(world_.pointer_screen());
+            state_ = State::looking;
+            watched_ = 0;
+            return;
+        case State::looking: break;
+    }
+    if (eng::Object* next = ready_next_button(); next && still(*next)) {
+        world_.pointer_down(screen(next->position().xy()));
+        state_ = State::tapping;
+        ++taps_;
+        return;
+    }
+    eng::Object* part = offered_part();
+    if (!part || !still(*part)) return;
+    if (eng::Object* target = drop_target(*part)) start_drag(*part, *target);
+}
+
+}  // namespace game

@@ -1,0 +1,48 @@
+// Plays the levels as a child would, for the parents' demo and for our own checks: it waits
+// until a part is offered and still, drags it with the pointer onto its place, and taps
+// "next" once it has arrived. It looks at the scene but acts only through pointer events at
+// screen points, as a finger would.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+#include "platform/math.h"
+
+namespace eng {
+class Object;
+class World;
+}  // namespace eng
+
+namespace game {
+
+class Autoplayer {
+public:
+    explicit Autoplayer(eng::World& world) : world_(world) {}
+    // Called before each frame; queues this frame's pointer events.
+    void before_frame();
+    int drags_started() const { return drags_; }
+    int taps() const { return taps_; }
+
+private:
+    enum class State { looking, dragging, holding, tapping };
+    eng::Object* offered_part() const;
+    eng::Object* drop_target(const eng::Object& part) const;
+    eng::Object* ready_next_button() const;
+    bool still(const eng::Object& o);
+    void start_drag(eng::Object& part, eng::Object& target);
+    void continue_drag();
+    eng::Vec2 screen(eng::Vec2 world) const;
+
+    eng::World& world_;
+    State state_ = State::looking;
+    std::uint32_t watched_ = 0;  // object whose stillness is being watched
+    eng::Vec2 watched_at_{};
+    int still_frames_ = 0;
+    std::uint32_t part_id_ = 0;
+    eng::Vec2 from_{}, to_{};
+    int step_ = 0, steps_ = 0, hold_ = 0;
+    int drags_ = 0, taps_ = 0;
+};
+
+}  // namespace game

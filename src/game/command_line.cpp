@@ -1,0 +1,91 @@
+#include "game/command_line.h"
+
+#include <cerrno>
+#include <cstdlib>
+
+namespace game {
+
+const char* const kUsage =
+    "usage: toytrain [options]\n"
+    "  --scene N        start at build index N (0 menu, 4 delivery, 7 train fix, 8 engine fix, ...)\n"
+    "  --colour C       yellow, green, black or red: the train's and the bogie's colour\n"
+    "  --headless       no window: offscreen rendering, fixed 1/60 s frames, no sound\n"
+    "  --seconds T      quit after T seconds of game time\n"
+    "  --screenshot F   write the last frame to the PNG file F\n"
+    "  --seed S         seed of the random generator (a positive integer)\n"
+    "  --step           fixed 1/60 s frames in a window too\n"
+    "  --autoplay       play every scene by itself, as a demo\n"
+    "  --help           this text\n";
+
+namespace {
+
+bool to_long(const std::string& s, long long& out) {
+    if (s.empty()) return false;
+    char* end = nullptr;
+    errno = 0;
+    out = std::strtoll(s.c_str(), &end, 10);
+    return *end == '\0' && errno == 0;
+}
+
+bool to_double(const std::string& s, double& out) {
+    if (s.empty()) return false;
+    char* end = nullptr;
+    errno = 0;
+    out = std::strtod(s.c_str(), &end);
+    return *end == '\0' && errno == 0;
+}
+
+}  // namespace
+
+std::optional<CommandLine> parse_command_line(const std::vector<std::string>& args, std::string& error) {
+    CommandLine cl;
+    for (std::size_t i = 0; i < args.size(); ++i) {
+        const std::string& a = args[i];
+        auto value = [&](std::string& out) {
+            if (i + 1 >= args.size()) {
+                error = a + " needs a value";
+                return false;
+            }
+            out = args[++i];
+            return true;
+        };
+        std::string v;
+        if (a == "--help" || a == "-h") {
+            cl.help = true;
+        } else if (a == "--headless") {
+            cl.headless = true;
+        } else if (a == "--step") {
+            cl.fixed_step = true;
+        } else if (a == "--autoplay") {
+            cl.app.autoplay = true;
+        } else if (a == "--scene") {
+            long long n;
+            if (!value(v)) return std::nullopt;
+            if (!to_long(v, n) || n < 0 || n > 99) return error = "--scene takes a build index 0 to 99", std::nullopt;
+            cl.app.start_scene = static_cast<int>(n);
+        } else if (a == "--colour" || a == "--color") {
+            if (!value(v)) return std::nullopt;
+            cl.app.colour = colour_from_name(v);
+            if (!cl.app.colour) return error = "--colour takes yellow, green, black or red", std::nullopt;
+        } else if (a == "--seconds") {
+            if (!value(v)) return std::nullopt;
+            if (!to_double(v, cl.seconds) || !(cl.seconds > 0) || cl.seconds > 1e6)
+                return error = "--seconds takes a positive number", std::nullopt;
+        } else if (a == "--screenshot") {
+            if (!value(cl.screenshot)) return std::nullopt;
+            if (cl.screenshot.empty()) return error = "--screenshot needs a file name", std::nullopt;
+        } else if (a == "--seed") {
+            long long n;
+            if (!value(v)) return std::nullopt;
+            if (!to_long(v, n) || n <= 0) return error = "--seed takes a positive integer", std::nullopt;
+            cl.app.seed = static_cast<std::uint64_t>(n);
+        } else {
+            error = "unknown option " + a;
+            return std::nullopt;
+        }
+    }
+    if (cl.headless) cl.fixed_step = true;
+    return cl;
+}
+
+}  // namespace game
