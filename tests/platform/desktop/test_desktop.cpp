@@ -1,0 +1,363 @@
+// The SDL shell on the offscreen driver: clock, input mapping, focus, screenshots; and the
+// desktop services.
+#include <SDL.h>
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <chrono>
+#include <functional>
+#include <thread>
+
+#include "platform/desktop/desktop.h"
+#include "platform/gl_renderer.h"
+
+namespace eng {
+namespace {
+
+namespace fs = std::filesystem;
+
+// Records what the shell says; `script` runs at the start of each frame and may push events.
+struct RecordingGame : ShellGame {
+    std::vector<PointerEvent> pointer;
+    std::vector<bool> focus;
+    std::vector<float> dts;
+    std::vector<std::pair<int, int>> sizes;
+    int backs = 0, renderer_ready = 0, frames_before_ready = 0;
+    int quit_after = -1;  // frame count after which frame() returns false
+    std::function<void(int frame)> script;
+    std::function<void(DrawList&)> paint;
+
+    void on_pointer(const PointerEvent& e) override { pointer.push_back(e); }
+    void on_back() override { ++backs; }
+    void on_focus(bool active) override { focus.push_back(active); }
+    void on_renderer_ready(GlRenderer& r) override {
+        ++renderer_ready;
+        frames_before_ready = static_cast<int>(dts.size());
+        EXPECT_TRUE(r.ready());
+    }
+    bool frame(float dt, int w, int h, DrawList& out) override {
+        EXPECT_TRUE(out.quads.empty());
+        if (script) script(static_cast<int>(dts.size()));
+        dts.push_back(dt);
+        sizes.emplace_back(w, h);
+        out.left = 0, out.right = 16, out.bottom = 0, out.top = 9;
+        if (paint) paint(out);
+        return quit_after < 0 || static_cast<int>(dts.size()) < quit_after;
+    }
+};
+
+DesktopOptions headless(double seconds = 0) {
+    DesktopOptions o;
+    o.headless = true;
+    o.seconds_limit = seconds;
+    o.width = 320;
+    o.height = 180;
+    return o;
+}
+
+Uint32 window_id() {
+    SDL_Window* w = SDL_GL_GetCurrentWindow();
+    return w ? SDL_GetWindowID(w) : 0;
+}
+
+void push_mouse(Uint32 type, int x, int y, Uint32 which = 0, Uint8 button = SDL_BUTTON_LEFT) {
+    SDL_Event e{};
+    e.type = type;
+    if (type == SDL_MOUSEMOTION) {
+        e.motion.windowID = window_id(), e.motion.which = which, e.motion.x = x, e.motion.y = y;
+    } else {
+        e.button.windowID = window_id(), e.button.which = which, e.button.button = button;
+        e.button.x = x, e.button.y = y;
+    }
+    SDL_PushEvent(&e);
+}
+
+void push_finger(Uint32 type, SDL_FingerID finger, float x, float y, SDL_TouchID touch = 1) {
+    SDL_Event e{};
+    e.type = type;
+    e.tfinger.touchId = touch, e.tfinger.fingerId = finger, e.tfinger.x = x, e.tfinger.y = y;
+    SDL_PushEvent(&e);
+}
+
+void push_window(Uint8 event) {
+    SDL_Event e{};
+    e.type = SDL_WINDOWEVENT;
+    e.window.windowID = window_id();
+    e.window.event = event;
+    SDL_PushEvent(&e);
+}
+
+void push_key(SDL_Keycode key) {
+    SDL_Event e{};
+    e.type = SDL_KEYDOWN;
+    e.key.windowID = window_id();
+    e.key.keysym.sym = key;
+    e.key.keysym.scancode = SDL_GetScancodeFromKey(key);
+    SDL_PushEvent(&e);
+}
+
+// run_desktop on the offscreen driver, or skip the test when this machine has no GL for it.
+int run_or_skip(RecordingGame& g, const DesktopOptions& o) {
+    const int status = run_desktop(g, o);
+    if (status != 0 && g.renderer_ready == 0) return -1;
+    return status;
+}
+#define RUN_OR_SKIP(game, options)                                                       \
+    do {                                                                                 \
+        const int status_ = run_or_skip(game, options);                                  \
+        if (status_ < 0) GTEST_SKIP() << "no offscreen GL context on this machine";      \
+        ASSERT_EQ(status_, 0);                                                           \
+    } while (0)
+
+TEST(DesktopShell, headless_runs_fixed_steps_until_the_time_limit) {
+    RecordingGame g;
+    RUN_OR_SKIP(g, headless(0.5));
+    EXPECT_EQ(g.renderer_ready, 1);
+    EXPECT_EQ(g.frames_before_ready, 0);
+    ASSERT_EQ(g.dts.size(), 30u);
+    double total = 0;
+    for (float dt : g.dts) {
+        EXPECT_NEAR(dt, 1.0 / 60, 1e-6);
+        total += dt;
+    }
+    EXPECT_NEAR(total, 0.5, 1e-5);
+    EXPECT_EQ(g.sizes.front(), std::make_pair(320, 180));
+}
+
+TEST(DesktopShell, game_quitting_stops_the_loop_and_the_screenshot_shows_its_last_frame) {
+    const std::string shot = testing::TempDir() + "desktop_shot.png";
+    std::remove(shot.c_str());
+    RecordingGame g;
+    g.quit_after = 3;
+    g.paint = [&](DrawList& out) {
+        out.clear = {0, 0, 1, 1};
+        DrawQuad q;
+        q.corners[0] = {0, 0}, q.corners[1] = {8, 0}, q.corners[2] = {8, 9}, q.corners[3] = {0, 9};
+        // Red on the last frame only, so the shot must be of that frame.
+        q.tint = g.dts.size() == 3 ? Color{1, 0, 0, 1} : Color{0, 1, 0, 1};
+        out.quads.push_back(q);
+    };
+    DesktopOptions o = headless(10);
+    o.screenshot_path = shot;
+    RUN_OR_SKIP(g, o);
+    EXPECT_EQ(g.dts.size(), 3u);
+
+    Image img;
+    std::string error;
+    ASSERT_TRUE(load_png(shot, img, error)) << error;
+    ASSERT_EQ(img.width, 320);
+    ASSERT_EQ(img.height, 180);
+    const auto px = [&](int x, int y) { return &img.rgba[(static_cast<std::size_t>(y) * 320 + x) * 4]; };
+    EXPECT_EQ(px(40, 90)[0], 255);
+    EXPECT_EQ(px(40, 90)[1], 0);
+    EXPECT_EQ(px(280, 90)[2], 255);
+    EXPECT_EQ(px(280, 90)[3], 255);
+    std::remove(shot.c_str());
+}
+
+TEST(DesktopShell, mouse_and_first_finger_become_one_pointer) {
+    RecordingGame g;
+    g.script = [](int frame) {
+        if (frame == 1) {
+            push_mouse(SDL_MOUSEBUTTONDOWN, 5, 5, SDL_TOUCH_MOUSEID);  // echo of a touch: ignored
+            push_finger(SDL_FINGERDOWN, 9, 0.1f, 0.1f, SDL_MOUSE_TOUCHID);  // echo of the mouse: ignored
+            push_mouse(SDL_MOUSEMOTION, 7, 7);                         // not pressed: no event
+            push_mouse(SDL_MOUSEBUTTONDOWN, 10, 20, 0, SDL_BUTTON_RIGHT);  // other buttons: ignored
+            push_mouse(SDL_MOUSEBUTTONDOWN, 10, 20);
+            push_finger(SDL_FINGERDOWN, 1, 0.5f, 0.5f);                // pointer taken: ignored
+            push_mouse(SDL_MOUSEMOTION, 30, 40);
+            push_mouse(SDL_MOUSEBUTTONUP, 31, 41);
+        } else if (frame == 2) {
+            push_finger(SDL_FINGERDOWN, 4, 0.25f, 0.5f);
+            push_finger(SDL_FINGERDOWN, 5, 0.9f, 0.9f);  // second finger: ignored
+            push_mouse(SDL_MOUSEBUTTONDOWN, 1, 1);       // mouse while a finger is down: ignored
+            push_finger(SDL_FINGERMOTION, 5, 0.8f, 0.8f);
+            push_finger(SDL_FINGERMOTION, 4, 0.5f, 0.25f);
+            push_finger(SDL_FINGERUP, 5, 0.8f, 0.8f);
+            push_finger(SDL_FINGERUP, 4, 0.75f, 1.0f);
+            push_mouse(SDL_MOUSEBUTTONUP, 1, 1);
+        }
+    };
+    RUN_OR_SKIP(g, headless(0.1));
+    using K = PointerEvent::Kind;
+    const std::vector<std::pair<K, Vec2>> want = {
+        {K::down, {10, 20}}, {K::move, {30, 40}}, {K::up, {31, 41}},
+        {K::down, {80, 90}}, {K::move, {160, 45}}, {K::up, {240, 180}},
+    };
+    ASSERT_EQ(g.pointer.size(), want.size());
+    for (std::size_t i = 0; i < want.size(); ++i) {
+        EXPECT_EQ(g.pointer[i].kind, want[i].first) << i;
+        EXPECT_EQ(g.pointer[i].px, want[i].second) << i;
+    }
+}
+
+TEST(DesktopShell, escape_is_back_and_focus_loss_ends_a_drag) {
+    RecordingGame g;
+    g.script = [](int frame) {
+        if (frame == 1) {
+            push_key(SDLK_ESCAPE);
+            push_key(SDLK_a);
+            push_mouse(SDL_MOUSEBUTTONDOWN, 50, 60);
+            push_mouse(SDL_MOUSEMOTION, 70, 80);
+            push_window(SDL_WINDOWEVENT_FOCUS_LOST);
+        } else if (frame == 2) {
+            push_mouse(SDL_MOUSEBUTTONUP, 90, 90);  // the drag already ended
+            push_window(SDL_WINDOWEVENT_FOCUS_GAINED);
+        }
+    };
+    RUN_OR_SKIP(g, headless(0.1));
+    EXPECT_EQ(g.backs, 1);
+    EXPECT_EQ(g.focus, (std::vector<bool>{false, true}));
+    ASSERT_EQ(g.pointer.size(), 3u);
+    EXPECT_EQ(g.pointer[2].kind, PointerEvent::Kind::up);
+    EXPECT_EQ(g.pointer[2].px, (Vec2{70, 80}));
+}
+
+TEST(DesktopShell, no_frames_run_while_minimised) {
+    RecordingGame g;
+    g.script = [&](int frame) {
+        if (frame == 2) {
+            push_window(SDL_WINDOWEVENT_MINIMIZED);
+            // Restore from another thread a while later, as the window manager would.
+            SDL_AddTimer(
+                150, [](Uint32, void*) -> Uint32 {
+                    push_window(SDL_WINDOWEVENT_RESTORED);
+                    return 0;
+                },
+                nullptr);
+        }
+    };
+    g.paint = [&](DrawList&) {
+        if (!g.focus.empty() && !g.focus.back()) ADD_FAILURE() << "frame " << g.dts.size() << " ran while minimised";
+    };
+    const auto start = std::chrono::steady_clock::now();
+    RUN_OR_SKIP(g, headless(0.1));
+    EXPECT_GE(std::chrono::steady_clock::now() - start, std::chrono::milliseconds(140));
+    EXPECT_EQ(g.focus, (std::vector<bool>{false, true}));
+    EXPECT_EQ(g.dts.size(), 6u);  // the game clock lost nothing and gained nothing
+}
+
+TEST(DesktopShell, compat_gl_fallback_renders_too) {
+    const std::string shot = testing::TempDir() + "desktop_compat.png";
+    RecordingGame g;
+    g.paint = [](DrawList& out) { out.clear = {0, 1, 0, 1}; };
+    DesktopOptions o = headless(1.0 / 60);
+    o.force_compat_gl = true;
+    o.screenshot_path = shot;
+    RUN_OR_SKIP(g, o);
+    Image img;
+    std::string error;
+    ASSERT_TRUE(load_png(shot, img, error)) << error;
+    EXPECT_EQ(img.rgba[1], 255);
+    EXPECT_EQ(img.rgba[0], 0);
+    std::remove(shot.c_str());
+}
+
+TEST(DesktopShell, screenshot_to_an_unwritable_path_fails_the_run) {
+    RecordingGame g;
+    DesktopOptions o = headless(1.0 / 60);
+    o.screenshot_path = "/no/such/dir/shot.png";
+    const int status = run_desktop(g, o);
+    if (g.renderer_ready == 0) GTEST_SKIP() << "no offscreen GL context";
+    EXPECT_EQ(status, 1);
+}
+
+TEST(DesktopServices, default_routes_come_from_up_non_loopback_entries) {
+    const std::string v4_header = "Iface\tDestination\tGateway \tFlags\tRefCnt\tUse\tMetric\tMask\t\tMTU\tWindow\tIRTT\n";
+    const std::string v6_lo_reject =
+        "00000000000000000000000000000000 00 00000000000000000000000000000000 00 "
+        "00000000000000000000000000000000 ffffffff 00000001 00000000 00200200       lo\n";
+    struct Case {
+        const char* name;
+        std::string v4, v6;
+        std::vector<std::string> want;
+    };
+    const Case cases[] = {
+        {"none", v4_header, "", {}},
+        {"ethernet default", v4_header + "eth0\t00000000\t0101A8C0\t0003\t0\t0\t100\t00000000\t0\t0\t0\n"
+                             "eth0\t0001A8C0\t00000000\t0001\t0\t0\t100\t00FFFFFF\t0\t0\t0\n", "", {"eth0"}},
+        {"only a subnet route", v4_header + "eth0\t0001A8C0\t00000000\t0001\t0\t0\t100\t00FFFFFF\t0\t0\t0\n", "", {}},
+        {"default route that is down", v4_header + "eth0\t00000000\t0101A8C0\t0002\t0\t0\t100\t00000000\t0\t0\t0\n", "", {}},
+        {"loopback default", v4_header + "lo\t00000000\t00000000\t0001\t0\t0\t0\t00000000\t0\t0\t0\n", "", {}},
+        {"ipv6 reject on lo only", v4_header, v6_lo_reject, {}},
+        {"ipv6 default on wlan0", v4_header,
+         v6_lo_reject + "00000000000000000000000000000000 00 00000000000000000000000000000000 00 "
+                        "fe800000000000000000000000000001 00000400 00000001 00000000 00450003    wlan0\n",
+         {"wlan0"}},
+        {"garbage", "x\ny z\n\n", "1 2 3\n", {}},
+    };
+    for (const Case& c : cases) EXPECT_EQ(detail::default_route_interfaces(c.v4, c.v6), c.want) << c.name;
+}
+
+TEST(DesktopServices, data_dir_follows_xdg_rules_and_is_created) {
+    const fs::path root = fs::path(testing::TempDir()) / "xdg_test";
+    fs::remove_all(root);
+    const char* old_xdg = std::getenv("XDG_DATA_HOME");
+    const char* old_home = std::getenv("HOME");
+    const std::string saved_xdg = old_xdg ? old_xdg : "", saved_home = old_home ? old_home : "";
+
+    setenv("XDG_DATA_HOME", (root / "data").c_str(), 1);
+    const std::string a = xdg_data_dir("toytrain");
+    EXPECT_EQ(a, (root / "data" / "toytrain").string());
+    EXPECT_TRUE(fs::is_directory(a));
+    struct stat st {};
+    ASSERT_EQ(stat(a.c_str(), &st), 0);
+    EXPECT_EQ(st.st_mode & 0777, 0700u);
+    EXPECT_EQ(xdg_data_dir("toytrain"), a);  // existing folder is fine
+
+    setenv("XDG_DATA_HOME", "relative/path", 1);  // must be ignored
+    setenv("HOME", (root / "home").c_str(), 1);
+    EXPECT_EQ(xdg_data_dir("toytrain"), (root / "home" / ".local" / "share" / "toytrain").string());
+    unsetenv("XDG_DATA_HOME");
+    EXPECT_EQ(xdg_data_dir("toytrain"), (root / "home" / ".local" / "share" / "toytrain").string());
+
+    for (const char* bad : {"", ".", "..", "a/b", "../escape"}) EXPECT_EQ(xdg_data_dir(bad), "") << bad;
+    std::ofstream(root / "file") << "x";
+    setenv("XDG_DATA_HOME", (root / "file").c_str(), 1);
+    EXPECT_EQ(xdg_data_dir("toytrain"), "");  // a file in the way
+
+    if (old_xdg) setenv("XDG_DATA_HOME", saved_xdg.c_str(), 1); else unsetenv("XDG_DATA_HOME");
+    if (old_home) setenv("HOME", saved_home.c_str(), 1); else unsetenv("HOME");
+    fs::remove_all(root);
+}
+
+TEST(DesktopServices, links_reach_xdg_open_as_one_argument_without_a_shell) {
+    // A stand-in xdg-open on PATH that records its arguments.
+    const fs::path bin = fs::path(testing::TempDir()) / "fake_xdg_bin";
+    const fs::path log = bin / "args.txt";
+    fs::create_directories(bin);
+    fs::remove(log);
+    {
+        std::ofstream script(bin / "xdg-open");
+        script << "#!/bin/sh\nfor a in \"$@\"; do printf '[%s]\\n' \"$a\"; done >> '" << log.string() << "'\n";
+    }
+    fs::permissions(bin / "xdg-open", fs::perms::owner_all);
+    const std::string saved_path = std::getenv("PATH") ? std::getenv("PATH") : "";
+    setenv("PATH", (bin.string() + ":" + saved_path).c_str(), 1);
+
+    const std::string tricky = "https://example.org/a b;touch $HOME/pwned`id`?q=1&r=2";
+    EXPECT_TRUE(open_link_desktop(tricky));
+    for (const char* refused : {"file:///etc/passwd", "-e", "javascript:alert(1)", "", "https://x\n--help",
+                                "/usr/bin/xterm"})
+        EXPECT_FALSE(open_link_desktop(refused)) << refused;
+    EXPECT_TRUE(open_link_desktop("MAILTO:parents@example.org"));
+
+    std::string text;
+    for (int i = 0; i < 200 && text.find("MAILTO") == std::string::npos; ++i) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        std::ifstream in(log);
+        text.assign(std::istreambuf_iterator<char>(in), {});
+    }
+    EXPECT_EQ(text, "[" + tricky + "]\n[MAILTO:parents@example.org]\n");
+
+    setenv("PATH", "/nonexistent", 1);
+    EXPECT_FALSE(open_link_desktop("https://example.org"));  // nothing to start
+    setenv("PATH", saved_path.c_str(), 1);
+    fs::remove_all(bin);
+}
+
+}  // namespace
+}  // namespace eng
