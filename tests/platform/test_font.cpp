@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <unistd.h>
 
 #include "platform/font.h"
 
@@ -183,7 +184,7 @@ TEST(FontLoad, bad_files_fail_with_the_path_and_keep_the_loaded_font) {
     EXPECT_NE(error.find("/no/such/font.ttf"), std::string::npos) << error;
     EXPECT_FALSE(f.loaded());
 
-    const std::string junk = testing::TempDir() + "junk.ttf";
+    const std::string junk = testing::TempDir() + "ttw_" + std::to_string(getpid()) + "_junk.ttf";
     std::ofstream(junk) << "this is not a font, not even close to one";
     error.clear();
     EXPECT_FALSE(f.load(junk, 32, error));

@@ -3,6 +3,7 @@
 #include <SDL.h>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <cstdlib>
 #include <filesystem>
@@ -18,6 +19,11 @@ namespace eng {
 namespace {
 
 namespace fs = std::filesystem;
+
+// Per process, so two builds running their tests at once do not share files.
+std::string temp_path(const std::string& name) {
+    return testing::TempDir() + "ttw_" + std::to_string(getpid()) + "_" + name;
+}
 
 // Records what the shell says; `script` runs at the start of each frame and may push events.
 struct RecordingGame : ShellGame {
@@ -128,7 +134,7 @@ TEST(DesktopShell, headless_runs_fixed_steps_until_the_time_limit) {
 }
 
 TEST(DesktopShell, game_quitting_stops_the_loop_and_the_screenshot_shows_its_last_frame) {
-    const std::string shot = testing::TempDir() + "desktop_shot.png";
+    const std::string shot = temp_path("shot.png");
     std::remove(shot.c_str());
     RecordingGame g;
     g.quit_after = 3;
@@ -241,7 +247,7 @@ TEST(DesktopShell, no_frames_run_while_minimised) {
 }
 
 TEST(DesktopShell, compat_gl_fallback_renders_too) {
-    const std::string shot = testing::TempDir() + "desktop_compat.png";
+    const std::string shot = temp_path("compat.png");
     RecordingGame g;
     g.paint = [](DrawList& out) { out.clear = {0, 1, 0, 1}; };
     DesktopOptions o = headless(1.0 / 60);
@@ -293,7 +299,7 @@ TEST(DesktopServices, default_routes_come_from_up_non_loopback_entries) {
 }
 
 TEST(DesktopServices, data_dir_follows_xdg_rules_and_is_created) {
-    const fs::path root = fs::path(testing::TempDir()) / "xdg_test";
+    const fs::path root = fs::path(temp_path("xdg"));
     fs::remove_all(root);
     const char* old_xdg = std::getenv("XDG_DATA_HOME");
     const char* old_home = std::getenv("HOME");
@@ -326,7 +332,7 @@ TEST(DesktopServices, data_dir_follows_xdg_rules_and_is_created) {
 
 TEST(DesktopServices, links_reach_xdg_open_as_one_argument_without_a_shell) {
     // A stand-in xdg-open on PATH that records its arguments.
-    const fs::path bin = fs::path(testing::TempDir()) / "fake_xdg_bin";
+    const fs::path bin = fs::path(temp_path("bin"));
     const fs::path log = bin / "args.txt";
     fs::create_directories(bin);
     fs::remove(log);

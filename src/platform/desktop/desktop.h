@@ -1,0 +1,43 @@
+// The desktop shell: an SDL2 window with a GLES 2 (or GL 2.1) context, or the same thing on
+// SDL's offscreen driver for tests and screenshots; plus the desktop's platform services.
+#pragma once
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "../shell.h"
+
+namespace eng {
+
+struct DesktopOptions {
+    bool headless = false;      // offscreen driver, hidden window, fixed 1/60 s steps
+    bool fixed_step = false;    // fixed 1/60 s steps in a real window too
+    double seconds_limit = 0;   // stop after this much game time; 0 runs until quit
+    std::string screenshot_path;  // PNG of the last frame, written on exit
+    int width = 1280, height = 720;
+    std::string title = "Toy Train Workshop";
+    bool force_compat_gl = false;  // skip the ES 2 context and take GL 2.1 (checks the fallback)
+};
+
+// Runs the main loop until the game or the user quits, or seconds_limit is reached.
+// Returns 0, or 1 after printing why the window, the context, the renderer or the
+// screenshot failed.
+int run_desktop(ShellGame& game, const DesktopOptions& options);
+
+// Starts `xdg-open url` (no shell involved). Only http, https and mailto links are passed on.
+bool open_link_desktop(const std::string& url);
+
+// True when an interface other than loopback is up and carries a default route. Sends nothing.
+bool network_reachable_desktop();
+
+// $XDG_DATA_HOME/app, or ~/.local/share/app, created if missing; "" when that fails or the
+// name is not a plain file name.
+std::string xdg_data_dir(const std::string& app);
+
+namespace detail {
+// Interfaces with a usable default route in /proc/net/route and /proc/net/ipv6_route text.
+std::vector<std::string> default_route_interfaces(std::string_view ipv4_table, std::string_view ipv6_table);
+}  // namespace detail
+
+}  // namespace eng

@@ -1,0 +1,288 @@
+// The SDL2 main loop: window and context, input to pointer events, the clock, screenshots.
+#include <SDL.h>
+#include <GLES2/gl2.h>
+
+#include <algorithm>
+#include <cstdio>
+
+#include "../gl_renderer.h"
+#include "../image.h"
+#include "desktop.h"
+
+namespace eng {
+
+namespace {
+
+constexpr double kFixedStep = 1.0 / 60.0;
+constexpr double kMaxStep = 0.1;  // after a stall the game jumps at most this far
+
+struct Window {
+    SDL_Window* window = nullptr;
+    SDL_GLContext context = nullptr;
+
+    ~Window() {
+        if (context) SDL_GL_DeleteContext(context);
+        if (window) SDL_DestroyWindow(window);
+    }
+
+    // One attempt at a window with the given context; the window is made again for each API
+    // because on EGL and GLX the surface's config depends on the API asked for.
+    bool open(const DesktopOptions& o, bool es) {
+        SDL_GL_ResetAttributes();
+        SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, es ? SDL_GL_CONTEXT_PROFILE_ES : SDL_GL_CONTEXT_PROFILE_COMPATIBILITY);
+        SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 2);
+        SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, es ? 0 : 1);
+        SDL_GL_SetAttribute(SDL_GL_RED_SIZE, 8);
+        SDL_GL_SetAttribute(SDL_GL_GREEN_SIZE, 8);
+        SDL_GL_SetAttribute(SDL_GL_BLUE_SIZE, 8);
+        SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 0);
+        SDL_GL_SetAttribute(SDL_GL_STENCIL_SIZE, 0);
+        SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
+        Uint32 flags = SDL_WINDOW_OPENGL | SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI;
+        if (o.headless) flags |= SDL_WINDOW_HIDDEN;
+        window = SDL_CreateWindow(o.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, o.width,
+                                  o.height, flags);
+        if (!window) return false;
+        context = SDL_GL_CreateContext(window);
+        if (!context) {
+            SDL_DestroyWindow(window);
+            window = nullptr;
+            return false;
+        }
+        return true;
+    }
+};
+
+// Mouse and the first finger, merged into the one pointer the game sees.
+class Pointer {
+public:
+    explicit Pointer(ShellGame& game) : game_(game) {}
+
+    // Returns true when the event was pointer input (used or ignored).
+    bool handle(const SDL_Event& e, SDL_Window* window) {
+        switch (e.type) {
+        case SDL_MOUSEBUTTONDOWN:
+            // Touches also arrive as synthetic mouse events; the finger path handles them.
+            if (e.button.which == SDL_TOUCH_MOUSEID || e.button.button != SDL_BUTTON_LEFT || owner_ != Owner::none)
+                return true;
+            owner_ = Owner::mouse;
+            send(PointerEvent::Kind::down, mouse_px(window, e.button.x, e.button.y));
+            return true;
+        case SDL_MOUSEMOTION:
+            if (e.motion.which != SDL_TOUCH_MOUSEID && owner_ == Owner::mouse)
+                send(PointerEvent::Kind::move, mouse_px(window, e.motion.x, e.motion.y));
+            return true;
+        case SDL_MOUSEBUTTONUP:
+            if (e.button.which != SDL_TOUCH_MOUSEID && e.button.button == SDL_BUTTON_LEFT && owner_ == Owner::mouse) {
+                owner_ = Owner::none;
+                send(PointerEvent::Kind::up, mouse_px(window, e.button.x, e.button.y));
+            }
+            return true;
+        case SDL_FINGERDOWN:
+            // And with SDL_MOUSE_TOUCH_EVENTS the mouse also arrives as a finger.
+            if (e.tfinger.touchId == SDL_MOUSE_TOUCHID || owner_ != Owner::none) return true;
+            owner_ = Owner::finger;
+            finger_ = e.tfinger.fingerId;
+            send(PointerEvent::Kind::down, finger_px(window, e.tfinger.x, e.tfinger.y));
+            return true;
+        case SDL_FINGERMOTION:
+            if (owner_ == Owner::finger && e.tfinger.fingerId == finger_ && e.tfinger.touchId != SDL_MOUSE_TOUCHID)
+                send(PointerEvent::Kind::move, finger_px(window, e.tfinger.x, e.tfinger.y));
+            return true;
+        case SDL_FINGERUP:
+            if (owner_ == Owner::finger && e.tfinger.fingerId == finger_ && e.tfinger.touchId != SDL_MOUSE_TOUCHID) {
+                owner_ = Owner::none;
+                send(PointerEvent::Kind::up, finger_px(window, e.tfinger.x, e.tfinger.y));
+            }
+            return true;
+        default:
+            return false;
+        }
+    }
+
+    // Focus went elsewhere mid-drag: the release may never reach us, so end the drag here.
+    void cancel() {
+        if (owner_ == Owner::none) return;
+        owner_ = Owner::none;
+        send(PointerEvent::Kind::up, last_);
+    }
+
+private:
+    enum class Owner { none, mouse, finger };
+
+    void send(PointerEvent::Kind kind, Vec2 px) {
+        last_ = px;
+        game_.on_pointer(PointerEvent{kind, px});
+    }
+    // Mouse positions are in window points; on high-DPI screens the drawable has more pixels.
+    static Vec2 mouse_px(SDL_Window* w, int x, int y) {
+        int ww = 0, wh = 0, dw = 0, dh = 0;
+        SDL_GetWindowSize(w, &ww, &wh);
+        SDL_GL_GetDrawableSize(w, &dw, &dh);
+        const float sx = ww > 0 ? static_cast<float>(dw) / static_cast<float>(ww) : 1.0f;
+        const float sy = wh > 0 ? static_cast<float>(dh) / static_cast<float>(wh) : 1.0f;
+        return {static_cast<float>(x) * sx, static_cast<float>(y) * sy};
+    }
+    static Vec2 finger_px(SDL_Window* w, float x, float y) {
+        int dw = 0, dh = 0;
+        SDL_GL_GetDrawableSize(w, &dw, &dh);
+        return {x * static_cast<float>(dw), y * static_cast<float>(dh)};
+    }
+
+    ShellGame& game_;
+    Owner owner_ = Owner::none;
+    SDL_FingerID finger_ = 0;
+    Vec2 last_;
+};
+
+bool save_screenshot(GlRenderer& renderer, SDL_Window* window, const std::string& path) {
+    int w = 0, h = 0;
+    SDL_GL_GetDrawableSize(window, &w, &h);
+    Image shot = renderer.read_pixels(w, h);
+    for (std::size_t i = 3; i < shot.rgba.size(); i += 4) shot.rgba[i] = 255;  // the screen has no holes
+    std::string error;
+    if (!write_png(path, shot, error)) {
+        std::fprintf(stderr, "desktop: screenshot: %s\n", error.c_str());
+        return false;
+    }
+    return true;
+}
+
+int run(ShellGame& game, const DesktopOptions& o) {
+    Window win;
+    bool opened = !o.force_compat_gl && win.open(o, true);
+    if (!opened) opened = win.open(o, false);  // no ES driver: desktop GL 2.1 runs the same shaders
+    if (!opened) {
+        std::fprintf(stderr, "desktop: no OpenGL ES 2 or OpenGL 2.1 context: %s\n", SDL_GetError());
+        return 1;
+    }
+    // Vsync paces a real window; headless runs as fast as it can.
+    if (o.headless || SDL_GL_SetSwapInterval(1) != 0) SDL_GL_SetSwapInterval(0);
+    std::fprintf(stderr, "desktop: %s on %s\n", reinterpret_cast<const char*>(glGetString(GL_VERSION)),
+                 reinterpret_cast<const char*>(glGetString(GL_RENDERER)));
+
+    GlRenderer renderer;
+    std::string error;
+    if (!renderer.init(error)) {
+        std::fprintf(stderr, "desktop: renderer: %s\n", error.c_str());
+        return 1;
+    }
+    game.on_renderer_ready(renderer);
+
+    Pointer pointer(game);
+    DrawList list;
+    const bool fixed = o.headless || o.fixed_step;
+    const double ticks_per_second = static_cast<double>(SDL_GetPerformanceFrequency());
+    Uint64 last_tick = SDL_GetPerformanceCounter();
+    long long fixed_frames = 0;
+    double game_time = 0;
+    bool minimised = false, focused = true, active = true;
+    bool running = true, shot_taken = false;
+    int status = 0;
+
+    const auto update_active = [&] {
+        const bool now = focused && !minimised;
+        if (now != active) {
+            active = now;
+            if (!active) pointer.cancel();
+            game.on_focus(active);
+        }
+    };
+
+    while (running) {
+        SDL_Event e;
+        // Minimised: sleep on the event queue instead of spinning.
+        bool have = minimised ? SDL_WaitEventTimeout(&e, 200) != 0 : SDL_PollEvent(&e) != 0;
+        for (; have; have = SDL_PollEvent(&e) != 0) {
+            if (pointer.handle(e, win.window)) continue;
+            switch (e.type) {
+            case SDL_QUIT:
+                running = false;
+                break;
+            case SDL_KEYDOWN:
+                if (e.key.repeat) break;
+                if (e.key.keysym.sym == SDLK_ESCAPE || e.key.keysym.sym == SDLK_AC_BACK) {
+                    game.on_back();
+                } else if (e.key.keysym.sym == SDLK_F11) {
+                    const bool full = (SDL_GetWindowFlags(win.window) & SDL_WINDOW_FULLSCREEN) != 0;
+                    SDL_SetWindowFullscreen(win.window, full ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP);
+                }
+                break;
+            case SDL_WINDOWEVENT:
+                switch (e.window.event) {
+                case SDL_WINDOWEVENT_MINIMIZED: minimised = true; break;
+                case SDL_WINDOWEVENT_SHOWN:
+                case SDL_WINDOWEVENT_RESTORED:
+                case SDL_WINDOWEVENT_MAXIMIZED:
+                    if (minimised) last_tick = SDL_GetPerformanceCounter();  // restart the clock
+                    minimised = false;
+                    break;
+                case SDL_WINDOWEVENT_FOCUS_LOST: focused = false; break;
+                case SDL_WINDOWEVENT_FOCUS_GAINED: focused = true; break;
+                default: break;
+                }
+                update_active();
+                break;
+            default:
+                break;
+            }
+        }
+        const Uint64 tick = SDL_GetPerformanceCounter();
+        const double elapsed = static_cast<double>(tick - last_tick) / ticks_per_second;
+        last_tick = tick;
+        if (!running || minimised) continue;  // the game's clock stands still while minimised
+
+        double dt;
+        if (fixed) {
+            ++fixed_frames;
+            dt = static_cast<double>(fixed_frames) * kFixedStep - game_time;  // no drift over long runs
+        } else {
+            dt = std::clamp(elapsed, 0.0, kMaxStep);
+        }
+        game_time += dt;
+
+        int w = 0, h = 0;
+        SDL_GL_GetDrawableSize(win.window, &w, &h);
+        list.clear_quads();
+        const bool go_on = game.frame(static_cast<float>(dt), w, h, list);
+        renderer.draw(list, w, h);
+        const bool out_of_time = o.seconds_limit > 0 && game_time >= o.seconds_limit - 1e-9;
+        if (!go_on || out_of_time) {
+            running = false;
+            // The back buffer still holds this frame until the swap.
+            if (!o.screenshot_path.empty()) {
+                shot_taken = true;
+                if (!save_screenshot(renderer, win.window, o.screenshot_path)) status = 1;
+            }
+        }
+        SDL_GL_SwapWindow(win.window);
+    }
+
+    if (!o.screenshot_path.empty() && !shot_taken) {
+        // Closed by the user: the last frame is gone with the swap, so draw it again.
+        int w = 0, h = 0;
+        SDL_GL_GetDrawableSize(win.window, &w, &h);
+        renderer.draw(list, w, h);
+        if (!save_screenshot(renderer, win.window, o.screenshot_path)) status = 1;
+    }
+    renderer.release();
+    return status;
+}
+
+}  // namespace
+
+int run_desktop(ShellGame& game, const DesktopOptions& options) {
+    if (options.headless) {
+        // Override: an SDL_VIDEODRIVER=x11 left in the environment must not open a real window.
+        SDL_SetHintWithPriority(SDL_HINT_VIDEODRIVER, "offscreen", SDL_HINT_OVERRIDE);
+    }
+    if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
+        std::fprintf(stderr, "desktop: SDL_Init: %s\n", SDL_GetError());
+        return 1;
+    }
+    const int status = run(game, options);
+    SDL_Quit();
+    return status;
+}
+
+}  // namespace eng

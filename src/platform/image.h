@@ -1,0 +1,26 @@
+// RGBA8 images in memory, top row first, and PNG files on disk.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace eng {
+
+struct Image {
+    int width = 0, height = 0;
+    std::vector<std::uint8_t> rgba;  // width * height * 4 bytes, straight (not premultiplied) alpha
+
+    bool valid() const {
+        return width > 0 && height > 0 &&
+               rgba.size() == static_cast<std::size_t>(width) * static_cast<std::size_t>(height) * 4;
+    }
+};
+
+// Any PNG (grey, palette, 16-bit...) comes back as 8-bit RGBA. On failure `out` is untouched.
+bool load_png(const std::string& path, Image& out, std::string& error);
+// Same, from bytes already in memory (packed assets, the browser's preloaded files).
+bool decode_png(const std::uint8_t* data, std::size_t size, Image& out, std::string& error);
+bool write_png(const std::string& path, const Image& image, std::string& error);
+
+}  // namespace eng
