@@ -12,6 +12,7 @@ namespace game {
 namespace {
 constexpr int kStillFrames = 6;   // a part must rest this long before a finger goes for it
 constexpr int kHoldFrames = 12;   // frames to wait on the target for the snap-in
+constexpr int kAdmireFrames = 90; // a child enjoys the finished model before tapping "next"
 constexpr float kFingerSpeed = 9; // world units per second, an unhurried child's drag
 }  // namespace
 
@@ -100,7 +101,7 @@ void Autoplayer::before_frame() {
             return;
         case State::looking: break;
     }
-    if (eng::Object* next = ready_next_button(); next && still(*next)) {
+    if (eng::Object* next = ready_next_button(); next && still(*next) && still_frames_ >= kAdmireFrames) {
         world_.pointer_down(screen(next->position().xy()));
         state_ = State::tapping;
         ++taps_;
