@@ -45,7 +45,7 @@ def body_colours(colour):
 
 # ----------------------------------------------------------------------------- neutral pieces
 
-def wheel(doc, cx, cy, r, outline=OUTLINE):
+def wheel(doc, cx, cy, r, outline=OUTLINE, hub_colour=HUB):
     tyre = circle(cx, cy, r)
     items = [shaded(doc, tyre, "#5E6878", outline, top=r * 0.12, bottom=r * 0.14)]
     disc = circle(cx, cy, r - 9)
@@ -56,7 +56,10 @@ def wheel(doc, cx, cy, r, outline=OUTLINE):
         hx, hy = cx + math.cos(a) * r * 0.52, cy + math.sin(a) * r * 0.52
         items.append(fill(circle(hx, hy, r * 0.13), darker(METAL, 0.3)))
     hub = circle(cx, cy, r * 0.3)
-    items.append(shaded(doc, hub, HUB, outline, 4, top=3, bottom=4, light="#FFFFFF", dark="#D5DBE2"))
+    if hub_colour == HUB:
+        items.append(shaded(doc, hub, HUB, outline, 4, top=3, bottom=4, light="#FFFFFF", dark="#D5DBE2"))
+    else:
+        items.append(shaded(doc, hub, hub_colour, outline, 4, top=3, bottom=4))
     return "\n".join(items)
 
 
@@ -127,28 +130,34 @@ def boiler_items(doc, base, outline):
 
 
 def front_items(doc, base, outline):
-    cx, cy, rx, ry = FRONT
+    return smokebox_front(doc, base, outline, *FRONT, LAMP_X)
+
+
+def smokebox_front(doc, base, outline, cx, cy, rx, ry, lamp_x):
+    """The round front of the boiler with the engine's smiling face; features scale with ry."""
+    k = ry / 108
     items = []
-    # Lamp bracket on top of the front.
-    items.append(shaded(doc, rrect(LAMP_X - 9, cy - ry - 18, 18, 34, 5), METAL, outline, 4.5, top=3, bottom=4))
+    if lamp_x is not None:  # lamp bracket on top of the front
+        items.append(shaded(doc, rrect(lamp_x - 9, cy - ry - 18, 18, 34, 5), METAL, outline, 4.5, top=3, bottom=4))
     ring = ellipse(cx, cy, rx, ry)
-    items.append(shaded(doc, ring, darker(base, 0.12), outline, top=16, bottom=20))
-    face = ellipse(cx + 6, cy, rx - 15, ry - 15)
-    items.append(shaded(doc, face, FACE, outline, 4.5, top=10, bottom=14, light="#FFFFFF", dark="#D6DDE5"))
-    fx = cx + 6
-    for ex in (fx - 19, fx + 19):
-        eye = ellipse(ex, cy - 26, 11, 17)
+    items.append(shaded(doc, ring, darker(base, 0.12), outline, top=16 * k, bottom=20 * k))
+    face = ellipse(cx + 6 * k, cy, rx - 15 * k, ry - 15 * k)
+    items.append(shaded(doc, face, FACE, outline, 4.5, top=10 * k, bottom=14 * k, light="#FFFFFF", dark="#D6DDE5"))
+    fx = cx + 6 * k
+    for ex in (fx - 19 * k, fx + 19 * k):
+        eye = ellipse(ex, cy - 26 * k, 11 * k, 17 * k)
         items.append(fill(eye, "#FFFFFF"))
         items.append(stroke(eye, OUTLINE, 3.5))
-        items.append(fill(ellipse(ex + 3, cy - 23, 6.5, 10), OUTLINE))
-        items.append(fill(circle(ex + 5, cy - 28, 2.6), "#FFFFFF"))
-    for ex in (fx - 30, fx + 30):
-        items.append(fill(ellipse(ex, cy + 8, 9, 6), CHEEK, 0.7))
-    mouth = Shape("M%s %sQ%s %s %s %sQ%s %s %s %sZ" % (f(fx - 24), f(cy + 16), f(fx), f(cy + 24), f(fx + 24),
-                                                       f(cy + 16), f(fx), f(cy + 56), f(fx - 24), f(cy + 16)),
-                  (fx - 24, cy + 16, fx + 24, cy + 40))
+        items.append(fill(ellipse(ex + 3 * k, cy - 23 * k, 6.5 * k, 10 * k), OUTLINE))
+        items.append(fill(circle(ex + 5 * k, cy - 28 * k, 2.6 * k), "#FFFFFF"))
+    for ex in (fx - 30 * k, fx + 30 * k):
+        items.append(fill(ellipse(ex, cy + 8 * k, 9 * k, 6 * k), CHEEK, 0.7))
+    mouth = Shape("M%s %sQ%s %s %s %sQ%s %s %s %sZ"
+                  % (f(fx - 24 * k), f(cy + 16 * k), f(fx), f(cy + 24 * k), f(fx + 24 * k), f(cy + 16 * k), f(fx),
+                     f(cy + 56 * k), f(fx - 24 * k), f(cy + 16 * k)),
+                  (fx - 24 * k, cy + 16 * k, fx + 24 * k, cy + 40 * k))
     items.append(fill(mouth, "#8E2C3A"))
-    items.append(fill(ellipse(fx, cy + 33, 10, 5), "#FF7A8A"))
+    items.append(fill(ellipse(fx, cy + 33 * k, 10 * k, 5 * k), "#FF7A8A"))
     items.append(stroke(mouth, OUTLINE, 4))
     return items
 
@@ -221,20 +230,27 @@ def arched_roof(x, eave, w, thick, arch):
 
 
 def chimney_items(doc, base, outline):
-    cx, base_y = CHIMNEY_X, BOILER[1] + 4
-    top_y = base_y - 150
-    stack = rpoly([(cx - 34, base_y), (cx - 26, top_y + 44), (cx - 50, top_y + 12), (cx + 50, top_y + 12),
-                   (cx + 26, top_y + 44), (cx + 34, base_y)], 10)
-    rim = rrect(cx - 62, top_y, 124, 28, 12)
+    return chimney(doc, base, outline, CHIMNEY_X, BOILER[1] + 4, 150)
+
+
+def chimney(doc, base, outline, cx, base_y, height, k=1.0):
+    """k narrows the stack and rim (not the height)."""
+    top_y = base_y - height
+    stack = rpoly([(cx - 34 * k, base_y), (cx - 26 * k, top_y + 44), (cx - 50 * k, top_y + 12), (cx + 50 * k, top_y + 12),
+                   (cx + 26 * k, top_y + 44), (cx + 34 * k, base_y)], 10)
+    rim = rrect(cx - 62 * k, top_y, 124 * k, 28, 12)
     items = [shaded(doc, stack, base, outline, top=18, bottom=18)]
     items.append(shaded(doc, rim, darker(base, 0.08), outline, top=7, bottom=8))
-    items.append(fill(rrect(cx - 44, top_y + 7, 88, 9, 4.5), darker(base, 0.5)))  # the opening, seen from above
-    items.append(line([(cx - 16, top_y + 58), (cx - 19, base_y - 14)], "#FFFFFF", 6, 0.45))
+    items.append(fill(rrect(cx - 44 * k, top_y + 7, 88 * k, 9, 4.5), darker(base, 0.5)))  # the opening, from above
+    items.append(line([(cx - 16 * k, top_y + 58), (cx - 19 * k, base_y - 14)], "#FFFFFF", 6, 0.45))
     return items
 
 
 def dome_items(doc, base, outline):
-    cx, base_y = DOME_X, BOILER[1] + 6
+    return dome(doc, base, outline, DOME_X, BOILER[1] + 6)
+
+
+def dome(doc, base, outline, cx, base_y):
     dome = Shape("M%s %sC%s %s %s %s %s %sC%s %s %s %s %s %sQ%s %s %s %sZ"
                  % (f(cx - 56), f(base_y), f(cx - 50), f(base_y - 44), f(cx - 30), f(base_y - 64), f(cx),
                     f(base_y - 64), f(cx + 30), f(base_y - 64), f(cx + 50), f(base_y - 44), f(cx + 56), f(base_y),
@@ -248,8 +264,10 @@ def dome_items(doc, base, outline):
 
 
 def cowcatcher_items(doc, base, outline):
-    top, bottom = FOOTPLATE[1] + FOOTPLATE[3] - 6, RAIL - 8
-    back, front = 846, 966
+    return cowcatcher(doc, base, outline, 846, 966, FOOTPLATE[1] + FOOTPLATE[3] - 6, RAIL - 8)
+
+
+def cowcatcher(doc, base, outline, back, front, top, bottom, bolts=None):
     shape = rpoly([(back, top), (back + 34, top), (front, bottom - 4), (front - 6, bottom), (back, bottom)], 9)
     items = [shaded(doc, shape, base, outline, top=10, bottom=12)]
     # Grille bars.
@@ -258,6 +276,10 @@ def cowcatcher_items(doc, base, outline):
         xt = back + 14 + 20 * t
         items.append(line([(xt, top + 14), (xb, bottom - 12)], darker(base, 0.35), 7))
     items.append(line([(back + 14, top + 14), (back + 14, bottom - 12)], darker(base, 0.35), 7))
+    if bolts:
+        for by in (top + 14, bottom - 12):
+            items.append(fill(circle(back + 14, by, 6), bolts))
+            items.append(stroke(circle(back + 14, by, 6), outline, 3))
     return items
 
 
@@ -273,9 +295,12 @@ def wheelset_items(doc):
 
 
 def window_items(doc):
-    cx, cy, s = WINDOW
+    return window(doc, *WINDOW)
+
+
+def window(doc, cx, cy, s, frame_colour=WOOD):
     frame = rrect(cx - s / 2, cy - s / 2, s, s, 20)
-    items = [shaded(doc, frame, WOOD, OUTLINE, top=10, bottom=12)]
+    items = [shaded(doc, frame, frame_colour, OUTLINE, top=10, bottom=12)]
     glass = rrect(cx - s / 2 + 15, cy - s / 2 + 15, s - 30, s - 30, 12)
     items.append(fill(glass, GLASS))
     items.append(fill(rrect(cx - s / 2 + 15, cy + s / 2 - 34, s - 30, 19, 8), mix(GLASS, "#7FB8D6", 0.45)))
@@ -286,7 +311,10 @@ def window_items(doc):
 
 
 def lamp_items(doc):
-    cx, cy = LAMP_X, FRONT[1] - FRONT[3] - 36
+    return lamp(doc, LAMP_X, FRONT[1] - FRONT[3] - 36)
+
+
+def lamp(doc, cx, cy):
     items = []
     housing = rrect(cx - 50, cy - 30, 80, 60, 16)
     items.append(shaded(doc, rrect(cx - 28, cy - 44, 36, 20, 7), METAL, OUTLINE, 4.5, top=4, bottom=5))
