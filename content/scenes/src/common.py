@@ -40,8 +40,8 @@ def celebration(stars_at, end_stars_at):
     """Stars, sixteen cheers, seven voices, and the end-of-level burst and sound."""
     objs = [
         {"name": "stars", "position": [r(stars_at[0]), r(stars_at[1])],
-         "particles": {"atlas": "common", "frame": "star", "burst": 30, "lifetime": 1.1, "speed": [2.5, 6],
-                       "gravity": -7, "size": [0.42, 0.12], "spin": 300, "order": 72}},
+         "particles": {"atlas": "common", "frame": "star", "burst": 40, "lifetime": 1.3, "speed": [3, 7.5],
+                       "gravity": -6, "size": [0.62, 0.22], "spin": 300, "order": 72}},
         {"name": "wakeup_stars", "position": [r(end_stars_at[0]), r(end_stars_at[1])],
          "particles": {"atlas": "common", "frame": "star_big", "burst": 60, "lifetime": 1.8, "speed": [3, 9],
                        "gravity": -5, "size": [0.55, 0.15], "spin": 240, "order": 74}},
