@@ -91,6 +91,12 @@ class Builder:
         return Result(frame, png, origin, (doc.w, doc.h))
 
     def build(self, atlas):
+        # Start the atlas's art folder afresh so a renamed frame leaves no stale source behind.
+        art_dir = os.path.join(HERE, "art", atlas.name)
+        if os.path.isdir(art_dir):
+            for name in os.listdir(art_dir):
+                if name.endswith(".svg"):
+                    os.remove(os.path.join(art_dir, name))
         results = [self.build_frame(atlas, fr) for fr in atlas.frames]
         names = [r.frame.name for r in results]
         if len(set(names)) != len(names):

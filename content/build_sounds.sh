@@ -30,6 +30,8 @@ trap 'rm -rf "$TMP"' EXIT
 mkdir -p "$OUT"
 SR=44100
 export LC_ALL=C
+# Repeatable noise and dither, so a rebuild gives the same files.
+export SOX_OPTS="-R"
 
 calc() { gawk "BEGIN { printf \"%.6f\", $1 }"; }
 # MIDI note number -> Hz.
@@ -71,7 +73,8 @@ mixdown() {
 }
 
 encode() {  # args: name in.wav
-    oggenc -Q -q 3 -o "$OUT/$1.ogg" "$2"
+    # A fixed stream serial number keeps the file the same from build to build.
+    oggenc -Q -q 3 -s $((1000 + ${#CLIPS[@]})) -o "$OUT/$1.ogg" "$2"
     CLIPS+=("$1")
     SECONDS_OF["$1"]=$(soxi -D "$2")
 }
@@ -218,7 +221,8 @@ done
 sox -m -v 0.5 "$TMP/melody.wav" -v 0.26 "$TMP/bass.wav" -v 0.07 "$TMP/chord0.wav" -v 0.07 "$TMP/chord1.wav" \
     -v 0.07 "$TMP/chord2.wav" "$TMP/loop1.wav"
 LOOP=$(calc "32 * $BEAT")
-sox "$TMP/loop1.wav" "$TMP/loop1.wav" "$TMP/loop2.wav" gain -6 lowpass 5000 reverb 35 50 60 trim "$LOOP" "$LOOP"
+sox "$TMP/loop1.wav" "$TMP/loop1.wav" "$TMP/loop_twice.wav" gain -6 lowpass 5000 reverb 35 50 60
+sox "$TMP/loop_twice.wav" "$TMP/loop2.wav" trim "$LOOP" "$LOOP"
 sox "$TMP/loop2.wav" -r $SR -c 1 -b 16 "$(t bg_sound)" gain -n -14
 encode bg_sound "$(t bg_sound)"
 
