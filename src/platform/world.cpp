@@ -65,8 +65,16 @@ World::World(WorldServices s) : tweens_(std::make_unique<Tweens>()) {
     platform_ = s.platform;
 }
 
+// The run ends: behaviours hear of it as of any destruction, so none keeps a stale pointer
+// to its world (a static instance, say) into the next one.
 World::~World() {
     tweens_->clear();
+    for (std::size_t i = 0; i < objects_.size(); ++i)
+        for (auto& b : objects_[i]->behaviours_)
+            if (!b->removed_ && b->created_) {
+                b->removed_ = true;
+                b->on_destroyed();
+            }
     for (auto& o : objects_) o->destroyed_ = true;
 }
 
@@ -202,10 +210,11 @@ void World::apply_pending_load() {
     const int index = *pending_load_;
     pending_load_.reset();
     if (captured_) captured_ = nullptr, pointer_held_ = false;
-    for (auto& o : objects_) {
-        Object* root = o.get();
+    // Index loop: on_destroyed calls may create objects.
+    for (std::size_t i = 0; i < objects_.size(); ++i) {
+        Object* root = objects_[i].get();
         while (root->parent()) root = root->parent();
-        if (!root->survives_loads_) destroy(*o);
+        if (!root->survives_loads_) destroy(*objects_[i]);
     }
     sweep();
     overlaps_.clear();
