@@ -56,8 +56,8 @@ class Builder:
         subprocess.check_call(["g++", "-std=c++17", "-O2", "-o", self.packer,
                                os.path.join(HERE, "tools", "atlas_pack.cpp"), "-lz"])
 
-    def render(self, svg_text, png, w, h):
-        src = png[:-4] + ".svg"
+    def render(self, svg_text, png, w, h, src=None):
+        src = src or png[:-4] + ".svg"
         with open(src, "w") as fh:
             fh.write(svg_text)
         subprocess.check_call(["rsvg-convert", "-w", str(w), "-h", str(h), "-o", png, src])
@@ -122,6 +122,8 @@ class Builder:
                 frames[name] = frame_json(by_name[name].frame, int(x), int(y), int(w), int(h))
             # Keep the authored order in the JSON; it reads better in diffs.
             frames = {n: frames[n] for n in names}
+            size = tuple(int(v) for v in out[0].split()[1:])
+            check_packing(atlas.name, frames, size)
         meta = {"image": atlas.name + ".png", "pixels_per_unit": atlas.ppu, "repeat": atlas.repeat,
                 "frames": frames}
         with open(os.path.join(HERE, "atlases", atlas.name + ".json"), "w") as fh:
@@ -143,7 +145,32 @@ class Builder:
                          % (x, y, res.size[0], res.size[1], data))
         svg = ('<svg xmlns="http://www.w3.org/2000/svg" width="%d" height="%d">%s</svg>'
                % (w, h, "".join(parts)))
-        self.render(svg, out_png, w, h)
+        self.render(svg, out_png, w, h, os.path.join(self.tmp, "compose.svg"))
+
+
+def check_packing(name, frames, size):
+    """Every frame inside the image with its padding, no two padded frames overlapping, and
+    9-slice borders that leave a middle to stretch."""
+    w, h = size
+    if w & (w - 1) or h & (h - 1) or max(w, h) > MAX_SIDE:
+        raise SystemExit("build_art: %s is %dx%d, not power-of-two sides up to %d" % (name, w, h, MAX_SIDE))
+    pad = 2
+    boxes = []
+    for n, fr in frames.items():
+        x0, y0, x1, y1 = fr["x"] - pad, fr["y"] - pad, fr["x"] + fr["w"] + pad, fr["y"] + fr["h"] + pad
+        if x0 < 0 or y0 < 0 or x1 > w or y1 > h:
+            raise SystemExit("build_art: %s/%s with its padding leaves the image" % (name, n))
+        l, b, r, t = fr["border"]
+        if l + r >= fr["w"] and any(fr["border"]) or t + b >= fr["h"] and any(fr["border"]):
+            raise SystemExit("build_art: %s/%s has borders wider than the frame" % (name, n))
+        boxes.append((x0, y0, x1, y1, n))
+    boxes.sort()
+    for i, a in enumerate(boxes):
+        for b in boxes[i + 1:]:
+            if b[0] >= a[2]:
+                break
+            if b[1] < a[3] and a[1] < b[3]:
+                raise SystemExit("build_art: %s frames %s and %s overlap" % (name, a[4], b[4]))
 
 
 def atlas_json_text(meta):
