@@ -8,8 +8,8 @@ BUILD_PACKAGES=(cmake g++ make pkg-config libsdl2-dev libopenal-dev libstb-dev n
                 libgles-dev libegl-dev libgtest-dev libgmock-dev libbenchmark-dev libtweeny-dev)
 # Running it headless (offscreen GL on llvmpipe, null audio driver).
 RUNTIME_PACKAGES=(libgl1-mesa-dri libegl-mesa0 libopenal1)
-# The browser build and its test.
-WEB_PACKAGES=(emscripten nodejs npm chromium python3)
+# The browser build and its test (Node.js and npm too, see ensure_node).
+WEB_PACKAGES=(emscripten chromium python3)
 
 ensure_packages() {
     local missing=()
@@ -27,4 +27,10 @@ ensure_packages() {
         echo "  sudo apt-get update && sudo apt-get install -y ${missing[*]}" >&2
         return 1
     fi
+}
+
+# Node.js with npm: any installation on PATH will do; Debian's otherwise.
+ensure_node() {
+    command -v node >/dev/null && command -v npm >/dev/null && return 0
+    ensure_packages nodejs npm
 }
