@@ -1,0 +1,86 @@
+#include <gtest/gtest.h>
+
+#include "platform/components.h"
+#include "platform/world.h"
+
+namespace {
+
+TEST(SpriteAnimator, plays_default_clip_loops_and_reports_the_end_of_a_one_shot_clip_once) {
+    eng::World w;
+    eng::Object& o = w.create("track");
+    auto& sprite = o.add_sprite();
+    auto& anim = o.add_animator();
+    anim.clips = {{"run", {3, 4, 5}, 10, true}, {"once", {7, 8}, 10, false}};
+    std::vector<std::string> completed;
+    anim.on_clip_completed = [&](const std::string& c) { completed.push_back(c); };
+    anim.play();
+    std::vector<int> frames;
+    for (int i = 0; i < 8; ++i) {
+        w.frame(0.1f);
+        frames.push_back(sprite.frame);
+    }
+    EXPECT_EQ(frames, (std::vector<int>{4, 5, 3, 4, 5, 3, 4, 5}));
+    anim.play("once");
+    for (int i = 0; i < 5; ++i) w.frame(0.1f);
+    EXPECT_EQ(sprite.frame, 8);
+    EXPECT_FALSE(anim.is_playing());
+    EXPECT_EQ(completed, std::vector<std::string>{"once"});
+    anim.stop();
+    anim.play("no such clip");  // falls back to the default clip
+    EXPECT_TRUE(anim.is_playing());
+    EXPECT_EQ(anim.current_clip(), 0);
+}
+
+TEST(ParticleSystem, burst_lives_its_lifetime_and_a_rate_emitter_stops_after_its_duration) {
+    eng::World w;
+    eng::Object& o = w.create("stars");
+    o.set_local_position({1, 2, 0});
+    auto& p = o.add_particles();
+    p.burst = 20;
+    p.lifetime = 0.5f;
+    p.play(o);
+    EXPECT_EQ(p.alive.size(), 20u);
+    EXPECT_TRUE(p.is_playing());
+    for (int i = 0; i < 31; ++i) w.frame(1.0f / 60);
+    EXPECT_TRUE(p.alive.empty());
+    EXPECT_FALSE(p.is_playing());
+
+    p.burst = 0;
+    p.rate = 60;
+    p.duration = 0.5f;
+    p.play(o);
+    for (int i = 0; i < 30; ++i) w.frame(1.0f / 60);
+    EXPECT_GT(p.alive.size(), 15u);
+    EXPECT_FALSE(p.emitting);
+    for (int i = 0; i < 31; ++i) w.frame(1.0f / 60);
+    EXPECT_TRUE(p.alive.empty()) << "nothing emitted after its duration";
+    EXPECT_EQ(p.times_played, 2);
+}
+
+TEST(Camera, shows_six_point_four_units_tall_at_any_aspect_ratio) {
+    struct Case {
+        eng::Vec2 screen;
+        float half_width;
+    };
+    const Case cases[] = {{{1280, 720}, 3.2f * 16 / 9}, {{2340, 1080}, 3.2f * 2340 / 1080}, {{1024, 768}, 3.2f * 4 / 3}};
+    for (const Case& c : cases) {
+        eng::World w;
+        eng::Object& cam = w.create("Main Camera");
+        cam.add_camera();
+        cam.set_local_position({1, -1, -10});
+        w.set_screen_size(c.screen);
+        const eng::Vec2 top_left = w.screen_to_world({0, 0});
+        const eng::Vec2 bottom_right = w.screen_to_world(c.screen);
+        EXPECT_NEAR(top_left.y, -1 + 3.2f, 1e-4);
+        EXPECT_NEAR(bottom_right.y, -1 - 3.2f, 1e-4);
+        EXPECT_NEAR(bottom_right.x, 1 + c.half_width, 1e-3);
+        const eng::Vec2 back = w.world_to_screen(w.screen_to_world({123, 456}));
+        EXPECT_NEAR(back.x, 123, 1e-2);
+        EXPECT_NEAR(back.y, 456, 1e-2);
+        eng::DrawList list;
+        w.collect_draw_list(list);
+        EXPECT_NEAR(list.right - list.left, 2 * c.half_width, 1e-3);
+    }
+}
+
+}  // namespace
