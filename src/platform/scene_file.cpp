@@ -61,6 +61,12 @@ private:
         return value;
     }
 
+    // Reads section.key into `out` when the object gives it.
+    template <class T>
+    void optional(const json& j, const char* key, T& out, const std::string& section) {
+        if (j.contains(key)) out = read<T>(j[key], section + "." + key);
+    }
+
     Atlas* atlas(const json& j, const std::string& field) {
         const std::string name = read<std::string>(j, field);
         std::string why;
@@ -137,10 +143,10 @@ private:
         s.atlas = atlas(j["atlas"], "sprite.atlas");
         if (!j.contains("frame")) fail("sprite.frame", "missing");
         s.frame = frame(s.atlas, j["frame"], "sprite.frame");
-        if (j.contains("tint")) s.tint = read<Color>(j["tint"], "sprite.tint");
-        if (j.contains("order")) s.order = read<int>(j["order"], "sprite.order");
+        optional(j, "tint", s.tint, "sprite");
+        optional(j, "order", s.order, "sprite");
         if (j.contains("size")) s.size = read<Vec2>(j["size"], "sprite.size");
-        if (j.contains("visible")) s.visible = read<bool>(j["visible"], "sprite.visible");
+        optional(j, "visible", s.visible, "sprite");
     }
 
     void collider(Object& o, const json& j) {
@@ -154,8 +160,8 @@ private:
             return;
         }
         only_keys(j, "collider", {"size", "offset"});
-        if (j.contains("size")) c.size = read<Vec2>(j["size"], "collider.size");
-        if (j.contains("offset")) c.offset = read<Vec2>(j["offset"], "collider.offset");
+        optional(j, "size", c.size, "collider");
+        optional(j, "offset", c.offset, "collider");
         if (c.size.x <= 0 || c.size.y <= 0) fail("collider.size", "must be positive");
     }
 
@@ -165,9 +171,9 @@ private:
         if (!j.contains("clip")) fail("audio.clip", "missing");
         a.clip = read<std::string>(j["clip"], "audio.clip");
         if (options_.clips && !options_.clips->has(a.clip)) fail("audio.clip", "unknown sound \"" + a.clip + "\"");
-        if (j.contains("loop")) a.loop = read<bool>(j["loop"], "audio.loop");
-        if (j.contains("volume")) a.volume = read<float>(j["volume"], "audio.volume");
-        if (j.contains("play_on_awake")) a.play_on_awake = read<bool>(j["play_on_awake"], "audio.play_on_awake");
+        optional(j, "loop", a.loop, "audio");
+        optional(j, "volume", a.volume, "audio");
+        optional(j, "play_on_awake", a.play_on_awake, "audio");
         if (a.play_on_awake) a.play(o);
     }
 
@@ -178,24 +184,24 @@ private:
         if (!j.contains("atlas") || !j.contains("frame")) fail("particles", "needs \"atlas\" and \"frame\"");
         p.atlas = atlas(j["atlas"], "particles.atlas");
         p.frame = frame(p.atlas, j["frame"], "particles.frame");
-        if (j.contains("burst")) p.burst = read<int>(j["burst"], "particles.burst");
-        if (j.contains("rate")) p.rate = read<float>(j["rate"], "particles.rate");
-        if (j.contains("duration")) p.duration = read<float>(j["duration"], "particles.duration");
-        if (j.contains("lifetime")) p.lifetime = read<float>(j["lifetime"], "particles.lifetime");
+        optional(j, "burst", p.burst, "particles");
+        optional(j, "rate", p.rate, "particles");
+        optional(j, "duration", p.duration, "particles");
+        optional(j, "lifetime", p.lifetime, "particles");
         if (j.contains("speed")) {
             const Vec2 s = read<Vec2>(j["speed"], "particles.speed");
             p.speed_min = s.x, p.speed_max = s.y;
         }
-        if (j.contains("direction")) p.direction = read<float>(j["direction"], "particles.direction");
-        if (j.contains("spread")) p.spread = read<float>(j["spread"], "particles.spread");
-        if (j.contains("gravity")) p.gravity = read<float>(j["gravity"], "particles.gravity");
+        optional(j, "direction", p.direction, "particles");
+        optional(j, "spread", p.spread, "particles");
+        optional(j, "gravity", p.gravity, "particles");
         if (j.contains("size")) {
             const Vec2 s = read<Vec2>(j["size"], "particles.size");
             p.size_start = s.x, p.size_end = s.y;
         }
-        if (j.contains("spin")) p.spin = read<float>(j["spin"], "particles.spin");
-        if (j.contains("color")) p.color = read<Color>(j["color"], "particles.color");
-        if (j.contains("order")) p.order = read<int>(j["order"], "particles.order");
+        optional(j, "spin", p.spin, "particles");
+        optional(j, "color", p.color, "particles");
+        optional(j, "order", p.order, "particles");
         if (p.burst < 0 || p.burst > 2000) fail("particles.burst", "must be 0 to 2000");
     }
 
@@ -222,7 +228,7 @@ private:
                 if (a.clips[i].name == d) a.default_clip = static_cast<int>(i);
             if (a.default_clip < 0) fail("animator.default", "no clip \"" + d + "\"");
         }
-        if (j.contains("play_on_start")) a.play_on_start = read<bool>(j["play_on_start"], "animator.play_on_start");
+        optional(j, "play_on_start", a.play_on_start, "animator");
         if (a.play_on_start) a.play();
     }
 
@@ -232,7 +238,7 @@ private:
         if (!j.contains("target") || !j.contains("method")) fail("button", "needs \"target\" and \"method\"");
         b.target = read<std::string>(j["target"], "button.target");
         b.method = read<std::string>(j["method"], "button.method");
-        if (j.contains("enabled")) b.enabled = read<bool>(j["enabled"], "button.enabled");
+        optional(j, "enabled", b.enabled, "button");
         if (!o.collider()) fail("button", "needs a collider to be tapped");
         buttons_.push_back({current_, &o});
     }
@@ -241,17 +247,17 @@ private:
         only_keys(j, "text", {"value", "height", "align", "color", "order"});
         Text& t = o.add_text();
         if (j.contains("value")) t.value = read<std::string>(j["value"], "text.value");
-        if (j.contains("height")) t.height = read<float>(j["height"], "text.height");
-        if (j.contains("align")) t.align = read<float>(j["align"], "text.align");
-        if (j.contains("color")) t.color = read<Color>(j["color"], "text.color");
-        if (j.contains("order")) t.order = read<int>(j["order"], "text.order");
+        optional(j, "height", t.height, "text");
+        optional(j, "align", t.align, "text");
+        optional(j, "color", t.color, "text");
+        optional(j, "order", t.order, "text");
     }
 
     void camera(Object& o, const json& j) {
         only_keys(j, "camera", {"half_height", "clear"});
         Camera& c = o.add_camera();
-        if (j.contains("half_height")) c.half_height = read<float>(j["half_height"], "camera.half_height");
-        if (j.contains("clear")) c.clear = read<Color>(j["clear"], "camera.clear");
+        optional(j, "half_height", c.half_height, "camera");
+        optional(j, "clear", c.clear, "camera");
         if (c.half_height <= 0) fail("camera.half_height", "must be positive");
     }
 
