@@ -88,8 +88,8 @@ t() { echo "$TMP/$1.wav"; }
 phrase() {  # args: name peak_db "kind midi secs delay" ...
     local name=$1 peak=$2; shift 2
     local parts=() i=0
-    for spec in "$@"; do
-        read -r kind a b c d <<<"$spec"
+    for entry in "$@"; do
+        read -r kind a b c d <<<"$entry"
         local w; w=$(t "${name}_$i")
         case $kind in
             bell) bell "$w" "$a" "$b" "$c" ;;
@@ -186,8 +186,8 @@ CHORDS=("48 52 55" "45 48 52" "41 45 48" "43 47 50" "48 52 55" "45 48 52" "41 45
 render_line() {  # args: out.wav kind "midi beats"... (midi 0 = rest)
     local out=$1 kind=$2; shift 2
     local files=() i=0
-    for spec in "$@"; do
-        read -r m b <<<"$spec"
+    for entry in "$@"; do
+        read -r m b <<<"$entry"
         local w="$TMP/line_${kind}_$i.wav" d; d=$(calc "$b * $BEAT")
         if [[ $m == 0 ]]; then
             sox -n -r $SR -c 1 -b 16 "$w" trim 0 "$d"
