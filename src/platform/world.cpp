@@ -3,9 +3,11 @@
 #include <algorithm>
 #include <cmath>
 
+#include "ads_simulated.h"
 #include "audio.h"
 #include "font.h"
 #include "log.h"
+#include "rating_prompt.h"
 #include "tween.h"
 
 namespace eng {
@@ -78,11 +80,32 @@ World::~World() {
     for (auto& o : objects_) o->destroyed_ = true;
 }
 
+AdsSdk& World::ads() {
+    if (!ads_) ads_ = std::make_unique<SimulatedAdsSdk>(*this, AdsMode::fill);
+    return *ads_;
+}
+
+AdsSdk& World::set_ads(std::unique_ptr<AdsSdk> sdk) {
+    ads_ = std::move(sdk);
+    return *ads_;
+}
+
+RatingPrompt& World::rating() {
+    if (!rating_) rating_ = std::make_unique<SimulatedRatingPrompt>(*this);
+    return *rating_;
+}
+
+RatingPrompt& World::set_rating(std::unique_ptr<RatingPrompt> prompt) {
+    rating_ = std::move(prompt);
+    return *rating_;
+}
+
 // The whole frame, in the order every behaviour can rely on.
 void World::frame(float dt) {
     dt_ = dt;
     time_ += dt;
     ++frame_count_;
+    if (ads_) ads_->deliver_events(time_);  // advert events raised since the last frame
     apply_pending_load();   // a load requested last frame replaces the scene now
     run_first_frames();     // created calls waiting for activation, then first frames
     detect_overlaps();      // overlap-began to both sides
@@ -550,6 +573,9 @@ void World::collect_draw_list(DrawList& out) {
     out.bottom = c.y - half_h;
     out.top = c.y + half_h;
     if (cam) out.clear = cam->camera()->clear;
+    // Screen-space platform pieces follow the view before anything is gathered.
+    if (ads_) ads_->place_on_view(out);
+    if (rating_) rating_->place_on_view(out);
 
     draw_items_.clear();
     for (auto& up : objects_) {

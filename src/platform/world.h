@@ -24,6 +24,8 @@
 namespace eng {
 
 class AudioBackend;
+class AdsSdk;
+class RatingPrompt;
 class Tweens;
 struct GlyphQuad;
 
@@ -114,6 +116,11 @@ public:
     AudioBackend& audio() { return *audio_; }
     Assets& assets() { return *assets_; }
     PlatformServices& platform() { return *platform_; }
+    // The ads SDK and the rating prompt: simulated ones (filling adverts) unless set.
+    AdsSdk& ads();
+    AdsSdk& set_ads(std::unique_ptr<AdsSdk> sdk);
+    RatingPrompt& rating();
+    RatingPrompt& set_rating(std::unique_ptr<RatingPrompt> prompt);
 
     // --- drawing ---
     void collect_draw_list(DrawList& out);
@@ -187,6 +194,8 @@ private:
     AudioBackend* audio_;
     Assets* assets_;
     PlatformServices* platform_;
+    std::unique_ptr<AdsSdk> ads_;
+    std::unique_ptr<RatingPrompt> rating_;
 
     struct DrawItem {
         int order;

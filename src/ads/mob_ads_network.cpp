@@ -1,0 +1,295 @@
+#include "ads/mob_ads_network.h"
+
+#include <algorithm>
+#include <cstdio>
+
+#include "ads/parental_gate.h"
+#include "platform/log.h"
+#include "platform/world.h"
+
+MobAdsNetwork* MobAdsNetwork::instance = nullptr;
+
+std::span<const eng::Method> MobAdsNetwork::methods() const {
+    static const eng::Method table[] = {
+        eng::method<&MobAdsNetwork::InitializeAds>("InitializeAds"),
+        eng::method<&MobAdsNetwork::showBanner>("showBanner"),
+        eng::method<&MobAdsNetwork::HideBanner>("HideBanner"),
+        eng::method<&MobAdsNetwork::ShowInterstitial>("ShowInterstitial"),
+        eng::method<&MobAdsNetwork::RateUs>("RateUs"),
+    };
+    return table;
+}
+
+void MobAdsNetwork::on_created() {
+    if (instance && instance != this) {
+        object().destroy();
+        return;
+    }
+    instance = this;
+    world().keep_across_loads(object());
+}
+
+void MobAdsNetwork::on_destroyed() {
+    // Only when the world itself goes (tests build many); the game never destroys it.
+    if (instance == this) instance = nullptr;
+}
+
+void MobAdsNetwork::on_first_frame() {
+    if (!instance->initialized) {
+        if (PackageName.empty())
+            eng::log().error("Enter a valid package name in inspector view!");
+        else
+            eng::log().info("Package Name IS :" + PackageName);
+    }
+    bannerStatusCustum = BannerStatusCustum::Hide;
+}
+
+eng::AdRequest MobAdsNetwork::CreateAdRequest() {
+    eng::AdRequest::Builder b;
+    b.add_keyword("game");
+    if (world().settings().get("ConsentSet") != 1) b.add_extra("npa", "1");
+    return b.build();
+}
+
+// --- initialisation ---
+
+void MobAdsNetwork::InitializeAds() {
+    if (initialized) return;
+    eng::Settings& settings = world().settings();
+    const bool consent = settings.has("ConsentSet") && settings.get("ConsentSet") == 1;
+    eng::AdsSdk& sdk = world().ads();
+    sdk.set_mediation_consent(consent);
+    sdk.initialize([this] { OnInitializationComplete(); });
+}
+
+void MobAdsNetwork::OnInitializationComplete() {
+    if (!live()) return;
+    initialized = true;
+    if (intersitialUsed) LoadInterstitial(0);
+    if (bannerUsed) loadBanner();
+    if (rewardedAdUsed) CreateAndLoadRewardedAd();
+    interstitialCounter = 0;
+    world().ads().set_pause_on_background(true);
+}
+
+// --- banner ---
+
+void MobAdsNetwork::loadBanner() {
+    if (bannerView) bannerView->destroy();
+    bannerView = world().ads().create_banner(BannerID, eng::AdSize::smart_banner, eng::AdPosition::top);
+    bannerView->loaded.add(this, [this] { HandleAdLoaded(); });
+    bannerView->failed_to_load.add(this, [this](const std::string& m) { HandleAdFailedToLoad(m); });
+    bannerView->opening.add(this, [this] { HandleAdOpened(); });
+    bannerView->closed.add(this, [this] { HandleAdClosed(); });
+    bannerView->left_application.add(this, [this] { HandleAdLeftApplication(); });
+    bannerView->load(CreateAdRequest());
+}
+
+void MobAdsNetwork::showBanner() {
+    bannerStatusCustum = BannerStatusCustum::Show;
+    if (bannerView) {
+        bannerView->show();
+        return;
+    }
+    if (initialized) loadBanner();
+}
+
+void MobAdsNetwork::HideBanner() {
+    bannerStatusCustum = BannerStatusCustum::Hide;
+    if (bannerView) bannerView->hide();
+}
+
+void MobAdsNetwork::HandleAdLoaded() {
+    eng::log().info("HandleAdLoaded event received");
+    if (bannerStatusCustum == BannerStatusCustum::Hide)
+        HideBanner();
+    else
+        showBanner();
+}
+
+void MobAdsNetwork::HandleAdFailedToLoad(const std::string& message) {
+    eng::log().info("HandleFailedToReceiveAd event received with message: " + message);
+}
+
+void MobAdsNetwork::HandleAdOpened() { eng::log().info("HandleAdOpened event received"); }
+void MobAdsNetwork::HandleAdClosed() { eng::log().info("HandleAdClosed event received"); }
+void MobAdsNetwork::HandleAdLeftApplication() { eng::log().info("HandleAdLeftApplication event received"); }
+
+// --- interstitial rotation ---
+
+void MobAdsNetwork::LoadInterstitial(int id) {
+    if (InterstitialIds.empty()) {
+        // No valid index exists: load nothing rather than call ourselves for ever.
+        eng::log().error("No interstitial ad unit ids set: no interstitial is loaded");
+        return;
+    }
+    if (id >= static_cast<int>(InterstitialIds.size())) {
+        LoadInterstitial();
+        return;
+    }
+    if (interstitial) interstitial->destroy();
+    interstitial = world().ads().create_interstitial(InterstitialIds[id]);
+    interstitial->loaded.add(this, [this] { HandleInterstitialLoaded(); });
+    interstitial->failed_to_load.add(this, [this](const std::string& m) { HandleInterstitialFailedToLoad(m); });
+    interstitial->opening.add(this, [this] { HandleInterstitialOpened(); });
+    interstitial->closed.add(this, [this] { HandleInterstitialClosed(); });
+    interstitial->left_application.add(this, [this] { HandleInterstitialLeftApplication(); });
+    interstitial->load(CreateAdRequest());
+}
+
+void MobAdsNetwork::LoadInterstitial() {
+    interstitialCounter += 1;
+    if (interstitialCounter >= static_cast<int>(InterstitialIds.size())) interstitialCounter = 0;
+    LoadInterstitial(interstitialCounter);
+}
+
+void MobAdsNetwork::UnsubscribeInterstitial() {
+    interstitial->loaded.remove(this);
+    interstitial->failed_to_load.remove(this);
+    interstitial->opening.remove(this);
+    interstitial->closed.remove(this);
+    interstitial->left_application.remove(this);
+}
+
+void MobAdsNetwork::HandleInterstitialFailedToLoad(const std::string& message) {
+    eng::log().info("HandleInterstitialFailedToLoad event received with message: " + message);
+    UnsubscribeInterstitial();
+    // The rotation goes on at once while some identifier of this round is untried; after a
+    // whole round has failed (typically: no network) it waits, longer each round.
+    ++interstitialFailsInRow;
+    const int ids = std::max<int>(1, static_cast<int>(InterstitialIds.size()));
+    if (interstitialFailsInRow % ids != 0) {
+        LoadInterstitial();
+        return;
+    }
+    const float wait = interstitialRetryDelay;
+    interstitialRetryDelay = std::min(interstitialRetryDelay * 2, kMaxRetryDelay);
+    interstitialRetryPending = true;
+    char line[96];
+    std::snprintf(line, sizeof line, "Every interstitial failed to load: next try in %g s", wait);
+    eng::log().info(line);
+    world().timers().after(*this, wait, [this] {
+        interstitialRetryPending = false;
+        LoadInterstitial();
+    });
+}
+
+void MobAdsNetwork::HandleInterstitialClosed() {
+    eng::log().info("HandleInterstitialClosed event received");
+    UnsubscribeInterstitial();
+    LoadInterstitial();
+}
+
+void MobAdsNetwork::HandleInterstitialLoaded() {
+    eng::log().info("HandleInterstitialLoaded event received");
+    interstitialFailsInRow = 0;
+    interstitialRetryDelay = kFirstRetryDelay;
+}
+
+void MobAdsNetwork::HandleInterstitialOpened() { eng::log().info("HandleInterstitialOpened event received"); }
+
+void MobAdsNetwork::HandleInterstitialLeftApplication() {
+    eng::log().info("HandleInterstitialLeftApplication event received");
+}
+
+void MobAdsNetwork::ShowInterstitial() {
+    if (interstitial && interstitial->is_loaded()) interstitial->show();
+}
+
+// --- rewarded advert ---
+
+void MobAdsNetwork::CreateAndLoadRewardedAd() {
+    rewardedAd = world().ads().create_rewarded(RewardedVideoId);
+    rewardedAd->loaded.add(this, [this] { HandleRewardedAdLoaded(); });
+    rewardedAd->failed_to_load.add(this, [this](const std::string& m) { HandleRewardedAdFailedToLoad(m); });
+    rewardedAd->opening.add(this, [this] { HandleRewardedAdOpening(); });
+    rewardedAd->failed_to_show.add(this, [this](const std::string& m) { HandleRewardedAdFailedToShow(m); });
+    rewardedAd->user_earned_reward.add(this, [this](const eng::Reward& r) { OnSuccess(r); });
+    rewardedAd->closed.add(this, [this] { HandleRewardedAdClosed(); });
+    rewardedAd->load(CreateAdRequest());
+}
+
+void MobAdsNetwork::RemoveRewardedEvents() {
+    rewardedAd->loaded.remove(this);
+    rewardedAd->failed_to_load.remove(this);
+    rewardedAd->opening.remove(this);
+    rewardedAd->failed_to_show.remove(this);
+    rewardedAd->user_earned_reward.remove(this);
+    rewardedAd->closed.remove(this);
+}
+
+void MobAdsNetwork::ShowRewardedAd(Callback Success, Callback Fail) {
+    if (!rewardedAd) {
+        if (Fail) Fail();
+        return;
+    }
+    successAction = std::move(Success);
+    failAction = std::move(Fail);
+    if (rewardedAd->is_loaded()) {
+        rewardedAd->show();
+        return;
+    }
+    if (failAction) failAction();
+    eng::log().info("Rewarded ad is not ready yet");
+}
+
+void MobAdsNetwork::OnSuccess(const eng::Reward&) {
+    if (successAction) successAction();
+}
+
+void MobAdsNetwork::HandleRewardedAdLoaded() {
+    eng::log().info("RewardedAdLoaded event received");
+    rewardedRetryDelay = kFirstRetryDelay;
+}
+
+void MobAdsNetwork::HandleRewardedAdOpening() { eng::log().info("RewardedAdOpening event received"); }
+
+void MobAdsNetwork::HandleRewardedAdFailedToLoad(const std::string& message) {
+    RemoveRewardedEvents();
+    // One identifier is a whole round: each failure waits before the same one is asked again.
+    const float wait = rewardedRetryDelay;
+    rewardedRetryDelay = std::min(rewardedRetryDelay * 2, kMaxRetryDelay);
+    rewardedRetryPending = true;
+    world().timers().after(*this, wait, [this] {
+        rewardedRetryPending = false;
+        CreateAndLoadRewardedAd();
+    });
+    eng::log().info("RewardedAdFailedToLoad event received with message: " + message);
+    char line[80];
+    std::snprintf(line, sizeof line, "Rewarded ad failed to load: next try in %g s", wait);
+    eng::log().info(line);
+}
+
+void MobAdsNetwork::HandleRewardedAdFailedToShow(const std::string& message) {
+    RemoveRewardedEvents();
+    if (failAction) failAction();
+    CreateAndLoadRewardedAd();
+    eng::log().info("RewardedAdFailedToShow event received with message: " + message);
+}
+
+void MobAdsNetwork::HandleRewardedAdClosed() {
+    RemoveRewardedEvents();
+    CreateAndLoadRewardedAd();
+    eng::log().info("RewardedAdClosed event received");
+}
+
+// --- rating ---
+
+std::string MobAdsNetwork::store_link(const std::string& package_name) {
+    if (package_name.empty()) return {};
+    for (char c : package_name) {
+        const bool ok = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '.' || c == '_';
+        if (!ok) return {};
+    }
+    return "market://details?id=" + package_name;
+}
+
+void MobAdsNetwork::RateUs() {
+    const std::string link = store_link(PackageName);
+    if (link.empty()) {
+        eng::log().error("RateUs: not a valid package name, no link opened: \"" + PackageName + "\"");
+        return;
+    }
+    // The child never leaves the app unguarded: a grown-up passes the gate first.
+    ParentalGate::open(world(), link);
+}
