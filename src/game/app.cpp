@@ -3,6 +3,8 @@
 #include <chrono>
 #include <fstream>
 
+#include <nlohmann/json.hpp>
+
 #include "game/autoplay.h"
 #include "game/game_registry.h"
 #include "platform/gl_renderer.h"
@@ -43,9 +45,19 @@ App::App(const AppOptions& options, const AppServices& services, const eng::Clip
         eng::log().info("scene " + std::to_string(index) + " is not built yet: the run ends here");
         finished_ = true;
     };
+    world_->set_ads(std::make_unique<eng::SimulatedAdsSdk>(*world_, options.ads));
+    // Offline adverts come with an offline device, so the loading picture agrees with them.
+    if (options.ads == eng::AdsMode::offline)
+        services.platform->reachability_probe = [] { return eng::Reachability::not_reachable; };
     if (options.autoplay) autoplayer_ = std::make_unique<Autoplayer>(*world_);
-    apply_colour();
-    world_->load_scene(options.start_scene ? *options.start_scene : first_scene());
+    const int start = options.start_scene ? *options.start_scene : first_scene();
+    if (start != scenes::menu && scene_exists(scenes::menu)) {
+        start_after_menu_ = colour_on_load_ = start;
+        world_->load_scene(scenes::menu);
+    } else {
+        apply_colour();
+        world_->load_scene(start);
+    }
 }
 
 App::~App() = default;
@@ -54,15 +66,32 @@ bool App::scene_exists(int build_index) const {
     return std::ifstream(assets_.path(scenes::file_name(build_index))).good();
 }
 
+// While the menu is being built, scene 0 holds only the objects that survive every load
+// (no camera): the run then starts at the first level that exists, after scene 0's frame.
 int App::first_scene() const {
-    for (int i = 0; i < scenes::count; ++i)
+    if (scene_has_camera(scenes::menu)) return scenes::menu;
+    for (int i = 1; i < scenes::count; ++i)
         if (scene_exists(i)) return i;
     return scenes::menu;
+}
+
+bool App::scene_has_camera(int build_index) const {
+    std::ifstream in(assets_.path(scenes::file_name(build_index)));
+    const nlohmann::json scene = nlohmann::json::parse(in, nullptr, false);
+    if (!scene.is_object() || !scene.contains("objects") || !scene["objects"].is_array()) return false;
+    for (const auto& o : scene["objects"])
+        if (o.is_object() && o.contains("camera")) return true;
+    return false;
 }
 
 bool App::build_scene(eng::World& w, int build_index) {
     const std::string path = assets_.path(scenes::file_name(build_index));
     if (!std::ifstream(path)) return false;
+    // The colour flags are set as the start scene loads, after the menu's frame cleared them.
+    if (colour_on_load_ && build_index == *colour_on_load_) {
+        colour_on_load_.reset();
+        apply_colour();
+    }
     // Without a sound manifest (a broken install) the game still runs, silently.
     const eng::SceneLoadOptions o{&registry(), clips_.names().empty() ? nullptr : &clips_};
     const eng::SceneLoadResult r = eng::load_scene_file(w, path, o);
@@ -102,9 +131,17 @@ bool App::frame(float dt, int width_px, int height_px, eng::DrawList& out) {
     world_->set_screen_size({static_cast<float>(width_px), static_cast<float>(height_px)});
     if (autoplayer_) autoplayer_->before_frame();
     world_->frame(dt);
+    start_after_menu_frame();
     world_->collect_draw_list(out);
     if (world_->platform().quit_requested) finished_ = true;
     return !finished_;
+}
+
+void App::start_after_menu_frame() {
+    if (!start_after_menu_ || world_->scene_index() != scenes::menu) return;
+    const int start = *start_after_menu_;
+    start_after_menu_.reset();
+    world_->load_scene(start);
 }
 
 void App::on_renderer_ready(eng::GlRenderer& renderer) {

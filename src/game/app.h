@@ -7,6 +7,7 @@
 #include <optional>
 #include <string>
 
+#include "platform/ads_simulated.h"
 #include "platform/assets.h"
 #include "platform/audio.h"
 #include "platform/font.h"
@@ -27,6 +28,7 @@ struct AppOptions {
     std::optional<Colour> colour;     // as if picked in both colour pickers
     std::uint64_t seed = 0;           // 0: from the clock
     bool autoplay = false;
+    eng::AdsMode ads = eng::AdsMode::fill;  // how the simulated ads SDK answers
     std::string content_dir = eng::Assets::default_content_dir();
 };
 
@@ -55,9 +57,11 @@ public:
     // The first scene a run starts in: the menu, or the first level that exists.
     int first_scene() const;
     bool scene_exists(int build_index) const;
+    bool scene_has_camera(int build_index) const;
 
 private:
     bool build_scene(eng::World& w, int build_index);
+    void start_after_menu_frame();
     void apply_colour();
 
     AppOptions options_;
@@ -69,6 +73,9 @@ private:
     std::unique_ptr<Autoplayer> autoplayer_;
     bool finished_ = false;
     int exit_status_ = 0;
+    // --scene N: the menu scene runs one frame first so that its surviving objects exist.
+    std::optional<int> start_after_menu_;
+    std::optional<int> colour_on_load_;
 };
 
 }  // namespace game

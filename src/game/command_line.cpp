@@ -15,6 +15,7 @@ const char* const kUsage =
     "  --seed S         seed of the random generator (a positive integer)\n"
     "  --step           fixed 1/60 s frames in a window too\n"
     "  --autoplay       play every scene by itself, as a demo\n"
+    "  --ads MODE       simulated adverts: fill (default), nofill, fail, slow or offline\n"
     "  --help           this text\n";
 
 namespace {
@@ -67,6 +68,11 @@ std::optional<CommandLine> parse_command_line(const std::vector<std::string>& ar
             if (!value(v)) return std::nullopt;
             cl.app.colour = colour_from_name(v);
             if (!cl.app.colour) return error = "--colour takes yellow, green, black or red", std::nullopt;
+        } else if (a == "--ads") {
+            if (!value(v)) return std::nullopt;
+            const auto mode = eng::ads_mode_from_name(v);
+            if (!mode) return error = "--ads takes fill, nofill, fail, slow or offline", std::nullopt;
+            cl.app.ads = *mode;
         } else if (a == "--seconds") {
             if (!value(v)) return std::nullopt;
             if (!to_double(v, cl.seconds) || !(cl.seconds > 0) || cl.seconds > 1e6)

@@ -2,6 +2,10 @@
 
 #include <string>
 
+#include "ads/ads_calling_script.h"
+#include "ads/concent_and_policy.h"
+#include "ads/developer_tools.h"
+#include "ads/mob_ads_network.h"
 #include "effects/blink_effect.h"
 #include "effects/looping_effects.h"
 #include "effects/scroll_effects.h"
@@ -35,6 +39,20 @@ std::vector<std::string> celebration() { return joined({{"new", "stars"}, number
 
 void register_behaviours(eng::Registry& r) {
     r.add<BgSoundController>("BgSoundController");
+
+    r.add<MobAdsNetwork>("MobAdsNetwork", {field<&MobAdsNetwork::BannerID>("BannerID"),
+                                           field<&MobAdsNetwork::RewardedVideoId>("RewardedVideoId"),
+                                           field<&MobAdsNetwork::PackageName>("PackageName"),
+                                           field<&MobAdsNetwork::InterstitialIds>("InterstitialIds"),
+                                           field<&MobAdsNetwork::bannerUsed>("bannerUsed"),
+                                           field<&MobAdsNetwork::intersitialUsed>("intersitialUsed"),
+                                           field<&MobAdsNetwork::rewardedAdUsed>("rewardedAdUsed")});
+    r.add<ConcentAndPolicy>("ConcentAndPolicy", {field<&ConcentAndPolicy::consentPanel>("consentPanel"),
+                                                 field<&ConcentAndPolicy::privacyPanel>("privacyPanel")});
+    r.add<AdsCallingScript>("AdsCallingScript", {field<&AdsCallingScript::successCount>("successCount"),
+                                                 field<&AdsCallingScript::failCOunt>("failCOunt")});
+    r.add<AdsMediation>("AdsMediation");
+    r.add<DeveloperTools>("DeveloperTools", {field<&DeveloperTools::status>("status")});
 
     r.add<Drag>("Drag");
     r.add<s1_drag>("s1_drag", {field<&Drag::pos>("pos"), field<&Drag::sort_ord>("sort_ord")});

@@ -1,0 +1,25 @@
+// The consent gate of the developer scene: asks once whether adverts may be personalised,
+// stores the answer under "ConsentSet" (1 yes, 0 no) and only then starts the ads manager.
+#pragma once
+
+#include <span>
+
+#include "platform/behaviour.h"
+#include "platform/registry.h"
+
+class ConcentAndPolicy : public eng::Behaviour {
+public:
+    eng::ObjectRef consentPanel;
+    eng::ObjectRef privacyPanel;
+
+    void on_first_frame() override;
+    std::span<const eng::Method> methods() const override;
+
+    void Accept();
+    void Decline();
+    void ShowPrivacy();
+    void PrivacyOkay();
+
+private:
+    void answer(int consent);
+};
