@@ -1,0 +1,205 @@
+// The simulated ads SDK behind the manager, mode by mode, with its adverts on screen, and
+// the simulated rating prompt with its display conditions in the settings store.
+#include <gtest/gtest.h>
+
+#include <functional>
+
+#include "ads/ads_fixture.h"
+#include "platform/components.h"
+#include "platform/rating_prompt.h"
+
+using eng::AdKind;
+using eng::AdsMode;
+
+namespace {
+
+struct SimWorld {
+    explicit SimWorld(AdsMode mode) {
+        fixtures::camera(world());
+        sdk = &static_cast<eng::SimulatedAdsSdk&>(
+            world().set_ads(std::make_unique<eng::SimulatedAdsSdk>(world(), mode)));
+        ads = &world().create("MobAdsNetwork").add<MobAdsNetwork>();
+        ads->InterstitialIds = {"A", "B"};
+        ads->PackageName = "org.example.trains";
+        driver.step();
+        ads->InitializeAds();
+    }
+    eng::World& world() { return driver.world(); }
+    eng::Object* find(const char* name) { return world().find(name); }
+    void tap(const char* name) {
+        const eng::Vec2 at = find(name)->position().xy();
+        driver.press(at);
+        driver.step();
+        driver.release(at);
+        driver.step();
+    }
+    bool loaded(AdKind kind) {
+        if (kind == AdKind::interstitial) return ads->interstitial && ads->interstitial->is_loaded();
+        return ads->rewardedAd && ads->rewardedAd->is_loaded();
+    }
+    eng::HeadlessDriver driver{fixtures::options()};
+    eng::SimulatedAdsSdk* sdk = nullptr;
+    MobAdsNetwork* ads = nullptr;
+};
+
+TEST(SimulatedAds, each_mode_answers_as_it_says) {
+    struct Case {
+        AdsMode mode;
+        float after;        // seconds after InitializeAds
+        bool banner, interstitial, rewarded;
+        const char* log;    // a line the mode must have written by then
+    };
+    const Case cases[] = {
+        {AdsMode::fill, 2.5f, true, true, true, "HandleAdLoaded event received"},
+        {AdsMode::fail, 2.5f, true, true, true, "RewardedAdLoaded event received"},
+        {AdsMode::slow, 3.0f, false, false, false, nullptr},
+        {AdsMode::slow, 10.0f, true, true, true, "HandleInterstitialLoaded event received"},
+        {AdsMode::nofill, 2.5f, false, false, false,
+         "HandleFailedToReceiveAd event received with message: Request Error: No ad to show."},
+        {AdsMode::offline, 0.5f, false, false, false,
+         "HandleInterstitialFailedToLoad event received with message: Network Error: the device is offline."},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(eng::ads_mode_name(c.mode)) + " after " + std::to_string(c.after));
+        SimWorld w(c.mode);
+        w.ads->showBanner();
+        w.driver.run_for(c.after);
+        EXPECT_EQ(w.find("ads_sim_banner") != nullptr, c.banner);
+        EXPECT_EQ(w.loaded(AdKind::interstitial), c.interstitial);
+        EXPECT_EQ(w.loaded(AdKind::rewarded), c.rewarded);
+        if (c.log) EXPECT_TRUE(w.driver.log().contains(c.log));
+    }
+}
+
+TEST(SimulatedAds, offline_requests_are_paced_not_looped) {
+    SimWorld w(AdsMode::offline);
+    w.driver.run_for(60);
+    // Rounds at about 0, 2, 6, 14, 30 s: five rounds of two interstitials.
+    EXPECT_EQ(w.sdk->requests_of(AdKind::interstitial).size(), 10u);
+    EXPECT_EQ(w.sdk->requests_of(AdKind::rewarded).size(), 5u);
+    EXPECT_EQ(w.sdk->requests_of(AdKind::banner).size(), 1u);
+}
+
+TEST(SimulatedAds, an_interstitial_covers_the_screen_until_its_close_button_is_tapped) {
+    SimWorld w(AdsMode::fill);
+    w.driver.run_for(2);
+    w.ads->ShowInterstitial();
+    w.driver.step(2);
+    ASSERT_NE(w.find("ads_sim_full_screen"), nullptr);
+    EXPECT_TRUE(w.driver.log().contains("HandleInterstitialOpened event received"));
+    EXPECT_EQ(w.find("ads_sim_full_screen")->sprite()->order, 160);
+    w.tap("ads_sim_close");
+    w.driver.step();
+    EXPECT_EQ(w.find("ads_sim_full_screen"), nullptr);
+    EXPECT_TRUE(w.driver.log().contains("HandleInterstitialClosed event received"));
+    EXPECT_EQ(w.sdk->requests_of(AdKind::interstitial).back().unit_id, "B");
+}
+
+TEST(SimulatedAds, a_rewarded_advert_rewards_after_its_countdown_and_closing_early_rewards_nothing) {
+    for (bool wait : {true, false}) {
+        SCOPED_TRACE(wait ? "watched" : "closed early");
+        SimWorld w(AdsMode::fill);
+        w.driver.run_for(2);
+        int success = 0, fail = 0;
+        w.ads->ShowRewardedAd([&] { ++success; }, [&] { ++fail; });
+        w.driver.run_for(wait ? eng::SimulatedAdsSdk::kRewardSeconds + 0.2f : 1.0f);
+        ASSERT_NE(w.find("ads_sim_countdown"), nullptr);
+        const std::string countdown = w.find("ads_sim_countdown")->text()->value;
+        EXPECT_EQ(countdown.rfind(wait ? "Reward earned" : "Reward in 4", 0), 0u) << countdown;
+        w.tap("ads_sim_close");
+        w.driver.step(2);
+        EXPECT_EQ(success, wait ? 1 : 0);
+        EXPECT_EQ(fail, 0);
+        EXPECT_EQ(w.find("ads_sim_full_screen"), nullptr);
+    }
+}
+
+TEST(SimulatedAds, in_fail_mode_a_rewarded_advert_fails_to_show_once) {
+    SimWorld w(AdsMode::fail);
+    w.driver.run_for(2);
+    int success = 0, fail = 0;
+    w.ads->ShowRewardedAd([&] { ++success; }, [&] { ++fail; });
+    w.driver.step(2);
+    EXPECT_EQ(fail, 1);
+    EXPECT_EQ(success, 0);
+    EXPECT_EQ(w.find("ads_sim_full_screen"), nullptr);
+    EXPECT_TRUE(w.driver.log().contains("RewardedAdFailedToShow event received with message: Internal error"));
+}
+
+TEST(SimulatedAds, the_banner_stays_at_the_top_of_the_view_and_across_scene_loads) {
+    SimWorld w(AdsMode::fill);
+    w.world().set_scene_builder([](eng::World& world, int) {
+        fixtures::camera(world).set_local_position({3, 1, -10});
+        return true;
+    });
+    w.ads->showBanner();
+    w.driver.run_for(2);
+    ASSERT_NE(w.find("ads_sim_banner"), nullptr);
+    w.world().load_scene(1);
+    w.driver.step(2);
+    eng::Object* banner = w.find("ads_sim_banner");
+    ASSERT_NE(banner, nullptr);
+    EXPECT_NEAR(banner->position().x, 3, 1e-4);
+    EXPECT_NEAR(banner->position().y + banner->sprite()->draw_size().y / 2, 1 + 3.2f, 1e-4);
+    w.ads->HideBanner();
+    w.driver.step();
+    EXPECT_EQ(w.find("ads_sim_banner"), nullptr);
+}
+
+// --- rating prompt ---
+
+TEST(RatingPrompt, shows_after_an_event_and_keeps_its_answers_in_the_store) {
+    using Prompt = eng::SimulatedRatingPrompt;
+    struct Step {
+        std::function<void(Prompt&)> act;
+        bool shown_after;
+    };
+    auto count = [](Prompt& p) { p.count_event(); };
+    auto ask = [](Prompt& p) { p.show_if_conditions_met(); };
+    const struct Case {
+        const char* name;
+        std::vector<Step> steps;
+    } cases[] = {
+        {"no event yet", {{ask, false}, {count, false}, {ask, true}}},
+        {"later waits for one more event",
+         {{count, false}, {ask, true}, {[](Prompt& p) { p.later(); }, false}, {ask, false}, {count, false}, {ask, true}}},
+        {"no thanks is for good",
+         {{count, false}, {ask, true}, {[](Prompt& p) { p.no_thanks(); }, false}, {count, false}, {count, false}, {ask, false}}},
+        {"rated is for good", {{count, false}, {ask, true}, {[](Prompt& p) { p.rate(); }, false}, {count, false}, {ask, false}}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        eng::HeadlessDriver d(fixtures::options());
+        fixtures::camera(d.world());
+        auto& prompt = static_cast<Prompt&>(d.world().rating());
+        for (std::size_t i = 0; i < c.steps.size(); ++i) {
+            SCOPED_TRACE(i);
+            c.steps[i].act(prompt);
+            d.step();
+            EXPECT_EQ(prompt.showing(), c.steps[i].shown_after);
+        }
+        // A new prompt over the same store decides the same.
+        eng::SimulatedRatingPrompt again(d.world());
+        EXPECT_EQ(again.conditions_met(), prompt.conditions_met());
+    }
+}
+
+TEST(RatingPrompt, its_buttons_close_it) {
+    for (const char* button : {"rating_prompt_rate", "rating_prompt_later", "rating_prompt_no"}) {
+        SCOPED_TRACE(button);
+        eng::HeadlessDriver d(fixtures::options());
+        fixtures::camera(d.world());
+        d.world().rating().count_event();
+        d.world().rating().show_if_conditions_met();
+        d.step();
+        const eng::Vec2 at = d.world().find(button)->position().xy();
+        d.press(at);
+        d.step();
+        d.release(at);
+        d.step(2);
+        EXPECT_EQ(d.world().find("rating_prompt"), nullptr);
+        EXPECT_EQ(d.settings().get(eng::SimulatedRatingPrompt::kDoneKey), std::string(button) == "rating_prompt_later" ? 0 : 1);
+    }
+}
+
+}  // namespace
