@@ -1,5 +1,6 @@
 #include "game/autoplay.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "levels/drag.h"
@@ -29,10 +30,26 @@ eng::Object* Autoplayer::offered_part() const {
     return nullptr;
 }
 
-// Where the part goes: its slot in the build levels, the track in the delivery levels.
+// Where the part goes: its slot in the build levels, the track in the delivery levels (while
+// the track still takes deliveries).
 eng::Object* Autoplayer::drop_target(const eng::Object& part) const {
     if (eng::Object* slot = world_.find(part.name() + "a")) return slot;
-    return world_.find("touch_track");
+    eng::Object* track = world_.find("touch_track");
+    return track && track->collider() ? track : nullptr;
+}
+
+// The world point the part's grabbed point is carried to: the slot itself, or the point of
+// the track straight below the part, kept on the screen as a finger must stay.
+eng::Vec2 Autoplayer::drop_point(const eng::Object& part, const eng::Object& target) const {
+    if (!target.collider() || world_.find(part.name() + "a") == &target) return target.position().xy();
+    eng::Vec2 lo, hi;
+    target.collider()->world_bounds(target, lo, hi);
+    const eng::Vec2 a = world_.screen_to_world({0, 0}), b = world_.screen_to_world(world_.screen_size());
+    constexpr float kInside = 0.6f;  // keep the whole part over the track and on the screen
+    const float left = std::max(lo.x, std::min(a.x, b.x)) + kInside;
+    const float right = std::min(hi.x, std::max(a.x, b.x)) - kInside;
+    const float x = left <= right ? std::clamp(part.position().x, left, right) : (lo.x + hi.x) / 2;
+    return {x, (lo.y + hi.y) / 2};
 }
 
 eng::Object* Autoplayer::ready_next_button() const {
@@ -45,9 +62,10 @@ eng::Object* Autoplayer::ready_next_button() const {
     return next;
 }
 
+// Still on the screen: neither the object nor the camera moved for a few frames.
 bool Autoplayer::still(const eng::Object& o) {
-    const eng::Vec2 at = o.position().xy();
-    if (watched_ != o.id() || std::fabs(at.x - watched_at_.x) > 1e-4f || std::fabs(at.y - watched_at_.y) > 1e-4f) {
+    const eng::Vec2 at = screen(o.position().xy());
+    if (watched_ != o.id() || std::fabs(at.x - watched_at_.x) > 0.01f || std::fabs(at.y - watched_at_.y) > 0.01f) {
         watched_ = o.id();
         watched_at_ = at;
         still_frames_ = 0;
@@ -60,7 +78,7 @@ void Autoplayer::start_drag(eng::Object& part, eng::Object& target) {
     // Grab a little off centre, as a finger does, and carry that point onto the target.
     const eng::Vec2 grab{0.08f, -0.05f};
     from_ = part.position().xy() + grab;
-    to_ = target.position().xy() + grab;
+    to_ = drop_point(part, target) + grab;
     const eng::Vec2 d = to_ - from_;
     steps_ = std::max(8, static_cast<int>(std::hypot(d.x, d.y) / kFingerSpeed * 60));
     step_ = 0;

@@ -1,7 +1,8 @@
 // Plays the levels as a child would, for the parents' demo and for our own checks: it waits
-// until a part is offered and still, drags it with the pointer onto its place, and taps
-// "next" once it has arrived. It looks at the scene but acts only through pointer events at
-// screen points, as a finger would.
+// until a part is offered and still on the screen, drags it with the pointer onto its place
+// (its slot, or the conveyor straight below it in the delivery levels), and taps "next" once
+// it has arrived. It looks at the scene but acts only through pointer events at screen
+// points, as a finger would.
 #pragma once
 
 #include <cstdint>
@@ -28,6 +29,7 @@ private:
     enum class State { looking, dragging, holding, tapping };
     eng::Object* offered_part() const;
     eng::Object* drop_target(const eng::Object& part) const;
+    eng::Vec2 drop_point(const eng::Object& part, const eng::Object& target) const;
     eng::Object* ready_next_button() const;
     bool still(const eng::Object& o);
     void start_drag(eng::Object& part, eng::Object& target);
@@ -37,7 +39,7 @@ private:
     eng::World& world_;
     State state_ = State::looking;
     std::uint32_t watched_ = 0;  // object whose stillness is being watched
-    eng::Vec2 watched_at_{};
+    eng::Vec2 watched_at_{};     // where it showed on the screen, in pixels
     int still_frames_ = 0;
     std::uint32_t part_id_ = 0;
     eng::Vec2 from_{}, to_{};

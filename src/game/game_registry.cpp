@@ -9,7 +9,10 @@
 #include "effects/blink_effect.h"
 #include "effects/looping_effects.h"
 #include "effects/scroll_effects.h"
+#include "levels/collision_script.h"
 #include "levels/drag.h"
+#include "levels/scene1_train.h"
+#include "levels/scene4_trainfix.h"
 #include "levels/scene5_enginefix.h"
 #include "state/bg_sound_controller.h"
 
@@ -72,6 +75,23 @@ void register_behaviours(eng::Registry& r) {
     r.add<scene5_enginefix>("scene5_enginefix", {},
                             joined({engine_parts, engine_slots, numbered("gear", 1, 3), celebration(),
                                     {"common", "track1", "next", "wakeup_stars", "end_scene", "scene5_enginefix"}}));
+
+    // The delivery level: the controller and the drop behaviour on each cargo piece.
+    std::vector<std::string> cargo;
+    for (const char* colour : {"green", "yellow", "red", "black"})
+        for (auto& piece : numbered(colour, 1, 3)) cargo.push_back(piece);
+    r.add<scene1_train>("scene1_train", loading_overlay_fields<&scene1_train::overlay>(),
+                        joined({cargo, {"touch_track", "delivered", "next", "wakeup_stars", "end_scene"}}));
+    r.add<CollisionScript>("CollisionScript", {field<&CollisionScript::Yes>("Yes")},
+                           joined({{"track1", "track2", "track3", "stars", "scene1_train"}, numbered("gear", 1, 12),
+                                   numbered("random", 1, 16), numbered("voice", 1, 7)}));
+
+    const auto train_parts = joined({numbered("part", 1, 13), numbered("common", 1, 5)});
+    std::vector<std::string> train_slots;
+    for (auto& p : train_parts) train_slots.push_back(p + "a");
+    r.add<scene4_trainfix>("scene4_trainfix", loading_overlay_fields<&scene4_trainfix::overlay>(),
+                           joined({train_parts, train_slots,
+                                   {"pick", "new", "next", "wakeup_stars", "end_scene", "scene4_trainfix"}}));
 
     r.add<ButtonEffect>("ButtonEffect");
     r.add<ArrowEffect>("ArrowEffect");

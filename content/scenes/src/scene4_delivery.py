@@ -1,0 +1,172 @@
+"""Scene 4, the train delivery level: a long line of cargo racks, one per colour, above a
+conveyor that runs the whole width of the landscape. The camera pans over it; the child drags
+the pieces of the train's colour onto the conveyor, which carries them away to the right."""
+import json
+import os
+
+from common import *
+from loading import loading_overlay, overlay_fields
+
+CAMERA_X = 0.48
+BELT_TOP = -2.2             # the conveyor's running surface
+SECTIONS_X = (-2.9, 6.35, 15.6)
+DELIVERY = (18.78, -1.67)
+FINGER = 0.95
+DROP_HEIGHT = 5.0           # the pieces fall in from this far above their places
+KIND = {1: "crate", 2: "barrel", 3: "parcel"}
+TAG = {"green": "greens", "yellow": "yellows", "red": "reds", "black": "blacks"}
+
+# Where each piece lands (the controller drops them there; the racks are built to fit).
+REST = {
+    "green": [(-1.9, 1.46), (-1.9, 0.18), (-0.7, -0.78)],
+    "yellow": [(2.88, 1.46), (2.88, 0.18), (2.8, -1.3)],
+    "red": [(7.28, 1.46), (7.4, 0.18), (7.0, -0.76)],
+    "black": [(11.93, 1.46), (11.89, 0.18), (10.5, -1.27)],
+}
+
+with open(os.path.join(CONTENT, "art", "delivery_layout.json")) as fh:
+    BELT = json.load(fh)
+
+POST_W = 0.225
+SHELF_H = 38 / 160
+POST_FOOT = BELT_TOP - 0.15   # hidden behind the conveyor
+
+
+def piece_frame(colour, i):
+    return "%s_%s" % (KIND[i], colour)
+
+
+def shelf_top(colour, i):
+    """The shelf a piece stands on: just under its frame's painted bottom."""
+    _, h = frame_size("delivery", piece_frame(colour, i))
+    return REST[colour][i - 1][1] - h / 2 + 0.03
+
+
+def piece_span(colour, i):
+    w, _ = frame_size("delivery", piece_frame(colour, i))
+    x = REST[colour][i - 1][0]
+    return x - w / 2, x + w / 2
+
+
+def rack(colour):
+    """Posts and shelves under the group's three pieces. Pieces that stand one above another
+    share a column; a piece off to the side gets a column of its own, sharing the post
+    between them. The group's pennant flies from its tallest post."""
+    columns = []  # [x0, x1, piece indices]
+    for i in (1, 2, 3):
+        x0, x1 = piece_span(colour, i)
+        for col in columns:
+            if x0 < col[1] - 0.3 and x1 > col[0] + 0.3:
+                col[0], col[1] = min(col[0], x0), max(col[1], x1)
+                col[2].append(i)
+                break
+        else:
+            columns.append([x0, x1, [i]])
+    columns.sort()
+    posts = {}  # x -> top
+    ends = []
+    for x0, x1, pieces in columns:
+        top = max(shelf_top(colour, i) for i in pieces) + 0.3
+        pair = []
+        for px in (x0 - 0.14, x1 + 0.14):
+            near = next((q for q in posts if abs(q - px) < 0.35), px)
+            posts[near] = max(posts.get(near, top), top)
+            pair.append(near)
+        ends.append(pair)
+    objs = []
+    for n, (px, top) in enumerate(sorted(posts.items()), start=1):
+        h = top - POST_FOOT
+        objs.append({"name": "%s_post%d" % (colour, n), "position": [r(px), r(POST_FOOT + h / 2)],
+                     "sprite": {"atlas": "delivery", "frame": "post", "size": [POST_W, r(h)], "order": 11}})
+    for (left, right), (_, _, pieces) in zip(ends, columns):
+        for i in pieces:
+            objs.append({"name": "%s_shelf%d" % (colour, i),
+                         "position": [r((left + right) / 2), r(shelf_top(colour, i) + 0.02 - SHELF_H / 2)],
+                         "sprite": {"atlas": "delivery", "frame": "shelf", "size": [r(right - left + 0.3), r(SHELF_H)],
+                                    "order": 12}})
+    tallest = max(posts.values())
+    px = max(q for q, top in posts.items() if top == tallest)
+    objs.append({"name": "%s_flag" % colour, "position": [r(px), r(tallest - 0.05)],
+                 "sprite": {"atlas": "delivery", "frame": "flag_%s" % colour, "order": 10}})
+    return objs
+
+
+def conveyor():
+    objs = []
+    centre_y = BELT_TOP - BELT["belt_top"]
+    for n, x in enumerate(SECTIONS_X, start=1):
+        hx, hy = BELT["housing_offset"]
+        objs.append({"name": "conveyor%d" % n, "position": [r(x + hx), r(centre_y + hy)],
+                     "sprite": {"atlas": "delivery", "frame": "conveyor", "order": 14}})
+        objs.append({"name": "track%d" % n, "position": [r(x), r(centre_y)],
+                     "sprite": {"atlas": "delivery", "frame": BELT["frames"][0], "order": 15},
+                     "animator": {"clips": [{"name": "run", "frames": BELT["frames"], "fps": 20, "loop": True}],
+                                  "default": "run", "play_on_start": False}})
+    gear = 1
+    for x in SECTIONS_X:
+        for gx, gy in BELT["gears"]:
+            objs.append({"name": "gear%d" % gear, "position": [r(x + gx), r(centre_y + gy)],
+                         "sprite": {"atlas": "delivery", "frame": "gear", "order": 17}})
+            gear += 1
+    # The conveyor's whole length takes deliveries; its top edge lies a little above the belt
+    # so a piece counts as soon as it reaches the belt.
+    x0 = SECTIONS_X[0] - BELT["section_width"] / 2
+    x1 = SECTIONS_X[-1] + BELT["section_width"] / 2
+    top, bottom = BELT_TOP + 0.1, BELT_TOP - 0.8
+    objs.append({"name": "touch_track", "position": [r((x0 + x1) / 2), r((top + bottom) / 2)],
+                 "collider": {"size": [r(x1 - x0), r(top - bottom)]}})
+    return objs
+
+
+def cargo():
+    objs = []
+    for colour, places in REST.items():
+        for i, (x, y) in enumerate(places, start=1):
+            frame = piece_frame(colour, i)
+            w, h = frame_size("delivery", frame)
+            objs.append({"name": "%s%d" % (colour, i), "tag": TAG[colour], "position": [x, r(y + DROP_HEIGHT)],
+                         "sprite": {"atlas": "delivery", "frame": frame, "order": 45},
+                         "collider": {"size": [r(max(w - 0.08, FINGER)), r(max(h - 0.08, FINGER))]},
+                         "behaviours": [{"type": "CollisionScript", "Yes": False}]})
+    return objs
+
+
+def landscape():
+    return [
+        # The hills twice, the second mirrored so they join without a seam.
+        {"name": "background2", "position": [16, 0, 5], "scale": [-1, 1],
+         "sprite": {"atlas": "bg", "frame": "bg", "order": 0}},
+        {"name": "workshop", "position": [-4.35, -0.98], "sprite": {"atlas": "delivery", "frame": "house", "order": 6}},
+        {"name": "windmill", "position": [5.0, 1.0], "scale": 0.85,
+         "sprite": {"atlas": "delivery", "frame": "windmill", "order": 4}},
+        {"name": "sails", "position": [5.0, 1.62], "scale": 0.85,
+         "sprite": {"atlas": "delivery", "frame": "sails", "order": 5}, "behaviours": [{"type": "LoopRotate"}]},
+        {"name": "signal", "position": [14.1, -1.25], "sprite": {"atlas": "delivery", "frame": "signal", "order": 9}},
+    ]
+
+
+objects = camera_and_background()
+objects[0]["position"] = [CAMERA_X, 0, -10]
+fields = {"type": "scene1_train"}
+fields.update(overlay_fields())
+objects.append({"name": "scene1_train", "behaviours": [fields]})
+objects += landscape()
+for colour in REST:
+    objects += rack(colour)
+objects += conveyor()
+objects += cargo()
+objects.append({"name": "delivered", "position": [DELIVERY[0], DELIVERY[1]]})
+
+# What must stay on screen wherever the camera is rides on the camera.
+celebrate = celebration(stars_at=(0, -1.0), end_stars_at=(0, 0.4))
+for o in celebrate:
+    if "particles" in o:
+        o["parent"] = "Main Camera"
+        o["position"] = o["position"] + [10]
+objects += celebrate
+button = next_button((3.39, -4.4), "scene1_train")
+button["parent"] = "Main Camera"
+button["position"] = button["position"] + [10]
+objects.append(button)
+objects += loading_overlay()
+write(4, objects)

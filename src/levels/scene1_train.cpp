@@ -1,0 +1,137 @@
+#include "levels/scene1_train.h"
+
+#include <string>
+
+#include "ads/mob_ads_network.h"
+#include "levels/drag.h"
+#include "platform/components.h"
+#include "platform/tween.h"
+#include "platform/world.h"
+#include "state/game_manager.h"
+#include "state/scene_list.h"
+
+using eng::Ease;
+using eng::Object;
+
+namespace {
+
+constexpr int kPieces = 3;  // of the chosen colour: delivering all three ends the level
+
+struct Drop {
+    const char* piece;
+    float x, y, delay;
+    const char* completion;
+};
+// Where each piece lands when the overlay has gone; the last to land starts the camera pan.
+const Drop kDrops[] = {
+    {"green1", -1.9f, 1.46f, 0.2f, nullptr},  {"green2", -1.9f, 0.18f, 0.4f, nullptr},
+    {"green3", -0.7f, -0.78f, 0.6f, nullptr}, {"yellow1", 2.88f, 1.46f, 0.2f, nullptr},
+    {"yellow2", 2.88f, 0.18f, 0.4f, nullptr}, {"yellow3", 2.8f, -1.3f, 0.6f, nullptr},
+    {"red1", 7.28f, 1.46f, 0.2f, nullptr},    {"red2", 7.4f, 0.18f, 0.4f, nullptr},
+    {"red3", 7.0f, -0.76f, 0.6f, nullptr},    {"black1", 11.93f, 1.46f, 0.2f, nullptr},
+    {"black2", 11.89f, 0.18f, 0.4f, nullptr}, {"black3", 10.5f, -1.27f, 0.6f, "cam"},
+};
+
+constexpr float kPanRight = 9.57f, kPanBack = 0.48f;
+
+// By the train's colour: which group the child delivers, which are dimmed, where the camera
+// settles (none: it stays where the pan back left it).
+struct Choice {
+    bool GameManager::*flag;
+    const char* colour;
+    const char* dimmed[3];
+    bool moves_camera;
+    float camera_x;
+};
+const Choice kChoices[] = {
+    {&GameManager::yellow, "yellow", {"black", "green", "red"}, true, 3.08f},
+    {&GameManager::green, "green", {"black", "yellow", "red"}, false, 0},
+    {&GameManager::black, "black", {"green", "yellow", "red"}, true, 9.57f},
+    {&GameManager::red, "red", {"green", "yellow", "black"}, true, 7.33f},
+};
+
+void play_particles(Object* o) {
+    if (o && o->particles()) o->particles()->play(*o);
+}
+void play_audio(Object* o) {
+    if (o && o->audio()) o->audio()->play(*o);
+}
+
+}  // namespace
+
+std::span<const eng::Method> scene1_train::methods() const {
+    static const eng::Method table[] = {
+        eng::method<&scene1_train::cam>("cam"),
+        eng::method<&scene1_train::re_cam>("re_cam"),
+        eng::method<&scene1_train::drag_parts>("drag_parts"),
+        eng::method<&scene1_train::show>("show"),
+        eng::method<&scene1_train::track>("track"),
+        eng::method<&scene1_train::next>("next"),
+    };
+    return table;
+}
+
+void scene1_train::on_first_frame() {
+    check_all = false;
+    overlay.open();
+}
+
+void scene1_train::on_every_frame() {
+    if (Object* delivered = find("delivered"); delivered && delivered->child_count() == kPieces && !check_all) {
+        world().tweens().move(find("next"), {.x = 3.39f, .y = -1.98f}).time(1).ease(Ease::easeInOutElastic).local()
+            .then(&object(), "track");
+        play_particles(find("wakeup_stars"));
+        play_audio(find("end_scene"));
+        check_all = true;
+    }
+    overlay.every_frame(world(), [this] {
+        if (MobAdsNetwork* ads = ads_manager()) ads->HideBanner();
+        drop_cargo();
+    });
+}
+
+void scene1_train::drop_cargo() {
+    for (const Drop& d : kDrops) {
+        auto move = world().tweens().move(find(d.piece), {.x = d.x, .y = d.y}).time(1).delay(d.delay)
+                        .ease(Ease::easeInOutBounce);
+        if (d.completion) move.then(&object(), d.completion);
+    }
+}
+
+void scene1_train::move_camera(float x, float seconds, const char* completion) {
+    auto move = world().tweens().move(world().main_camera(), {.x = x, .y = 0}).time(seconds).ease(Ease::linear);
+    if (completion) move.then(&object(), completion);
+}
+
+void scene1_train::cam() { move_camera(kPanRight, 2, "re_cam"); }
+
+void scene1_train::re_cam() { move_camera(kPanBack, 2, "drag_parts"); }
+
+void scene1_train::drag_parts() {
+    const GameManager& game = GameManager::Instance();
+    for (const Choice& c : kChoices) {
+        if (!(game.*c.flag)) continue;
+        for (int i = 1; i <= kPieces; ++i) {
+            Object* piece = find(c.colour + std::to_string(i));
+            if (!piece) continue;
+            piece->add<s1_drag>();
+            world().tweens().scale(piece, {.x = 0.95f, .y = 1.1f}).time(1).ease(Ease::easeOutElastic)
+                .loop(eng::Loop::ping_pong);
+        }
+        for (const char* group : c.dimmed)
+            for (int i = 1; i <= kPieces; ++i)
+                if (Object* piece = find(group + std::to_string(i)); piece && piece->sprite())
+                    piece->sprite()->tint = eng::Color::white(0.5f);
+        if (c.moves_camera) move_camera(c.camera_x, 1.5f, nullptr);
+    }
+}
+
+void scene1_train::show(Object* abc) {
+    if (abc) abc->set_parent(find("delivered"), true);
+}
+
+void scene1_train::track() {
+    if (Object* t = find("touch_track")) t->remove_collider();
+}
+
+void scene1_train::next() { world().load_scene(scenes::train_fix); }

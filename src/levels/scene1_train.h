@@ -1,0 +1,33 @@
+// The train delivery level: twelve cargo pieces drop onto their racks, the camera pans along
+// the line and back, and the pieces of the train's colour pulse until the child has dragged
+// each onto the conveyor ("touch_track"), which carries it away to "delivered".
+#pragma once
+
+#include <span>
+
+#include "platform/behaviour.h"
+#include "state/loading_overlay.h"
+
+class scene1_train : public eng::Behaviour {
+    bool check_all = false;  // the end sequence has run
+
+public:
+    LoadingOverlay overlay;  // isOk, Obj, bar, adCalled, loading, loadingSprite, loadingAdSprite
+
+    void on_first_frame() override;
+    void on_every_frame() override;
+    std::span<const eng::Method> methods() const override;
+
+    // Files a delivered piece under "delivered", where it counts towards the level's end.
+    void show(eng::Object* abc);
+
+private:
+    void cam();
+    void re_cam();
+    void drag_parts();
+    void track();
+    void next();
+
+    void drop_cargo();
+    void move_camera(float x, float seconds, const char* completion);
+};
