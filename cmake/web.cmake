@@ -1,0 +1,51 @@
+# The browser target: toytrain.js + .wasm + .data next to web/index.html, in
+# TOYTRAIN_WEB_OUTPUT_DIR. Included from the top level under if(EMSCRIPTEN).
+set(TOYTRAIN_WEB_OUTPUT_DIR "${CMAKE_BINARY_DIR}/site" CACHE PATH "Folder the page is written to")
+set(TOYTRAIN_WEB_DIR ${CMAKE_CURRENT_SOURCE_DIR}/src/platform/web)
+
+add_library(eng_web STATIC
+    ${TOYTRAIN_WEB_DIR}/web_shell.cpp
+    ${TOYTRAIN_WEB_DIR}/web_services.cpp
+    ${TOYTRAIN_WEB_DIR}/web_probe.cpp)
+target_link_libraries(eng_web PUBLIC platform)
+
+add_executable(toytrain_web src/app/main_web.cpp)
+target_link_libraries(toytrain_web PRIVATE game eng_web)
+set_target_properties(toytrain_web PROPERTIES
+    OUTPUT_NAME toytrain
+    SUFFIX .js
+    RUNTIME_OUTPUT_DIRECTORY ${TOYTRAIN_WEB_OUTPUT_DIR})
+
+# Everything the game reads at run time; the art sources and the scripts stay behind.
+set(TOYTRAIN_WEB_CONTENT atlases fonts scenes sounds)
+file(GLOB_RECURSE TOYTRAIN_WEB_CONTENT_FILES CONFIGURE_DEPENDS
+    ${CMAKE_CURRENT_SOURCE_DIR}/content/atlases/*
+    ${CMAKE_CURRENT_SOURCE_DIR}/content/fonts/*
+    ${CMAKE_CURRENT_SOURCE_DIR}/content/scenes/*.json
+    ${CMAKE_CURRENT_SOURCE_DIR}/content/sounds/*)
+set(TOYTRAIN_WEB_LINK_FLAGS
+    -sENVIRONMENT=web
+    -sMIN_WEBGL_VERSION=1
+    -sMAX_WEBGL_VERSION=1
+    -sINITIAL_MEMORY=64MB
+    -sALLOW_MEMORY_GROWTH=1
+    -sEXPORTED_RUNTIME_METHODS=[ccall]
+    -sEXPORTED_FUNCTIONS=[_main,_malloc,_free,_toytrain_query,_toytrain_state,_toytrain_log]
+    --post-js=${TOYTRAIN_WEB_DIR}/web_probe.js
+    # Scene sources (Python that writes the JSON) are not content.
+    "--exclude-file=*.py")
+# One "--flag=value" word each: CMake drops repeated words from link options.
+foreach(dir ${TOYTRAIN_WEB_CONTENT})
+    list(APPEND TOYTRAIN_WEB_LINK_FLAGS --preload-file=${CMAKE_CURRENT_SOURCE_DIR}/content/${dir}@/content/${dir})
+endforeach()
+target_link_options(toytrain_web PRIVATE ${TOYTRAIN_WEB_LINK_FLAGS})
+set_property(TARGET toytrain_web APPEND PROPERTY LINK_DEPENDS
+    ${TOYTRAIN_WEB_DIR}/web_probe.js ${TOYTRAIN_WEB_CONTENT_FILES})
+
+# The page itself: copied on every build so an edited index.html needs no relink.
+file(GLOB TOYTRAIN_WEB_STATIC CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/web/*)
+add_custom_target(toytrain_web_page ALL
+    COMMAND ${CMAKE_COMMAND} -E make_directory ${TOYTRAIN_WEB_OUTPUT_DIR}
+    COMMAND ${CMAKE_COMMAND} -E copy_if_different ${TOYTRAIN_WEB_STATIC} ${TOYTRAIN_WEB_OUTPUT_DIR}
+    DEPENDS ${TOYTRAIN_WEB_STATIC}
+    COMMENT "Copying the web page")

@@ -1,0 +1,27 @@
+#!/usr/bin/env bash
+# Builds the browser version into build/web: index.html, toytrain.js, .wasm and .data.
+#   scripts/build-web.sh            optimised build (-O2)
+#   BUILD_TYPE=Debug scripts/build-web.sh
+# Needs Debian's emscripten (apt-get install emscripten).
+set -euo pipefail
+root="$(cd "$(dirname "$0")/.." && pwd)"
+out="$root/build/web"
+tree="$root/build/web-cmake"
+type="${BUILD_TYPE:-Release}"
+
+command -v emcmake >/dev/null || { echo "build-web: emcmake not found: apt-get install emscripten" >&2; exit 1; }
+# Debian's emcc finds its JS tools (acorn and friends) through NODE_PATH.
+export NODE_PATH="${NODE_PATH:-/usr/share/nodejs}"
+
+emcmake cmake -S "$root" -B "$tree" -DCMAKE_BUILD_TYPE="$type" \
+    -DCMAKE_CXX_FLAGS_RELEASE="-O2 -DNDEBUG" -DCMAKE_C_FLAGS_RELEASE="-O2 -DNDEBUG" \
+    -DCMAKE_EXE_LINKER_FLAGS_RELEASE="-O2" \
+    -DBUILD_TESTING=OFF -DTOYTRAIN_BENCH=OFF -DTOYTRAIN_WEB_OUTPUT_DIR="$out" >/dev/null
+cmake --build "$tree" -j "$(nproc)"
+
+echo "build-web: the page is in $out"
+for f in index.html toytrain.js toytrain.wasm toytrain.data; do
+    [ -f "$out/$f" ] || { echo "build-web: $out/$f is missing" >&2; exit 1; }
+    printf '  %-14s %8s bytes\n' "$f" "$(stat -c %s "$out/$f")"
+done
+echo "build-web: serve it with scripts/serve-web.sh"

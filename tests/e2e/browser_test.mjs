@@ -1,0 +1,317 @@
+// The web build played in headless Chromium: loads the engine fix level from the page address,
+// drags its first part onto its slot with a finger (phone, devicePixelRatio 3) and with the
+// mouse (desktop), and checks what the game says through Module.toytrainQuery and its log.
+// Usage: node browser_test.mjs   (expects build/web from scripts/build-web.sh)
+// Screenshots go to build/web-test/.
+import { spawn, execFileSync } from "node:child_process";
+import fs from "node:fs";
+import net from "node:net";
+import path from "node:path";
+import { fileURLToPath } from "node:url";
+import { chromium } from "playwright-core";
+
+const here = path.dirname(fileURLToPath(import.meta.url));
+const root = path.resolve(here, "../..");
+const site = path.join(root, "build/web");
+const shots = path.join(root, "build/web-test");
+const SLOW = 120_000;  // a 2-core machine rendering WebGL in software is slow to start
+const OFFER = { x: -2.4, y: -1.48 };
+
+let failures = 0;
+function check(ok, what, detail) {
+  console.log(`${ok ? "ok  " : "FAIL"} ${what}${!ok && detail !== undefined ? `: ${JSON.stringify(detail)}` : ""}`);
+  if (!ok) failures++;
+  return ok;
+}
+
+function freePort() {
+  return new Promise((resolve, reject) => {
+    const s = net.createServer();
+    s.on("error", reject);
+    s.listen(0, "127.0.0.1", () => {
+      const { port } = s.address();
+      s.close(() => resolve(port));
+    });
+  });
+}
+
+// scripts/serve-web.sh on a free loopback port; tries again if another process took the port.
+async function serve() {
+  for (let attempt = 0; attempt < 5; attempt++) {
+    const port = await freePort();
+    const server = spawn(path.join(root, "scripts/serve-web.sh"), [], {
+      env: { ...process.env, PORT: String(port) },
+      stdio: ["ignore", "ignore", "pipe"],
+      detached: true,  // its own process group, so stopping it takes python with it
+    });
+    let exited = false;
+    server.on("exit", () => { exited = true; });
+    const url = `http://127.0.0.1:${port}/`;
+    for (let i = 0; i < 100 && !exited; i++) {
+      try {
+        const r = await fetch(url + "toytrain.js", { method: "HEAD" });
+        if (r.ok) return { url, stop: () => { try { process.kill(-server.pid, "SIGTERM"); } catch {} } };
+      } catch {}
+      await new Promise((r) => setTimeout(r, 100));
+    }
+    try { process.kill(-server.pid, "SIGTERM"); } catch {}
+  }
+  throw new Error("could not start scripts/serve-web.sh");
+}
+
+function chromiumPath() {
+  try {
+    return execFileSync("sh", ["-c", "command -v chromium"], { encoding: "utf8" }).trim();
+  } catch {
+    throw new Error("chromium is not on PATH (apt-get install chromium)");
+  }
+}
+
+// The page as the test sees it. Everything goes through the CDP session's Runtime.evaluate,
+// which (unlike page.evaluate) is not a user gesture, so the page's sound policy sees only
+// the touches and clicks the test makes.
+class Game {
+  constructor(page, cdp, label) {
+    Object.assign(this, { page, cdp, label, problems: [] });
+    page.on("pageerror", (e) => this.problems.push(`page error: ${e.message}`));
+    page.on("console", (m) => {
+      if (m.type() === "error") this.problems.push(`console error: ${m.text()} (${m.location().url || "?"})`);
+    });
+  }
+
+  static async open(context, label) {
+    const page = await context.newPage();
+    return new Game(page, await context.newCDPSession(page), label);
+  }
+
+  async eval(expression) {
+    const r = await this.cdp.send("Runtime.evaluate", { expression, returnByValue: true, awaitPromise: true });
+    if (r.exceptionDetails) throw new Error(r.exceptionDetails.exception?.description || r.exceptionDetails.text);
+    return r.result.value;
+  }
+
+  query(name) { return this.eval(`Module.toytrainQuery(${JSON.stringify(name)})`); }
+  state() { return this.eval("Module.toytrainState()"); }
+  async log(level) {
+    const lines = (await this.eval("Module.toytrainLog(0)")).lines;
+    return lines.filter((l) => l.level === level).map((l) => l.text);
+  }
+  frame() { return this.eval("new Promise((r) => requestAnimationFrame(() => r()))"); }
+
+  // Polls an expression until it is true; false (not a throw) on timeout, so the checks after
+  // it still report what they see.
+  async until(expression, timeout) {
+    const end = Date.now() + timeout;
+    do {
+      try {
+        if (await this.eval(`!!(${expression})`)) return true;
+      } catch {}  // the page is still loading
+      await new Promise((r) => setTimeout(r, 100));
+    } while (Date.now() < end);
+    return false;
+  }
+
+  screenshot(name) { return this.page.screenshot({ path: path.join(shots, name) }); }
+
+  // Loads the level and waits for the first part to rest on the tray, ready to be picked up:
+  // the level attaches its drag behaviour when the part's move to the offer spot completes.
+  async start(url) {
+    await this.page.goto(url);
+    if (!check(await this.until('document.body.dataset.state === "running"', SLOW), `${this.label}: the game runs`))
+      throw new Error(`${this.label}: the game did not start: ${JSON.stringify(this.problems)}`);
+    check(await this.eval('getComputedStyle(document.getElementById("loading")).display === "none"'),
+      `${this.label}: the loading screen is gone once the game runs`);
+    const ready = `(() => {
+      const p = Module.toytrainQuery("common1");
+      return p.found && p.behaviours >= 1 &&
+        Math.abs(p.world[0] - ${OFFER.x}) < 1e-3 && Math.abs(p.world[1] - ${OFFER.y}) < 1e-3;
+    })()`;
+    if (!check(await this.until(ready, SLOW), `${this.label}: the first part waits on the tray`, await this.query("common1")))
+      throw new Error(`${this.label}: the level did not offer its first part`);
+  }
+
+  // The part landed: it belongs to "new", is hidden, no longer takes touches, its slot shows,
+  // and a second later the level brings the next part in (its log line "1").
+  async checkPlaced() {
+    const label = this.label;
+    // The snap happens within the drag itself; the next part follows after 1 s of game time.
+    const placed = await this.until('Module.toytrainQuery("common1").parent === "new"', 30_000);
+    const part = await this.query("common1");
+    const slot = await this.query("common1a");
+    check(part.parent === "new", `${label}: the part was placed under "new"`, part.parent);
+    check(part.sprite && part.sprite.alpha === 0 && !part.collider, `${label}: the placed part is hidden and inert`, part);
+    check(slot.sprite && slot.sprite.alpha === 1, `${label}: its slot shows the part`, slot.sprite);
+    await this.until('Module.toytrainLog(0).lines.some((l) => l.level === "debug" && l.text === "1")', placed ? SLOW : 1);
+    const debug = await this.log("debug");
+    check(debug.length === 1 && debug[0] === "1", `${label}: the next part came in once`, debug);
+  }
+
+  async touchDrag(from, to, steps = 12) {
+    const point = (p) => [{ x: p.x, y: p.y, id: 1, radiusX: 4, radiusY: 4, force: 1 }];
+    await this.cdp.send("Input.dispatchTouchEvent", { type: "touchStart", touchPoints: point(from) });
+    await this.frame();
+    for (let i = 1; i <= steps; i++) {
+      const t = i / steps;
+      await this.cdp.send("Input.dispatchTouchEvent", {
+        type: "touchMove", touchPoints: point({ x: from.x + (to.x - from.x) * t, y: from.y + (to.y - from.y) * t }),
+      });
+      await this.frame();
+    }
+    await this.cdp.send("Input.dispatchTouchEvent", { type: "touchEnd", touchPoints: [] });
+    await this.frame();
+  }
+
+  async mouseDrag(from, to, steps = 12) {
+    await this.page.mouse.move(from.x, from.y);
+    await this.page.mouse.down();
+    await this.frame();
+    for (let i = 1; i <= steps; i++) {
+      const t = i / steps;
+      await this.page.mouse.move(from.x + (to.x - from.x) * t, from.y + (to.y - from.y) * t);
+      await this.frame();
+    }
+    await this.page.mouse.up();
+    await this.frame();
+  }
+}
+
+const cssPoint = (o) => ({ x: o.css[0], y: o.css[1] });
+
+async function phone(browser, base) {
+  const label = "phone";
+  const context = await browser.newContext({
+    viewport: { width: 844, height: 390 }, deviceScaleFactor: 3, isMobile: true, hasTouch: true,
+  });
+  const game = await Game.open(context, label);
+  await game.start(`${base}?scene=8&colour=red&seed=3&bogus=1`);
+
+  let s = await game.state();
+  check(s.scene === 8, `${label}: ?scene=8 started the engine fix level`, s.scene);
+  check(s.css[0] === 844 && s.css[1] === 390 && s.canvas[0] === 2532 && s.canvas[1] === 1170,
+    `${label}: the canvas fills the page at devicePixelRatio 3`, { css: s.css, canvas: s.canvas });
+  const common = await game.query("common");
+  check(common.sprite && common.sprite.frame === "red1", `${label}: ?colour=red dressed the engine red`, common.sprite);
+  const errors = await game.log("error");
+  check(errors.some((t) => t.includes("bogus=1") && t.includes("ignored")), `${label}: an unknown parameter is logged and ignored`, errors);
+  check(s.audio === "suspended", `${label}: sound waits for the first touch`, s.audio);
+
+  await game.screenshot("phone-before.png");
+  await game.touchDrag(cssPoint(await game.query("common1")), cssPoint(await game.query("common1a")));
+  await game.checkPlaced();
+  // Only touchend counts as a gesture on phones; the shell resumes the sound there.
+  await game.until('Module.toytrainState().audio === "running"', 10_000);
+  s = await game.state();
+  check(s.audio === "running", `${label}: the touch started the sound`, s.audio);
+  await game.screenshot("phone-after.png");
+
+  // Turning the phone: the backing store follows the new CSS size.
+  await game.page.setViewportSize({ width: 390, height: 844 });
+  await game.until("(([w, h]) => w === 1170 && h === 2532)(Module.toytrainState().canvas)", 30_000);
+  s = await game.state();
+  check(s.canvas[0] === 1170 && s.canvas[1] === 2532, `${label}: the canvas follows an orientation change`, s.canvas);
+  await game.frame();
+  await game.frame();
+  await game.screenshot("phone-portrait.png");
+
+  // Hiding the page pauses the game's sound; showing it again resumes.
+  const visibility = async (hidden) => {
+    await game.eval(`(() => {
+      Object.defineProperty(document, "hidden", { configurable: true, get: () => ${hidden} });
+      Object.defineProperty(document, "visibilityState", { configurable: true, get: () => "${hidden ? "hidden" : "visible"}" });
+      document.dispatchEvent(new Event("visibilitychange"));
+    })()`);
+    return (await game.state()).visible;
+  };
+  check((await visibility(true)) === false && (await visibility(false)) === true,
+    `${label}: the game follows the page's visibility`);
+
+  const unexpected = game.problems.filter((p) => !p.includes("bogus=1"));
+  check(unexpected.length === 0, `${label}: no page errors`, unexpected);
+  await context.close();
+}
+
+async function desktop(browser, base) {
+  const label = "desktop";
+  const context = await browser.newContext({ viewport: { width: 1280, height: 720 }, deviceScaleFactor: 1 });
+  const game = await Game.open(context, label);
+  await game.start(`${base}?scene=8&colour=red&seed=3`);
+  const s = await game.state();
+  check(s.canvas[0] === 1280 && s.canvas[1] === 720, `${label}: the canvas is 1280x720`, s.canvas);
+  const part = await game.query("common1");
+  // 112.5 px per unit at 720 px tall: the offer spot lands where the camera says.
+  check(Math.abs(part.css[0] - (640 + OFFER.x * 112.5)) < 1 && Math.abs(part.css[1] - (360 - OFFER.y * 112.5)) < 1,
+    `${label}: the probe's CSS position matches the camera`, part.css);
+  await game.mouseDrag(cssPoint(part), cssPoint(await game.query("common1a")));
+  await game.checkPlaced();
+  await game.screenshot("desktop-after.png");
+
+  await context.setOffline(true);
+  const offline = (await game.state()).network;
+  await context.setOffline(false);
+  const online = (await game.state()).network;
+  check(offline === "none" && online === "local", `${label}: network reachability follows navigator.onLine`, { offline, online });
+  check(game.problems.length === 0, `${label}: no page errors`, game.problems);
+  await context.close();
+}
+
+// The loading screen shows until the game draws; ?seconds ends the run with a goodbye. The
+// store is read from localStorage: a damaged one is reported and the game plays on.
+async function loadingAndEnd(browser, base) {
+  const label = "ending";
+  const context = await browser.newContext({ viewport: { width: 1280, height: 720 } });
+  await context.addInitScript(() => localStorage.setItem("toytrain", "no key-value lines here"));
+  const game = await Game.open(context, label);
+  let release;
+  const held = new Promise((r) => { release = r; });
+  await game.page.route("**/toytrain.data", async (route) => { await held; await route.continue(); });
+  await game.page.goto(`${base}?scene=8&seconds=1.5&step=1`);
+  const loading = 'getComputedStyle(document.getElementById("loading")).display !== "none"';
+  check(await game.until(loading, SLOW), `${label}: the page shows it is loading`);
+  check(await game.eval("document.body.dataset.state === undefined"), `${label}: nothing runs before the content arrives`);
+  await game.screenshot("loading.png");
+  release();
+  check(await game.until('document.body.dataset.state === "ended"', SLOW), `${label}: the run ends`);
+  const s = await game.state();
+  check(!s.running && Math.abs(s.time - 1.5) < 1e-6, `${label}: ?seconds=1.5 with ?step=1 ran 1.5 s of game time`, s);
+  const text = await game.eval('document.getElementById("message").innerText');
+  check(/Thanks for playing/.test(text), `${label}: the page says goodbye`, text);
+  await game.screenshot("ended.png");
+  const errors = await game.log("error");
+  check(errors.length === 1 && errors[0].startsWith("settings: stored settings are corrupt"),
+    `${label}: the damaged store in localStorage is reported once`, errors);
+  const unexpected = game.problems.filter((p) => !p.includes("stored settings are corrupt"));
+  check(unexpected.length === 0, `${label}: no page errors`, unexpected);
+  await context.close();
+}
+
+async function main() {
+  for (const f of ["index.html", "toytrain.js", "toytrain.wasm", "toytrain.data"])
+    if (!fs.existsSync(path.join(site, f))) throw new Error(`${path.join(site, f)} is missing: run scripts/build-web.sh`);
+  fs.mkdirSync(shots, { recursive: true });
+  const server = await serve();
+  const isRoot = typeof process.getuid === "function" && process.getuid() === 0;
+  const browser = await chromium.launch({
+    executablePath: chromiumPath(),
+    headless: true,
+    chromiumSandbox: !isRoot,
+    // WebGL on the CPU; sound that waits for the page's first gesture, as Chrome does by default.
+    args: ["--enable-unsafe-swiftshader", "--autoplay-policy=document-user-activation-required"],
+    timeout: SLOW,
+  });
+  try {
+    await phone(browser, server.url);
+    await desktop(browser, server.url);
+    await loadingAndEnd(browser, server.url);
+  } finally {
+    await browser.close();
+    server.stop();
+  }
+  console.log(failures ? `${failures} browser check(s) failed` : "browser tests passed");
+  console.log(`screenshots: ${shots}`);
+  process.exit(failures ? 1 : 0);
+}
+
+main().catch((e) => {
+  console.error(`FAIL ${e.stack || e}`);
+  process.exit(1);
+});
