@@ -5,7 +5,7 @@ from common import *
 L = layout("enginefix")
 ENGINE_AT = (1.55, 0.45)
 OFFER = (-2.4, -1.48)
-PART_START_X = -7.6           # just off the left edge at 21:9
+PART_START_X = -9.0           # out of sight even at 21:9 (half width 7.47)
 FINGER = 0.95                 # smallest box a small finger hits reliably
 
 # part name -> the layout entry whose place it fills (by its yellow frame)

@@ -351,13 +351,15 @@ TEST(DesktopServices, links_reach_xdg_open_as_one_argument_without_a_shell) {
         EXPECT_FALSE(open_link_desktop(refused)) << refused;
     EXPECT_TRUE(open_link_desktop("MAILTO:parents@example.org"));
 
+    // The two openers run side by side, so their lines may land in either order.
     std::string text;
-    for (int i = 0; i < 200 && text.find("MAILTO") == std::string::npos; ++i) {
+    const std::string first = "[" + tricky + "]\n", second = "[MAILTO:parents@example.org]\n";
+    for (int i = 0; i < 1000 && text.size() < first.size() + second.size(); ++i) {
         std::this_thread::sleep_for(std::chrono::milliseconds(10));
         std::ifstream in(log);
         text.assign(std::istreambuf_iterator<char>(in), {});
     }
-    EXPECT_EQ(text, "[" + tricky + "]\n[MAILTO:parents@example.org]\n");
+    EXPECT_TRUE(text == first + second || text == second + first) << text;
 
     setenv("PATH", "/nonexistent", 1);
     EXPECT_FALSE(open_link_desktop("https://example.org"));  // nothing to start
