@@ -362,8 +362,8 @@ void SimulatedAdsSdk::build_banner() {
     s.order = kBannerOrder;
     strip.add_collider();  // a tap on the banner stays on the banner
     Object& badge = panel_sprite(world_, "ads_sim_banner_badge", &strip, "panel", {0, 0}, {0.8f, 0.5f}, kBannerOrder + 1, kBadge);
-    panel_text(world_, "ads_sim_banner_badge_text", &badge, "Ad", {0, -0.1f}, 0.3f, kBannerOrder + 2, kInk);
-    panel_text(world_, "ads_sim_banner_text", &strip, "Test advert - simulated banner", {0, -0.12f}, 0.34f,
+    panel_text(world_, "ads_sim_banner_badge_text", &badge, "Ad", {0, -0.02f}, 0.3f, kBannerOrder + 2, kInk);
+    panel_text(world_, "ads_sim_banner_text", &strip, "Test advert - simulated banner", {0, -0.02f}, 0.34f,
                kBannerOrder + 1, kInk);
     place_on_view({});
 }
@@ -383,14 +383,21 @@ void SimulatedAdsSdk::build_full_screen(AdKind kind) {
     page.sprite()->tint = {0.10f, 0.12f, 0.20f, 0.94f};
     panel_sprite(world_, "ads_sim_page_card", &page, "panel", {0, -0.1f}, {8.4f, 4.6f}, o + 1);
     Object& badge = panel_sprite(world_, "ads_sim_page_badge", &page, "panel", {-3.4f, 1.7f}, {1.0f, 0.6f}, o + 2, kBadge);
-    panel_text(world_, "ads_sim_page_badge_text", &badge, "Ad", {0, -0.12f}, 0.36f, o + 3, kInk);
+    panel_text(world_, "ads_sim_page_badge_text", &badge, "Ad", {0, -0.03f}, 0.36f, o + 3, kInk);
     const bool rewarded = kind == AdKind::rewarded;
     panel_text(world_, "ads_sim_page_title", &page, rewarded ? "Test advert - rewarded" : "Test advert - interstitial",
                {0, 0.75f}, 0.5f, o + 2, kInk);
     panel_text(world_, "ads_sim_page_note", &page, "Simulated by the game: no real advert is shown.", {0, -0.05f},
                0.3f, o + 2, kInk);
-    if (rewarded)
+    if (rewarded) {
         panel_text(world_, kCountdownName, &page, "", {0, -1.0f}, 0.42f, o + 2, {0.23f, 0.70f, 0.45f, 1});
+    } else {
+        for (int i = 0; i < 3; ++i)
+            panel_sprite(world_, "ads_sim_page_star" + std::to_string(i + 1), &page, "star_big", {-1.2f + 1.2f * i, -1.0f},
+                         {0.9f, 0.9f}, o + 2);
+    }
+    panel_text(world_, "ads_sim_page_hint", &page, "Tap X to go back to the game.", {0, -1.85f}, 0.28f, o + 2,
+               {0.45f, 0.47f, 0.55f, 1});
     panel_button(world_, "ads_sim_close", &page, "X", {3.75f, 1.95f}, {0.8f, 0.8f}, o + 4, {0.91f, 0.28f, 0.33f, 1},
                  [this] { close_full_screen(); });
     place_on_view({});

@@ -60,18 +60,18 @@ void SimulatedRatingPrompt::close() {
 
 void SimulatedRatingPrompt::build() {
     Object& root = panel_root(world_, kRootName, kOrder, true);
-    panel_sprite(world_, "rating_prompt_card", &root, "panel", {0, 0}, {7.2f, 4.4f}, kOrder + 1);
+    panel_sprite(world_, "rating_prompt_card", &root, "panel", {0, 0}, {8.2f, 4.4f}, kOrder + 1);
     panel_text(world_, "rating_prompt_title", &root, "Enjoying Toy Train Workshop?", {0, 1.35f}, 0.46f, kOrder + 2, kInk);
-    panel_text(world_, "rating_prompt_note", &root, "Tap the stars to tell us", {0, 0.8f}, 0.32f, kOrder + 2, kInk);
+    panel_text(world_, "rating_prompt_note", &root, "A rating helps other families find it.", {0, 0.8f}, 0.32f, kOrder + 2, kInk);
     for (int i = 0; i < 5; ++i)
         panel_sprite(world_, "rating_prompt_star" + std::to_string(i + 1), &root, "star_big", {-2.0f + i * 1.0f, 0.05f},
                      {0.8f, 0.8f}, kOrder + 2);
     const Color green{0.23f, 0.70f, 0.45f, 1}, grey{0.55f, 0.58f, 0.66f, 1};
-    panel_button(world_, "rating_prompt_rate", &root, "Rate", {-2.2f, -1.35f}, {1.9f, 0.8f}, kOrder + 3, green,
+    panel_button(world_, "rating_prompt_rate", &root, "Rate", {-2.5f, -1.35f}, {2.2f, 0.8f}, kOrder + 3, green,
                  [this] { rate(); });
-    panel_button(world_, "rating_prompt_later", &root, "Later", {0, -1.35f}, {1.9f, 0.8f}, kOrder + 3, grey,
+    panel_button(world_, "rating_prompt_later", &root, "Later", {0, -1.35f}, {2.2f, 0.8f}, kOrder + 3, grey,
                  [this] { later(); });
-    panel_button(world_, "rating_prompt_no", &root, "No thanks", {2.2f, -1.35f}, {1.9f, 0.8f}, kOrder + 3, grey,
+    panel_button(world_, "rating_prompt_no", &root, "No thanks", {2.5f, -1.35f}, {2.2f, 0.8f}, kOrder + 3, grey,
                  [this] { no_thanks(); });
     place_root(root, view_rect(world_));
 }

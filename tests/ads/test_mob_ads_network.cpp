@@ -222,7 +222,9 @@ TEST(AdsRequests, every_request_says_game_and_asks_non_personalised_unless_conse
             EXPECT_EQ(r.request.keywords, Strings{"game"});
             const std::string* npa = r.request.extra("npa");
             EXPECT_EQ(npa != nullptr, c.npa);
-            if (npa) EXPECT_EQ(*npa, "1");
+            if (npa) {
+                EXPECT_EQ(*npa, "1");
+            }
             EXPECT_EQ(r.request.extras.size(), c.npa ? 1u : 0u);
         }
         ASSERT_EQ(w.sdk->consents.size(), 1u);
@@ -321,8 +323,7 @@ TEST(AdsRewarded, each_outcome_calls_the_right_callback_once) {
         EXPECT_EQ(success, c.success);
         EXPECT_EQ(fail, c.fail);
         EXPECT_EQ(w.units(AdKind::rewarded).size(), static_cast<std::size_t>(c.rewarded_requests));
-        if (c.log) EXPECT_EQ(w.lines_with(c.log), 1);
-        if (!c.log) EXPECT_EQ(w.lines_with("Rewarded ad is not ready yet"), 0);
+        EXPECT_EQ(w.lines_with(c.log ? c.log : "Rewarded ad is not ready yet"), c.log ? 1 : 0);
     }
 }
 

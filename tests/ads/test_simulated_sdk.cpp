@@ -67,7 +67,9 @@ TEST(SimulatedAds, each_mode_answers_as_it_says) {
         EXPECT_EQ(w.find("ads_sim_banner") != nullptr, c.banner);
         EXPECT_EQ(w.loaded(AdKind::interstitial), c.interstitial);
         EXPECT_EQ(w.loaded(AdKind::rewarded), c.rewarded);
-        if (c.log) EXPECT_TRUE(w.driver.log().contains(c.log));
+        if (c.log) {
+            EXPECT_TRUE(w.driver.log().contains(c.log));
+        }
     }
 }
 

@@ -28,7 +28,7 @@ def button(name, label, at, size, target, method, order, tint, parent=None):
          "button": {"target": target, "method": method}}
     if parent:
         b["parent"] = parent
-    label_o = text(name + "_label", label, (0, -size[1] * 0.12), round(size[1] * 0.42, 3), order + 1, WHITE, parent=name)
+    label_o = text(name + "_label", label, (0, -size[1] * 0.05), round(size[1] * 0.42, 3), order + 1, WHITE, parent=name)
     return [b, label_o]
 
 
@@ -54,10 +54,10 @@ TESTS = [("btn_init", "Initialise ads", "InitializeAds"), ("btn_banner", "Show b
          ("btn_rewarded", "Show rewarded", "ShowRewardedAd")]
 for i, (name, label, method) in enumerate(TESTS):
     objects += button(name, label, (-2.75, 0.78 - i * 0.68), (3.6, 0.56), "AdsTestPanel", method, 62, BLUE)
-objects.append(text("success_label", "Rewards:", (-3.55, -2.35), 0.3, 60))
-objects.append(text("successCount", "0", (-2.6, -2.35), 0.34, 60, GREEN))
-objects.append(text("fail_label", "Failures:", (-1.75, -2.35), 0.3, 60))
-objects.append(text("failCount", "0", (-0.8, -2.35), 0.34, 60, RED))
+objects.append(text("success_label", "Rewards:", (-3.55, -2.42), 0.3, 60))
+objects.append(text("successCount", "0", (-2.6, -2.42), 0.34, 60, GREEN))
+objects.append(text("fail_label", "Failures:", (-1.75, -2.42), 0.3, 60))
+objects.append(text("failCount", "0", (-0.8, -2.42), 0.34, 60, RED))
 
 # Rating, the store link behind its parental gate, and the consent again.
 objects.append({"name": "DeveloperTools", "behaviours": [{"type": "DeveloperTools", "status": "status"}]})
@@ -97,8 +97,8 @@ objects.append({"name": "PrivacyPanel", "active": False, "position": [0, 0, -2],
                 "collider": {"size": [16, 8]}})
 objects.append(card("privacy_card", (0, -0.2), (8.4, 4.4), 111, parent="PrivacyPanel"))
 objects.append(text("privacy_title", "Privacy policy", (0, 1.45), 0.42, 112, parent="PrivacyPanel"))
-POLICY = ["The game keeps two settings on this device: whether this",
-          "notice was answered, and the answer. It collects nothing else.",
+POLICY = ["The game keeps a few settings on this device only:",
+          "this answer, and when to ask for a rating.",
           "The advert network may use the device's advertising id;",
           "with Decline it shows non-personalised adverts only."]
 for i, line in enumerate(POLICY):
