@@ -13,6 +13,8 @@ cmake --build --preset release -j "$(nproc)" --target toytrain >/dev/null
 
 # level  name        seconds-for: start  in-play  end   (autoplay, seed 3)
 shots=(
+  "4 delivery 5.2 11.2 15.0"
+  "7 trainfix 4.8 25.0 50.0"
   "8 enginefix 1.2 5.1 12.15"
 )
 for c in $colours; do
