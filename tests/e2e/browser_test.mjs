@@ -161,6 +161,25 @@ class Game {
     await this.frame();
   }
 
+  // A finger that goes down and moves but stays on the glass; touchLift ends it.
+  async touchHold(from, to, steps = 12) {
+    const point = (p) => [{ x: p.x, y: p.y, id: 1, radiusX: 4, radiusY: 4, force: 1 }];
+    await this.cdp.send("Input.dispatchTouchEvent", { type: "touchStart", touchPoints: point(from) });
+    await this.frame();
+    for (let i = 1; i <= steps; i++) {
+      const t = i / steps;
+      await this.cdp.send("Input.dispatchTouchEvent", {
+        type: "touchMove", touchPoints: point({ x: from.x + (to.x - from.x) * t, y: from.y + (to.y - from.y) * t }),
+      });
+      await this.frame();
+    }
+  }
+
+  async touchLift() {
+    await this.cdp.send("Input.dispatchTouchEvent", { type: "touchEnd", touchPoints: [] });
+    await this.frame();
+  }
+
   async mouseDrag(from, to, steps = 12) {
     await this.page.mouse.move(from.x, from.y);
     await this.page.mouse.down();
@@ -254,6 +273,45 @@ async function desktop(browser, base) {
   await context.close();
 }
 
+// The delivery level on a phone: once the overlay has gone and the camera has shown the line,
+// the green pieces pulse; a finger carries one straight down onto the conveyor, which takes it
+// while the finger is still down, and it rides away to "delivered".
+async function delivery(browser, base) {
+  const label = "delivery";
+  const context = await browser.newContext({
+    viewport: { width: 844, height: 390 }, deviceScaleFactor: 3, isMobile: true, hasTouch: true,
+  });
+  const game = await Game.open(context, label);
+  await game.page.goto(`${base}?scene=4&colour=green&seed=3`);
+  if (!check(await game.until('document.body.dataset.state === "running"', SLOW), `${label}: the game runs`))
+    throw new Error(`${label}: the game did not start: ${JSON.stringify(game.problems)}`);
+  check((await game.state()).scene === 4, `${label}: ?scene=4 started the delivery level`);
+  // Offered: a green piece carries its drag behaviour beside its drop behaviour.
+  const offered = await game.until('Module.toytrainQuery("green2").behaviours >= 2', SLOW);
+  if (!check(offered, `${label}: the green pieces are offered`, await game.query("green2")))
+    throw new Error(`${label}: the level did not offer its pieces`);
+  const dimmed = await game.query("red1");
+  check(dimmed.behaviours === 1 && dimmed.sprite && dimmed.sprite.alpha === 0.5,
+    `${label}: another colour's piece is dimmed and cannot be dragged`, dimmed);
+  await game.screenshot("delivery-before.png");
+
+  const piece = await game.query("green2");
+  const track = await game.query("touch_track");
+  await game.touchHold(cssPoint(piece), { x: piece.css[0], y: track.css[1] }, 16);
+  const held = await game.query("green2");
+  check(!held.collider && held.behaviours === 1, `${label}: the track took the piece under the finger`, held);
+  await game.touchLift();
+  const delivered = await game.until('Module.toytrainQuery("green2").parent === "delivered"', 30_000);
+  const after = await game.query("green2");
+  check(delivered && Math.abs(after.world[0] - 18.78) < 1e-3 && Math.abs(after.world[1] + 1.67) < 1e-3,
+    `${label}: the piece rode to the delivery point and counts as delivered`, after);
+  check((await game.query("delivered")).children === 1, `${label}: one piece delivered`);
+  check((await game.log("debug")).includes("delivered"), `${label}: the delivery is logged`);
+  await game.screenshot("delivery-after.png");
+  check(game.problems.length === 0, `${label}: no page errors`, game.problems);
+  await context.close();
+}
+
 // The loading screen shows until the game draws; ?seconds ends the run with a goodbye. The
 // store is read from localStorage: a damaged one is reported and the game plays on.
 async function loadingAndEnd(browser, base) {
@@ -301,6 +359,7 @@ async function main() {
   try {
     await phone(browser, server.url);
     await desktop(browser, server.url);
+    await delivery(browser, server.url);
     await loadingAndEnd(browser, server.url);
   } finally {
     await browser.close();
