@@ -38,8 +38,10 @@ for name in PARTS:
                                "tint": [1, 1, 1, 0]}})
 
 objects.append({"name": "pick", "position": [TRAY_OUT[0], TRAY_OUT[1]]})
+# The card behind the part on offer: wide enough for the biggest part (1.4), narrow enough
+# that it waits out of sight at x 8.26 on 21:9 screens too.
 objects.append({"name": "pick_card", "parent": "pick", "position": [0, r(ON_TRAY[1] - TRAY_OUT[1])],
-                "sprite": {"atlas": "common", "frame": "panel", "size": [2.3, 2.0], "order": 32}})
+                "sprite": {"atlas": "common", "frame": "panel", "size": [1.62, 1.72], "order": 32}})
 for name in PARTS:
     frame = L["slots"][name]["frame"]
     objects.append({"name": name, "tag": "items", "position": [WAITING_X, ON_TRAY[1]],
