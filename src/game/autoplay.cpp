@@ -14,6 +14,7 @@ namespace {
 constexpr int kStillFrames = 6;   // a part must rest this long before a finger goes for it
 constexpr int kHoldFrames = 12;   // frames to wait on the target for the snap-in
 constexpr int kAdmireFrames = 90; // a child enjoys the finished model before tapping "next"
+constexpr int kAdvertFrames = 60; // and looks at an advert for a second before closing it
 constexpr float kFingerSpeed = 9; // world units per second, an unhurried child's drag
 }  // namespace
 
@@ -63,6 +64,12 @@ eng::Object* Autoplayer::ready_next_button() const {
 }
 
 // Still on the screen: neither the object nor the camera moved for a few frames.
+// The close button of the simulated SDK's full-screen advert, while one covers the game.
+eng::Object* Autoplayer::advert_close_button() const {
+    eng::Object* close = world_.find("ads_sim_close");
+    return close && close->active_in_hierarchy() && close->collider() && close->button() ? close : nullptr;
+}
+
 bool Autoplayer::still(const eng::Object& o) {
     const eng::Vec2 at = screen(o.position().xy());
     if (watched_ != o.id() || std::fabs(at.x - watched_at_.x) > 0.01f || std::fabs(at.y - watched_at_.y) > 0.01f) {
@@ -118,6 +125,14 @@ void Autoplayer::before_frame() {
             watched_ = 0;
             return;
         case State::looking: break;
+    }
+    if (eng::Object* close = advert_close_button()) {
+        if (still(*close) && still_frames_ >= kAdvertFrames) {
+            world_.pointer_down(screen(close->position().xy()));
+            state_ = State::tapping;
+            ++adverts_;
+        }
+        return;
     }
     if (eng::Object* next = ready_next_button(); next && still(*next) && still_frames_ >= kAdmireFrames) {
         world_.pointer_down(screen(next->position().xy()));

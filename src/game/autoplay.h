@@ -1,8 +1,8 @@
 // Plays the levels as a child would, for the parents' demo and for our own checks: it waits
 // until a part is offered and still on the screen, drags it with the pointer onto its place
 // (its slot, or the conveyor straight below it in the delivery levels), and taps "next" once
-// it has arrived. It looks at the scene but acts only through pointer events at screen
-// points, as a finger would.
+// it has arrived. A full-screen advert it closes with its X after a look. It looks at the
+// scene but acts only through pointer events at screen points, as a finger would.
 #pragma once
 
 #include <cstdint>
@@ -23,7 +23,8 @@ public:
     // Called before each frame; queues this frame's pointer events.
     void before_frame();
     int drags_started() const { return drags_; }
-    int taps() const { return taps_; }
+    int taps() const { return taps_; }  // of "next"
+    int adverts_closed() const { return adverts_; }
 
 private:
     enum class State { looking, dragging, holding, tapping };
@@ -31,6 +32,7 @@ private:
     eng::Object* drop_target(const eng::Object& part) const;
     eng::Vec2 drop_point(const eng::Object& part, const eng::Object& target) const;
     eng::Object* ready_next_button() const;
+    eng::Object* advert_close_button() const;
     bool still(const eng::Object& o);
     void start_drag(eng::Object& part, eng::Object& target);
     void continue_drag();
@@ -44,7 +46,7 @@ private:
     std::uint32_t part_id_ = 0;
     eng::Vec2 from_{}, to_{};
     int step_ = 0, steps_ = 0, hold_ = 0;
-    int drags_ = 0, taps_ = 0;
+    int drags_ = 0, taps_ = 0, adverts_ = 0;
 };
 
 }  // namespace game
