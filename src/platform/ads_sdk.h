@@ -76,13 +76,17 @@ struct Reward {
     double amount = 0;
 };
 
-class BannerView {
-public:
-    virtual ~BannerView() = default;
+// The events every kind of advert raises.
+struct AdLifecycleEvents {
     AdEvent<> loaded;
     AdEvent<const std::string&> failed_to_load;
     AdEvent<> opening;
     AdEvent<> closed;
+};
+
+class BannerView : public AdLifecycleEvents {
+public:
+    virtual ~BannerView() = default;
     AdEvent<> left_application;
     virtual void load(const AdRequest& request) = 0;
     virtual void show() = 0;
@@ -90,13 +94,9 @@ public:
     virtual void destroy() = 0;
 };
 
-class InterstitialAd {
+class InterstitialAd : public AdLifecycleEvents {
 public:
     virtual ~InterstitialAd() = default;
-    AdEvent<> loaded;
-    AdEvent<const std::string&> failed_to_load;
-    AdEvent<> opening;
-    AdEvent<> closed;
     AdEvent<> left_application;
     virtual void load(const AdRequest& request) = 0;
     virtual bool is_loaded() const = 0;
@@ -104,15 +104,11 @@ public:
     virtual void destroy() = 0;
 };
 
-class RewardedAd {
+class RewardedAd : public AdLifecycleEvents {
 public:
     virtual ~RewardedAd() = default;
-    AdEvent<> loaded;
-    AdEvent<const std::string&> failed_to_load;
-    AdEvent<> opening;
     AdEvent<const std::string&> failed_to_show;
     AdEvent<const Reward&> user_earned_reward;
-    AdEvent<> closed;
     virtual void load(const AdRequest& request) = 0;
     virtual bool is_loaded() const = 0;
     virtual void show() = 0;

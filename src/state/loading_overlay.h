@@ -98,15 +98,15 @@ private:
 template <auto Member>
 std::vector<eng::FieldSpec> loading_overlay_fields() {
     using Host = typename eng::detail::member_of<decltype(Member)>::owner;
-    auto spec = [](std::string name, auto part) {
+    auto overlay_field = [](std::string name, auto part) {
         return eng::FieldSpec{std::move(name), [part](eng::Behaviour& b, const nlohmann::json& j, eng::FieldContext& ctx) {
                                   LoadingOverlay& o = static_cast<Host&>(b).*Member;
                                   eng::detail::read_value(j, o.*part, ctx);
                               }};
     };
-    return {spec("Obj", &LoadingOverlay::Obj), spec("bar", &LoadingOverlay::bar),
-            spec("loading", &LoadingOverlay::loading), spec("loadingSprite", &LoadingOverlay::loadingSprite),
-            spec("loadingAdSprite", &LoadingOverlay::loadingAdSprite)};
+    return {overlay_field("Obj", &LoadingOverlay::Obj), overlay_field("bar", &LoadingOverlay::bar),
+            overlay_field("loading", &LoadingOverlay::loading), overlay_field("loadingSprite", &LoadingOverlay::loadingSprite),
+            overlay_field("loadingAdSprite", &LoadingOverlay::loadingAdSprite)};
 }
 
 inline std::vector<eng::FieldSpec> joined_fields(std::vector<eng::FieldSpec> a, std::vector<eng::FieldSpec> b) {

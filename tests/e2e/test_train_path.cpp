@@ -162,7 +162,7 @@ TEST(TrainPath, each_colour_plays_delivery_train_fix_and_engine_fix_to_the_selec
         EXPECT_NEAR(watch.first_draggable, 9.2, kFrame + 1e-6);
         EXPECT_NEAR(watch.camera_x_at_end, c.camera_x, 1e-4);
 
-        // Train fix: the table's order, the first part 4.6 s in, each next one 2.2 s after a placement.
+        // Train fix: the table's order, the first arrival after 4.6 s, each next one 2.2 s after a placement.
         EXPECT_EQ(watch.offered, std::vector<std::string>(std::begin(kPartOrder), std::end(kPartOrder)));
         ASSERT_EQ(watch.offered_at.size(), 18u);
         ASSERT_EQ(watch.placed_at.size(), 18u);
