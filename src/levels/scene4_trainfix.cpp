@@ -1,6 +1,7 @@
 #include "levels/scene4_trainfix.h"
 
 #include "ads/mob_ads_network.h"
+#include "levels/colour_dressing.h"
 #include "levels/drag.h"
 #include "platform/components.h"
 #include "platform/log.h"
@@ -26,10 +27,6 @@ const char* part_for(int n) { return n >= 0 && n < kPartCount ? kOrder[n] : null
 
 // One column per colour (yellow, green, black, red); rows in the order they are dressed.
 // A null frame leaves the scene's own frame (the yellow train's common parts).
-struct Dressing {
-    const char* object;
-    const char* frame[4];
-};
 const Dressing kDressing[] = {
     {"part2", {"yellow_1", "green_1", "black_1", "red_1"}},
     {"part5", {"yellow_2", "green_2", "black_2", "red_2"}},
@@ -80,18 +77,8 @@ void scene4_trainfix::on_first_frame() {
     overlay.show_banner();
     overlay.start();
     overlay.reset_bar();
-    dress_model();
+    dress_in_train_colour(world(), kDressing);
     load_onto_tray("part1");
-}
-
-void scene4_trainfix::dress_model() {
-    const GameManager& game = GameManager::Instance();
-    const bool flags[4] = {game.yellow, game.green, game.black, game.red};
-    for (int colour = 0; colour < 4; ++colour) {
-        if (!flags[colour]) continue;
-        for (const Dressing& d : kDressing)
-            if (Object* o = find(d.object); o && o->sprite() && d.frame[colour]) o->sprite()->set_frame(d.frame[colour]);
-    }
 }
 
 void scene4_trainfix::load_onto_tray(const char* part) {

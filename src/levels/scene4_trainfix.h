@@ -27,7 +27,6 @@ private:
     void drag_again();
     void next();
 
-    void dress_model();
     void load_onto_tray(const char* part);
     void slide_tray(float x, float delay, const char* completion);
 };

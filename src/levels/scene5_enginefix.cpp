@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "levels/colour_dressing.h"
 #include "levels/drag.h"
 #include "platform/components.h"
 #include "platform/log.h"
@@ -23,10 +24,6 @@ const char* const kNextPart[] = {nullptr, "common3", "part1", "part2", "part3", 
 const char* next_part(int n) { return n >= 1 && n <= 5 ? kNextPart[n] : nullptr; }
 
 // One column per colour; rows in the order the objects are dressed.
-struct Dressing {
-    const char* object;
-    const char* frame[4];  // yellow, green, black, red
-};
 const Dressing kDressing[] = {
     {"common", {"yellow1", "green1", "black1", "red1"}},
     {"part1", {"yellow4", "green4", "black4", "red4"}},
@@ -63,18 +60,8 @@ void scene5_enginefix::on_first_frame() {
         world().tweens().rotate(g, -1440).time(5).ease(Ease::linear).loop(eng::Loop::loop);
         world().tweens().resume_all(g);
     }
-    dress_model();
+    dress_in_train_colour(world(), kDressing);
     send_to_offer_spot("common1", "drag_parts");
-}
-
-void scene5_enginefix::dress_model() {
-    const GameManager& game = GameManager::Instance();
-    const bool flags[4] = {game.yellow, game.green, game.black, game.red};
-    for (int colour = 0; colour < 4; ++colour) {
-        if (!flags[colour]) continue;
-        for (const Dressing& d : kDressing)
-            if (Object* o = find(d.object); o && o->sprite()) o->sprite()->set_frame(d.frame[colour]);
-    }
 }
 
 void scene5_enginefix::send_to_offer_spot(const char* part, const char* completion) {

@@ -19,7 +19,6 @@ private:
     void drag_again();
     void next();
 
-    void dress_model();
     void send_to_offer_spot(const char* part, const char* completion);
     void run_engine();
     void stop_engine();

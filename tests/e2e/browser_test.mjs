@@ -147,18 +147,8 @@ class Game {
   }
 
   async touchDrag(from, to, steps = 12) {
-    const point = (p) => [{ x: p.x, y: p.y, id: 1, radiusX: 4, radiusY: 4, force: 1 }];
-    await this.cdp.send("Input.dispatchTouchEvent", { type: "touchStart", touchPoints: point(from) });
-    await this.frame();
-    for (let i = 1; i <= steps; i++) {
-      const t = i / steps;
-      await this.cdp.send("Input.dispatchTouchEvent", {
-        type: "touchMove", touchPoints: point({ x: from.x + (to.x - from.x) * t, y: from.y + (to.y - from.y) * t }),
-      });
-      await this.frame();
-    }
-    await this.cdp.send("Input.dispatchTouchEvent", { type: "touchEnd", touchPoints: [] });
-    await this.frame();
+    await this.touchHold(from, to, steps);
+    await this.touchLift();
   }
 
   // A finger that goes down and moves but stays on the glass; touchLift ends it.

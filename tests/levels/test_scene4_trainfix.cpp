@@ -6,6 +6,7 @@
 #include "platform/components.h"
 #include "platform/tween.h"
 #include "state/scene_list.h"
+#include "support/fixtures.h"
 #include "support/playthrough.h"
 
 using eng::Object;
@@ -30,10 +31,7 @@ TEST(TrainFixDressing, each_colour_dresses_its_column_and_yellow_or_none_keep_th
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.colour);
-        GameManager::reset_for_tests();
-        GameManager& g = GameManager::Instance();
-        const std::string colour = c.colour;
-        g.yellow = colour == "yellow", g.green = colour == "green", g.black = colour == "black", g.red = colour == "red";
+        fixtures::only_train_colour(c.colour);
         fixtures::Playthrough p;
         p.load(scenes::train_fix);
         eng::World& w = p.world();

@@ -5,6 +5,7 @@
 #include "platform/components.h"
 #include "platform/tween.h"
 #include "state/scene_list.h"
+#include "support/fixtures.h"
 #include "support/playthrough.h"
 
 using eng::Object;
@@ -101,10 +102,7 @@ TEST(EngineFixColours, each_colour_dresses_body_parts_and_slots_and_no_colour_ch
                           {"none", "yellow1", "yellow4", "yellow2"}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.colour);
-        GameManager::reset_for_tests();
-        GameManager& g = GameManager::Instance();
-        const std::string colour = c.colour;
-        g.yellow = colour == "yellow", g.green = colour == "green", g.black = colour == "black", g.red = colour == "red";
+        fixtures::only_train_colour(c.colour);
         fixtures::Playthrough p;
         p.load(scenes::engine_fix);
         eng::World& w = p.world();

@@ -29,6 +29,13 @@ public:
     void next_item() { calls.push_back("next_item"); }
 };
 
+// A fresh game state whose only train flag is `colour` ("none" sets none).
+inline void only_train_colour(const std::string& colour) {
+    GameManager::reset_for_tests();
+    GameManager& g = GameManager::Instance();
+    g.yellow = colour == "yellow", g.green = colour == "green", g.black = colour == "black", g.red = colour == "red";
+}
+
 inline eng::DriverOptions options() {
     eng::DriverOptions o;
     o.registry = &game::registry();
