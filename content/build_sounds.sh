@@ -3,12 +3,12 @@
 #
 #   bash content/build_sounds.sh
 #
-# Debian packages used: sox, espeak-ng, vorbis-tools (oggenc), gawk.
-# Everything is synthesised here (sox synth for tones and noise, espeak-ng for the voices),
-# so the output is the same on every run.
+# Debian packages used: sox, festival with the festvox-us-slt-hts voice, vorbis-tools (oggenc),
+# gawk. Everything is synthesised here (sox synth for tones and noise, festival's HTS voice for
+# the spoken words), so the output is the same on every run.
 set -euo pipefail
 
-PACKAGES=(sox espeak-ng vorbis-tools gawk)
+PACKAGES=(sox festival festvox-us-slt-hts vorbis-tools gawk)
 need=()
 for p in "${PACKAGES[@]}"; do
     dpkg -s "$p" >/dev/null 2>&1 || need+=("$p")
@@ -227,24 +227,33 @@ sox "$TMP/loop2.wav" -r $SR -c 1 -b 16 "$(t bg_sound)" gain -n -14
 encode bg_sound "$(t bg_sound)"
 
 # ---------------------------------------------------------------- voices
-# Slow, a little high and bright; warmed with a soft low-pass and a small room.
-say() {  # args: name text
+# A natural female voice (festival's statistical HTS voice, not a formant synthesiser),
+# slowed a little and lifted by a semitone for a young ear, warmed in the low end, evened out
+# so every word carries, with a small room. The praise words start 0.25 s into their clip: a
+# placement plays a cheer and a word together, and the word then lands after the cheer's
+# bright attack instead of under it.
+say() {  # args: name lead_in_seconds text
     local raw="$TMP/$1_raw.wav"
-    espeak-ng -v en-us+f3 -s 130 -p 60 -a 160 -w "$raw" "$2"
-    sox "$raw" -r 22050 -c 1 -b 16 "$TMP/$1_v.wav" gain -8 \
+    echo "$3" | text2wave -eval '(voice_cmu_us_slt_arctic_hts)' -o "$raw"
+    sox "$raw" -r 22050 -c 1 -b 16 "$TMP/$1_v.wav" \
         silence 1 0.02 0.5% reverse silence 1 0.02 0.5% reverse \
-        bass +3 lowpass 6500 reverb 18 50 30 pad 0.02 0.12
+        tempo -s 0.9 pitch 100 bass +4 150 treble -2 \
+        compand 0.01,0.2 -60,-60,-30,-18,0,-6 -4 -60 0.02 reverb 15 50 40 pad "$2" 0.12
     sox "$TMP/$1_v.wav" "$(t "$1")" gain -n -1
     encode "$1" "$(t "$1")"
 }
-say voice1 "Yay!"
-say voice2 "Well done!"
-say voice3 "Super!"
-say voice4 "Great!"
-say voice5 "Wow!"
-say voice6 "Hooray!"
-say voice7 "You did it!"
-say letsplay "Let's play!"
+say voice1 0.25 "Yay!"
+say voice2 0.25 "Well done!"
+say voice3 0.25 "Super!"
+say voice4 0.25 "Great!"
+say voice5 0.25 "Wow!"
+say voice6 0.25 "Hooray!"
+say voice7 0.25 "You did it!"
+say letsplay 0.02 "Let's play!"
+
+# ---------------------------------------------------------------- try_again
+# A wrong drop: two soft low notes falling a fourth, gentle and quiet, never a buzzer.
+phrase try_again -9 "mallet 67 0.18 0" "mallet 62 0.32 0.14"
 
 # ---------------------------------------------------------------- sounds.json
 {
