@@ -7,7 +7,7 @@
 #include <cstdlib>
 
 #include "game/app.h"
-#include "platform/gl_renderer.h"
+#include "platform/render/gl_renderer.h"
 #include "state/game_manager.h"
 
 namespace {

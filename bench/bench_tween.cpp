@@ -14,8 +14,8 @@
 #include <string>
 #include <vector>
 
-#include "tween.h"
-#include "world.h"
+#include "platform/core/tween.h"
+#include "platform/core/world.h"
 
 // --- allocation counting: every operator new of this binary goes through here ---
 

@@ -3,8 +3,7 @@
 #include <string>
 
 #include "ads/mob_ads_network.h"
-#include "platform/components.h"
-#include "state/loading_overlay.h"
+#include "platform/core/components.h"
 
 std::span<const eng::Method> AdsCallingScript::methods() const {
     static const eng::Method table[] = {

@@ -5,8 +5,8 @@
 #include <memory>
 #include <span>
 
-#include "platform/behaviour.h"
-#include "platform/registry.h"
+#include "platform/core/behaviour.h"
+#include "platform/core/registry.h"
 
 class AdsCallingScript : public eng::Behaviour {
 public:

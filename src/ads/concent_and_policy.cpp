@@ -1,8 +1,7 @@
 #include "ads/concent_and_policy.h"
 
 #include "ads/mob_ads_network.h"
-#include "platform/world.h"
-#include "state/loading_overlay.h"
+#include "platform/core/world.h"
 
 namespace {
 void start_ads() {

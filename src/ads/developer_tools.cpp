@@ -3,10 +3,9 @@
 #include <string>
 
 #include "ads/mob_ads_network.h"
-#include "platform/components.h"
-#include "platform/rating_prompt.h"
-#include "platform/world.h"
-#include "state/loading_overlay.h"
+#include "platform/core/components.h"
+#include "platform/simulated/simulated_rating_prompt.h"
+#include "platform/core/world.h"
 
 std::span<const eng::Method> DeveloperTools::methods() const {
     static const eng::Method table[] = {

@@ -4,8 +4,8 @@
 
 #include <span>
 
-#include "platform/behaviour.h"
-#include "platform/registry.h"
+#include "platform/core/behaviour.h"
+#include "platform/core/registry.h"
 
 class DeveloperTools : public eng::Behaviour {
 public:

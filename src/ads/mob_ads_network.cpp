@@ -4,8 +4,10 @@
 #include <cstdio>
 
 #include "ads/parental_gate.h"
-#include "platform/log.h"
-#include "platform/world.h"
+#include "platform/base/log.h"
+#include "platform/core/world.h"
+
+MobAdsNetwork* ads_manager() { return MobAdsNetwork::instance; }
 
 MobAdsNetwork* MobAdsNetwork::instance = nullptr;
 

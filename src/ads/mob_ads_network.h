@@ -8,8 +8,8 @@
 #include <string>
 #include <vector>
 
-#include "platform/ads_sdk.h"
-#include "platform/behaviour.h"
+#include "platform/services/ads_sdk.h"
+#include "platform/core/behaviour.h"
 
 enum class BannerStatusCustum { Show = 0, Hide = 1 };
 
@@ -95,3 +95,7 @@ private:
     float rewardedRetryDelay = kFirstRetryDelay;
     bool rewardedRetryPending = false;
 };
+
+// The surviving ads manager, or nullptr when none has been created in this run (a level
+// started alone in a test): callers skip their advert calls then.
+MobAdsNetwork* ads_manager();

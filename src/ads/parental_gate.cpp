@@ -2,10 +2,10 @@
 
 #include <algorithm>
 
-#include "platform/components.h"
-#include "platform/log.h"
-#include "platform/screen_panel.h"
-#include "platform/world.h"
+#include "platform/core/components.h"
+#include "platform/base/log.h"
+#include "platform/simulated/screen_panel.h"
+#include "platform/core/world.h"
 
 namespace {
 const eng::Color kInk{0.17f, 0.18f, 0.26f, 1};

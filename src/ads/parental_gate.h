@@ -6,7 +6,7 @@
 #include <span>
 #include <string>
 
-#include "platform/behaviour.h"
+#include "platform/core/behaviour.h"
 
 namespace eng {
 class World;

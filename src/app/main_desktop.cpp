@@ -4,9 +4,9 @@
 
 #include "game/app.h"
 #include "game/command_line.h"
-#include "platform/audio_openal.h"
+#include "platform/audio/audio_openal.h"
 #include "platform/desktop/desktop.h"
-#include "platform/log.h"
+#include "platform/base/log.h"
 
 int main(int argc, char** argv) {
     std::string error;

@@ -6,8 +6,8 @@
 
 #include "game/app.h"
 #include "game/command_line.h"
-#include "platform/audio_openal.h"
-#include "platform/log.h"
+#include "platform/audio/audio_openal.h"
+#include "platform/base/log.h"
 #include "platform/web/query.h"
 #include "platform/web/web.h"
 #include "platform/web/web_probe.h"

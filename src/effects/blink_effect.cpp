@@ -1,7 +1,7 @@
 #include "effects/blink_effect.h"
 
-#include "platform/components.h"
-#include "platform/world.h"
+#include "platform/core/components.h"
+#include "platform/core/world.h"
 
 void BlinkEffect::on_first_frame() { hide_then_wait(); }
 

@@ -2,7 +2,7 @@
 // for as long as the object lives.
 #pragma once
 
-#include "platform/behaviour.h"
+#include "platform/core/behaviour.h"
 
 class BlinkEffect : public eng::Behaviour {
 public:

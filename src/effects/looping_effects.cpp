@@ -1,7 +1,7 @@
 #include "effects/looping_effects.h"
 
-#include "platform/tween.h"
-#include "platform/world.h"
+#include "platform/core/tween.h"
+#include "platform/core/world.h"
 
 using eng::Ease;
 using eng::Loop;

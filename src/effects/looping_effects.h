@@ -3,7 +3,7 @@
 // LoopingMotion data beside each.
 #pragma once
 
-#include "platform/behaviour.h"
+#include "platform/core/behaviour.h"
 
 struct LoopingMotion;
 

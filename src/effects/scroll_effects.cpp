@@ -4,10 +4,10 @@
 #include <cstdio>
 #include <string>
 
-#include "platform/assets.h"
-#include "platform/components.h"
-#include "platform/log.h"
-#include "platform/world.h"
+#include "platform/render/assets.h"
+#include "platform/core/components.h"
+#include "platform/base/log.h"
+#include "platform/core/world.h"
 
 bool SlideEffect::isSlideEffectDone = true;
 

@@ -2,10 +2,10 @@
 // the texture of its (shared) material by the clock and starts two particle systems.
 #pragma once
 
-#include "platform/behaviour.h"
+#include "platform/core/behaviour.h"
 #include <string>
 
-#include "platform/math.h"
+#include "platform/base/math.h"
 
 class ScrollScript : public eng::Behaviour {
 public:

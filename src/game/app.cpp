@@ -7,10 +7,11 @@
 
 #include "game/autoplay.h"
 #include "game/game_registry.h"
-#include "platform/gl_renderer.h"
-#include "platform/image.h"
-#include "platform/log.h"
-#include "platform/scene_file.h"
+#include "platform/render/gl_renderer.h"
+#include "platform/render/image.h"
+#include "platform/base/log.h"
+#include "platform/core/scene_file.h"
+#include "platform/simulated/simulated_services.h"
 #include "state/game_manager.h"
 #include "state/scene_list.h"
 
@@ -35,7 +36,7 @@ App::App(const AppOptions& options, const AppServices& services, const eng::Clip
     ws.audio = services.audio;
     ws.assets = &assets_;
     ws.platform = services.platform;
-    world_ = std::make_unique<eng::World>(ws);
+    world_ = std::make_unique<eng::World>(eng::with_simulated_services(ws, options.ads));
     const std::uint64_t seed = options.seed ? options.seed
                                             : static_cast<std::uint64_t>(
                                                   std::chrono::steady_clock::now().time_since_epoch().count());

@@ -7,14 +7,14 @@
 #include <optional>
 #include <string>
 
-#include "platform/ads_simulated.h"
-#include "platform/assets.h"
-#include "platform/audio.h"
-#include "platform/font.h"
-#include "platform/platform_services.h"
-#include "platform/settings.h"
-#include "platform/shell.h"
-#include "platform/world.h"
+#include "platform/simulated/ads_simulated.h"
+#include "platform/render/assets.h"
+#include "platform/audio/audio.h"
+#include "platform/render/font.h"
+#include "platform/services/platform_services.h"
+#include "platform/base/settings.h"
+#include "platform/core/shell.h"
+#include "platform/core/world.h"
 
 namespace game {
 

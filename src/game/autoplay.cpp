@@ -4,9 +4,9 @@
 #include <cmath>
 
 #include "levels/drag.h"
-#include "platform/components.h"
-#include "platform/tween.h"
-#include "platform/world.h"
+#include "platform/core/components.h"
+#include "platform/core/tween.h"
+#include "platform/core/world.h"
 
 namespace game {
 

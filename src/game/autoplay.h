@@ -8,7 +8,7 @@
 #include <cstdint>
 #include <string>
 
-#include "platform/math.h"
+#include "platform/base/math.h"
 
 namespace eng {
 class Object;

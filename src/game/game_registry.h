@@ -1,7 +1,7 @@
 // Every behaviour type the game's scene files may name, with the fields a scene may set.
 #pragma once
 
-#include "platform/registry.h"
+#include "platform/core/registry.h"
 
 namespace game {
 

@@ -5,10 +5,10 @@
 
 #include "levels/drag.h"
 #include "levels/scene1_train.h"
-#include "platform/components.h"
-#include "platform/log.h"
-#include "platform/tween.h"
-#include "platform/world.h"
+#include "platform/core/components.h"
+#include "platform/base/log.h"
+#include "platform/core/tween.h"
+#include "platform/core/world.h"
 
 using eng::Ease;
 using eng::Object;

@@ -5,7 +5,7 @@
 
 #include <span>
 
-#include "platform/behaviour.h"
+#include "platform/core/behaviour.h"
 
 class CollisionScript : public eng::Behaviour {
 public:

@@ -1,7 +1,7 @@
 #include "levels/colour_dressing.h"
 
-#include "platform/components.h"
-#include "platform/world.h"
+#include "platform/core/components.h"
+#include "platform/core/world.h"
 #include "state/game_manager.h"
 
 void dress_in_train_colour(eng::World& world, std::span<const Dressing> rows) {

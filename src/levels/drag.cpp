@@ -1,8 +1,8 @@
 #include "levels/drag.h"
 
-#include "platform/components.h"
-#include "platform/tween.h"
-#include "platform/world.h"
+#include "platform/core/components.h"
+#include "platform/core/tween.h"
+#include "platform/core/world.h"
 #include "state/game_manager.h"
 
 using eng::Color;

@@ -7,8 +7,8 @@
 #include <string_view>
 
 #include "levels/drag_event.h"
-#include "platform/behaviour.h"
-#include "platform/math.h"
+#include "platform/core/behaviour.h"
+#include "platform/base/math.h"
 
 class GameManager;
 

@@ -5,8 +5,8 @@
 
 #include <span>
 
-#include "platform/behaviour.h"
-#include "state/loading_overlay.h"
+#include "platform/core/behaviour.h"
+#include "ads/loading_overlay.h"
 
 class scene4_trainfix : public eng::Behaviour {
     bool check_all = false;  // the end sequence has run

@@ -4,10 +4,10 @@
 
 #include "levels/colour_dressing.h"
 #include "levels/drag.h"
-#include "platform/components.h"
-#include "platform/log.h"
-#include "platform/tween.h"
-#include "platform/world.h"
+#include "platform/core/components.h"
+#include "platform/base/log.h"
+#include "platform/core/tween.h"
+#include "platform/core/world.h"
 #include "state/game_manager.h"
 #include "state/scene_list.h"
 

@@ -1,6 +1,6 @@
 #include "state/bg_sound_controller.h"
 
-#include "platform/world.h"
+#include "platform/core/world.h"
 
 BgSoundController* BgSoundController::instance = nullptr;
 

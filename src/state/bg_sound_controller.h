@@ -2,7 +2,7 @@
 // that a later load of the menu scene brings along remove themselves at once.
 #pragma once
 
-#include "platform/behaviour.h"
+#include "platform/core/behaviour.h"
 
 class BgSoundController : public eng::Behaviour {
 public:

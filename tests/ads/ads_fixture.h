@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "ads/mob_ads_network.h"
-#include "platform/ads_simulated.h"
+#include "platform/simulated/ads_simulated.h"
 #include "support/fixtures.h"
 
 namespace fixtures {

@@ -4,7 +4,7 @@
 #include "ads/ads_calling_script.h"
 #include "ads/ads_fixture.h"
 #include "ads/concent_and_policy.h"
-#include "platform/components.h"
+#include "platform/core/components.h"
 
 using eng::AdKind;
 

@@ -5,8 +5,8 @@
 #include <functional>
 
 #include "ads/ads_fixture.h"
-#include "platform/components.h"
-#include "platform/rating_prompt.h"
+#include "platform/core/components.h"
+#include "platform/simulated/simulated_rating_prompt.h"
 
 using eng::AdKind;
 using eng::AdsMode;

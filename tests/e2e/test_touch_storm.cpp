@@ -4,7 +4,7 @@
 
 #include <filesystem>
 
-#include "platform/assets.h"
+#include "platform/render/assets.h"
 #include "state/game_manager.h"
 #include "support/playthrough.h"
 

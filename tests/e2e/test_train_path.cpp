@@ -7,7 +7,7 @@
 #include <set>
 
 #include "levels/drag.h"
-#include "platform/components.h"
+#include "platform/core/components.h"
 #include "state/scene_list.h"
 #include "support/playthrough.h"
 

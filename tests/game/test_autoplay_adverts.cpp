@@ -3,7 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "ads/mob_ads_network.h"
-#include "platform/ads_simulated.h"
+#include "platform/simulated/ads_simulated.h"
 #include "state/scene_list.h"
 #include "support/playthrough.h"
 

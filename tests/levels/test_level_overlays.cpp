@@ -4,7 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "ads/ads_fixture.h"
-#include "platform/tween.h"
+#include "platform/core/tween.h"
 #include "state/scene_list.h"
 
 namespace {

@@ -4,8 +4,8 @@
 #include <gtest/gtest.h>
 
 #include "levels/drag.h"
-#include "platform/components.h"
-#include "platform/tween.h"
+#include "platform/core/components.h"
+#include "platform/core/tween.h"
 #include "state/scene_list.h"
 #include "support/playthrough.h"
 

@@ -14,9 +14,9 @@
 
 #include <unistd.h>
 
-#include "platform/audio.h"
-#include "platform/audio_openal.h"
-#include "platform/audio_vorbis.h"
+#include "platform/audio/audio.h"
+#include "platform/audio/audio_openal.h"
+#include "platform/audio/audio_vorbis.h"
 
 namespace fs = std::filesystem;
 using namespace eng;

@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
-#include "platform/components.h"
-#include "platform/world.h"
+#include "platform/core/components.h"
+#include "platform/core/world.h"
 
 namespace {
 

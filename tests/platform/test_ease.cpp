@@ -1,4 +1,4 @@
-#include "ease.h"
+#include "platform/base/ease.h"
 
 #include <gtest/gtest.h>
 

@@ -7,7 +7,7 @@
 #include <fstream>
 #include <unistd.h>
 
-#include "platform/font.h"
+#include "platform/render/font.h"
 
 namespace eng {
 namespace {

@@ -9,7 +9,7 @@
 #include <new>
 #include <string>
 
-#include "platform/gl_renderer.h"
+#include "platform/render/gl_renderer.h"
 
 // Counts C++ heap allocations. The driver's own C++ code (llvmpipe's LLVM) counts too, which is
 // why the steady-state check warms up on exactly the states it then measures. Every plain and

@@ -1,8 +1,8 @@
 #include <gtest/gtest.h>
 
-#include "platform/audio.h"
+#include "platform/audio/audio.h"
 #include "platform/headless/driver.h"
-#include "platform/scene_file.h"
+#include "platform/core/scene_file.h"
 
 namespace {
 

@@ -5,8 +5,8 @@
 #include <fstream>
 #include <unistd.h>
 
-#include "platform/log.h"
-#include "platform/settings.h"
+#include "platform/base/log.h"
+#include "platform/base/settings.h"
 
 namespace fs = std::filesystem;
 

@@ -1,4 +1,4 @@
-#include "tween.h"
+#include "platform/core/tween.h"
 
 #include <gtest/gtest.h>
 
@@ -8,10 +8,10 @@
 #include <string>
 #include <vector>
 
-#include "behaviour.h"
-#include "log.h"
-#include "object.h"
-#include "world.h"
+#include "platform/core/behaviour.h"
+#include "platform/base/log.h"
+#include "platform/core/object.h"
+#include "platform/core/world.h"
 
 using eng::Axes;
 using eng::Ease;

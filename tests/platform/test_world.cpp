@@ -4,8 +4,8 @@
 #include <vector>
 
 #include "platform/headless/driver.h"
-#include "platform/tween.h"
-#include "platform/world.h"
+#include "platform/core/tween.h"
+#include "platform/core/world.h"
 
 using eng::Behaviour;
 using eng::Object;

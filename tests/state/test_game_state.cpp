@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "platform/audio.h"
+#include "platform/audio/audio.h"
 #include "state/bg_sound_controller.h"
 #include "support/fixtures.h"
 

@@ -2,9 +2,9 @@
 #include <gtest/gtest.h>
 
 #include "ads/ads_fixture.h"
-#include "platform/assets.h"
-#include "platform/components.h"
-#include "state/loading_overlay.h"
+#include "platform/render/assets.h"
+#include "platform/core/components.h"
+#include "ads/loading_overlay.h"
 
 using eng::AdKind;
 

@@ -7,9 +7,9 @@
 #include <vector>
 
 #include "game/game_registry.h"
-#include "platform/components.h"
+#include "platform/core/components.h"
 #include "platform/headless/driver.h"
-#include "platform/tween.h"
+#include "platform/core/tween.h"
 #include "state/game_manager.h"
 
 namespace fixtures {

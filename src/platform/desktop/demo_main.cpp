@@ -14,9 +14,9 @@
 #include <filesystem>
 #include <string>
 
-#include "../font.h"
-#include "../gl_renderer.h"
-#include "desktop.h"
+#include "platform/render/font.h"
+#include "platform/render/gl_renderer.h"
+#include "platform/desktop/desktop.h"
 
 namespace {
 

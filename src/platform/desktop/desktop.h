@@ -6,7 +6,7 @@
 #include <string_view>
 #include <vector>
 
-#include "../shell.h"
+#include "platform/core/shell.h"
 
 namespace eng {
 

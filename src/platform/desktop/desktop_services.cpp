@@ -1,5 +1,5 @@
 // Platform services of the desktop build: links, network reachability, the data folder.
-#include "desktop.h"
+#include "platform/desktop/desktop.h"
 
 #include <ifaddrs.h>
 #include <net/if.h>

@@ -5,9 +5,9 @@
 #include <algorithm>
 #include <cstdio>
 
-#include "../gl_renderer.h"
-#include "../image.h"
-#include "desktop.h"
+#include "platform/render/gl_renderer.h"
+#include "platform/render/image.h"
+#include "platform/desktop/desktop.h"
 
 namespace eng {
 

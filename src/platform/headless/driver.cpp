@@ -1,6 +1,8 @@
-#include "headless/driver.h"
+#include "platform/headless/driver.h"
 
 #include <fstream>
+
+#include "platform/simulated/simulated_services.h"
 
 namespace eng {
 
@@ -16,7 +18,7 @@ HeadlessDriver::HeadlessDriver(DriverOptions options) : options_(std::move(optio
     services.audio = audio_.get();
     services.assets = assets_.get();
     services.platform = &platform_;
-    world_ = std::make_unique<World>(services);
+    world_ = std::make_unique<World>(with_simulated_services(services));
     world_->random().reseed(options_.seed);
     world_->set_screen_size(options_.screen);
 }

@@ -6,11 +6,11 @@
 #include <string>
 #include <vector>
 
-#include "audio.h"
-#include "log.h"
-#include "registry.h"
-#include "scene_file.h"
-#include "world.h"
+#include "platform/audio/audio.h"
+#include "platform/base/log.h"
+#include "platform/core/registry.h"
+#include "platform/core/scene_file.h"
+#include "platform/core/world.h"
 
 namespace eng {
 

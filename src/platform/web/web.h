@@ -4,8 +4,8 @@
 
 #include <string>
 
-#include "../platform_services.h"
-#include "../shell.h"
+#include "platform/services/platform_services.h"
+#include "platform/core/shell.h"
 
 namespace eng {
 

@@ -1,4 +1,4 @@
-#include "web_probe.h"
+#include "platform/web/web_probe.h"
 
 #include <emscripten/emscripten.h>
 
@@ -6,10 +6,10 @@
 #include <nlohmann/json.hpp>
 #include <string>
 
-#include "../components.h"
-#include "../log.h"
-#include "../world.h"
-#include "web.h"
+#include "platform/core/components.h"
+#include "platform/base/log.h"
+#include "platform/core/world.h"
+#include "platform/web/web.h"
 
 namespace eng {
 

@@ -4,7 +4,7 @@
 #include <cstdlib>
 #include <string>
 
-#include "web.h"
+#include "platform/web/web.h"
 
 namespace eng {
 

@@ -8,9 +8,9 @@
 #include <cmath>
 #include <string>
 
-#include "../gl_renderer.h"
-#include "../log.h"
-#include "web.h"
+#include "platform/render/gl_renderer.h"
+#include "platform/base/log.h"
+#include "platform/web/web.h"
 
 namespace eng {
 

@@ -13,7 +13,7 @@
 #include <thread>
 
 #include "platform/desktop/desktop.h"
-#include "platform/gl_renderer.h"
+#include "platform/render/gl_renderer.h"
 
 namespace eng {
 namespace {

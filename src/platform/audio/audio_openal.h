@@ -1,0 +1,76 @@
+// Sound through OpenAL (OpenAL Soft on desktop and Android, emscripten's OpenAL on the web).
+// Only core OpenAL 1.1 calls, so every target's implementation serves.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+#include "platform/audio/audio.h"
+
+namespace eng {
+
+class OpenALAudio : public AudioBackend {
+public:
+    static constexpr int kDefaultSources = 24;
+
+    explicit OpenALAudio(int max_sources = kDefaultSources);
+    ~OpenALAudio() override;
+    OpenALAudio(const OpenALAudio&) = delete;
+    OpenALAudio& operator=(const OpenALAudio&) = delete;
+
+    // Opens the default device and makes its context current. On failure returns false with
+    // the reason; the caller then runs on SilentAudio. The library must outlive this object.
+    bool open(const ClipLibrary& clips, std::string& error);
+
+    bool available() const override { return context_ != nullptr; }
+    // When every source is busy the oldest non-looping voice is cut off for the new one; if
+    // all are looping nothing plays. Clips are decoded on their first play and kept.
+    VoiceId play(const std::string& clip, bool loop, float volume) override;
+    void stop(VoiceId id) override;
+    bool playing(VoiceId id) const override;
+    void set_volume(VoiceId id, float volume) override;
+    void pause_all(bool paused) override;
+    void update(float dt) override;
+
+    int source_count() const { return static_cast<int>(slots_.size()); }
+    int busy_count() const;
+    // The AL source behind a live voice (0 if none): lets tests ask OpenAL directly.
+    std::uint32_t source_of(VoiceId id) const;
+    // Why the last play returned 0 after finding the clip (e.g. the file does not decode).
+    const std::string& last_error() const { return last_error_; }
+
+private:
+    struct Slot {
+        std::uint32_t source = 0;
+        std::uint32_t generation = 1;  // bumped whenever the slot is released
+        bool busy = false;
+        bool loop = false;
+        std::uint64_t started = 0;  // play order, to find the oldest voice
+    };
+    struct Buffer {
+        std::uint32_t buffer = 0;  // 0 when decoding failed; not retried
+        std::string error;
+    };
+
+    const Slot* resolve(VoiceId id) const;
+    Slot* resolve(VoiceId id);
+    VoiceId id_of(int index) const;
+    void release(Slot& slot);
+    bool finished(const Slot& slot) const;
+    const Buffer& buffer_for(const std::string& clip);
+    void close();
+
+    int max_sources_;
+    const ClipLibrary* clips_ = nullptr;
+    void* device_ = nullptr;   // ALCdevice*, kept opaque so the AL headers stay out of here
+    void* context_ = nullptr;  // ALCcontext*
+    std::vector<Slot> slots_;
+    std::unordered_map<std::string, Buffer> buffers_;
+    std::uint64_t play_count_ = 0;
+    bool paused_ = false;
+    std::string last_error_;
+};
+
+}  // namespace eng

@@ -1,0 +1,118 @@
+#include "platform/base/ease.h"
+
+#include <cmath>
+
+namespace eng {
+namespace {
+
+constexpr float kPi = 3.14159265358979323846f;
+
+// Each family is written once as its "in" curve; out and in-out are derived from it the
+// way Penner defines them, so the three variants cannot disagree.
+float in_curve(int family, float t) {
+    switch (family) {
+    case 0: return t * t;
+    case 1: return t * t * t;
+    case 2: return (t * t) * (t * t);
+    case 3: return (t * t) * (t * t) * t;
+    case 4: return 1.0f - std::cos(t * kPi * 0.5f);
+    case 5: return std::exp2(10.0f * t - 10.0f);
+    case 6: return 1.0f - std::sqrt(1.0f - t * t);
+    case 7: {
+        constexpr float c1 = 1.70158f, c3 = c1 + 1.0f;
+        return c3 * t * t * t - c1 * t * t;
+    }
+    case 8: {
+        constexpr float c4 = 2.0f * kPi / 3.0f;
+        return -std::exp2(10.0f * t - 10.0f) * std::sin((10.0f * t - 10.75f) * c4);
+    }
+    default: {  // bounce is naturally an "out" curve
+        const float u = 1.0f - t;
+        constexpr float n1 = 7.5625f, d1 = 2.75f;
+        float out;
+        if (u < 1.0f / d1) {
+            out = n1 * u * u;
+        } else if (u < 2.0f / d1) {
+            const float v = u - 1.5f / d1;
+            out = n1 * v * v + 0.75f;
+        } else if (u < 2.5f / d1) {
+            const float v = u - 2.25f / d1;
+            out = n1 * v * v + 0.9375f;
+        } else {
+            const float v = u - 2.625f / d1;
+            out = n1 * v * v + 0.984375f;
+        }
+        return 1.0f - out;
+    }
+    }
+}
+
+// Penner's in-out Back uses a larger overshoot than in/out (c1 * 1.525), and in-out Elastic
+// a different period, so those two are not the plain mirror of their in curve.
+float in_out_back(float t) {
+    constexpr float c2 = 1.70158f * 1.525f;
+    if (t < 0.5f) {
+        const float u = 2.0f * t;
+        return (u * u * ((c2 + 1.0f) * u - c2)) * 0.5f;
+    }
+    const float u = 2.0f * t - 2.0f;
+    return (u * u * ((c2 + 1.0f) * u + c2) + 2.0f) * 0.5f;
+}
+
+float in_out_elastic(float t) {
+    constexpr float c5 = 2.0f * kPi / 4.5f;
+    const float s = std::sin((20.0f * t - 11.125f) * c5);
+    if (t < 0.5f) return -(std::exp2(20.0f * t - 10.0f) * s) * 0.5f;
+    return std::exp2(-20.0f * t + 10.0f) * s * 0.5f + 1.0f;
+}
+
+constexpr const char* kNames[kEaseCount] = {
+    "linear",
+    "easeInQuad", "easeOutQuad", "easeInOutQuad",
+    "easeInCubic", "easeOutCubic", "easeInOutCubic",
+    "easeInQuart", "easeOutQuart", "easeInOutQuart",
+    "easeInQuint", "easeOutQuint", "easeInOutQuint",
+    "easeInSine", "easeOutSine", "easeInOutSine",
+    "easeInExpo", "easeOutExpo", "easeInOutExpo",
+    "easeInCirc", "easeOutCirc", "easeInOutCirc",
+    "easeInBack", "easeOutBack", "easeInOutBack",
+    "easeInElastic", "easeOutElastic", "easeInOutElastic",
+    "easeInBounce", "easeOutBounce", "easeInOutBounce",
+};
+
+}  // namespace
+
+float apply_ease(Ease e, float t) {
+    // Also catches NaN: it fails both comparisons below and would otherwise reach the curves.
+    if (!(t > 0.0f)) return 0.0f;
+    if (t >= 1.0f) return 1.0f;
+    const int index = static_cast<int>(e);
+    if (index <= 0 || index >= kEaseCount) return t;  // linear (and anything out of range)
+    const int family = (index - 1) / 3;
+    switch ((index - 1) % 3) {
+    case 0: return in_curve(family, t);
+    case 1: return 1.0f - in_curve(family, 1.0f - t);
+    default:
+        if (e == Ease::easeInOutBack) return in_out_back(t);
+        if (e == Ease::easeInOutElastic) return in_out_elastic(t);
+        if (t < 0.5f) return in_curve(family, 2.0f * t) * 0.5f;
+        return 1.0f - in_curve(family, 2.0f - 2.0f * t) * 0.5f;
+    }
+}
+
+const char* ease_name(Ease e) {
+    const int index = static_cast<int>(e);
+    return index >= 0 && index < kEaseCount ? kNames[index] : "unknown";
+}
+
+bool ease_from_name(std::string_view name, Ease& out) {
+    for (int i = 0; i < kEaseCount; ++i) {
+        if (name == kNames[i]) {
+            out = static_cast<Ease>(i);
+            return true;
+        }
+    }
+    return false;
+}
+
+}  // namespace eng

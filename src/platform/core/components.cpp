@@ -1,0 +1,158 @@
+#include "platform/core/components.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "platform/render/assets.h"
+#include "platform/audio/audio.h"
+#include "platform/core/object.h"
+#include "platform/base/random.h"
+#include "platform/core/world.h"
+
+namespace eng {
+
+// --- sprite ---
+
+bool SpriteRenderer::set_frame(std::string_view name) {
+    if (!atlas) return false;
+    const int f = atlas->find(name);
+    if (f < 0) return false;
+    frame = f;
+    return true;
+}
+
+std::string_view SpriteRenderer::frame_name() const {
+    if (!atlas || frame < 0) return {};
+    return atlas->frame(frame).name;
+}
+
+Vec2 SpriteRenderer::frame_size() const {
+    if (!atlas || frame < 0) return {1, 1};
+    const AtlasFrame& f = atlas->frame(frame);
+    return {f.w / atlas->pixels_per_unit, f.h / atlas->pixels_per_unit};
+}
+
+// --- collider ---
+
+bool BoxCollider::contains(const Object& owner, Vec2 world_point) const {
+    const Vec2 p = owner.to_local(world_point) - offset;
+    return std::fabs(p.x) <= size.x * 0.5f && std::fabs(p.y) <= size.y * 0.5f;
+}
+
+void BoxCollider::world_bounds(const Object& owner, Vec2& min, Vec2& max) const {
+    const Affine m = owner.world_matrix();
+    const Vec2 h = size * 0.5f;
+    const Vec2 corners[4] = {{-h.x, -h.y}, {h.x, -h.y}, {h.x, h.y}, {-h.x, h.y}};
+    min = max = m.apply(corners[0] + offset);
+    for (const Vec2& c : corners) {
+        const Vec2 w = m.apply(c + offset);
+        min = {std::min(min.x, w.x), std::min(min.y, w.y)};
+        max = {std::max(max.x, w.x), std::max(max.y, w.y)};
+    }
+}
+
+// --- audio source ---
+
+void AudioSource::play(Object& owner) {
+    AudioBackend& backend = owner.world().audio();
+    if (voice) backend.stop(voice);
+    voice = backend.play(clip, loop, volume);
+}
+
+void AudioSource::stop(Object& owner) {
+    if (voice) owner.world().audio().stop(voice);
+    voice = 0;
+}
+
+bool AudioSource::is_playing(const Object& owner) const {
+    return voice != 0 && owner.world().audio().playing(voice);
+}
+
+// --- particles ---
+
+void ParticleSystem::play(Object& owner) {
+    ++times_played;
+    emitting = rate > 0;
+    emitted_for = 0;
+    emit_debt = 0;
+    const Vec2 at = owner.position().xy();
+    for (int i = 0; i < burst; ++i) spawn(at, owner.world().random());
+}
+
+void ParticleSystem::spawn(Vec2 at, Random& random) {
+    Particle p;
+    const float angle = (direction + random.range(-spread * 0.5f, spread * 0.5f)) * kDegToRad;
+    const float speed = random.range(speed_min, speed_max);
+    p.position = at;
+    p.velocity = {std::cos(angle) * speed, std::sin(angle) * speed};
+    p.life = lifetime * random.range(0.7f, 1.0f);
+    p.rotation = random.range(0.0f, 360.0f);
+    p.spin = random.range(-spin, spin);
+    p.size_scale = random.range(0.6f, 1.0f);
+    alive.push_back(p);
+}
+
+void ParticleSystem::simulate(Object& owner, float dt, Random& random) {
+    for (Particle& p : alive) {
+        p.age += dt;
+        p.velocity.y += gravity * dt;
+        p.position = p.position + p.velocity * dt;
+        p.rotation += p.spin * dt;
+    }
+    alive.erase(std::remove_if(alive.begin(), alive.end(), [](const Particle& p) { return p.age >= p.life; }),
+                alive.end());
+    if (!emitting) return;
+    emitted_for += dt;
+    emit_debt += rate * dt;
+    const Vec2 at = owner.position().xy();
+    for (; emit_debt >= 1; emit_debt -= 1) spawn(at, random);
+    if (duration > 0 && emitted_for >= duration) emitting = false;
+}
+
+// --- animator ---
+
+void SpriteAnimator::play(std::string_view clip) {
+    int chosen = default_clip;
+    if (!clip.empty())
+        for (std::size_t i = 0; i < clips.size(); ++i)
+            if (clips[i].name == clip) chosen = static_cast<int>(i);
+    if (chosen < 0 || chosen >= static_cast<int>(clips.size())) return;
+    current_ = chosen;
+    time_ = 0;
+    playing_ = true;
+}
+
+void SpriteAnimator::advance(float dt, SpriteRenderer* sprite) {
+    if (!playing_ || current_ < 0) return;
+    const Clip& clip = clips[static_cast<std::size_t>(current_)];
+    if (clip.frames.empty() || clip.fps <= 0) return;
+    time_ += dt;
+    const int count = static_cast<int>(clip.frames.size());
+    int index = static_cast<int>(time_ * clip.fps);
+    if (clip.loop) {
+        index %= count;
+    } else if (index >= count) {
+        index = count - 1;
+        playing_ = false;
+    }
+    if (sprite) sprite->frame = clip.frames[static_cast<std::size_t>(index)];
+    if (!playing_ && on_clip_completed) on_clip_completed(clip.name);
+}
+
+// --- camera ---
+
+Vec2 Camera::screen_to_world(const Object& owner, Vec2 px, Vec2 screen) const {
+    if (screen.y <= 0) return owner.position().xy();
+    // Multiply before dividing so that pixel-exact points map to exact world points.
+    const float height = half_height * 2;
+    const Vec2 c = owner.position().xy();
+    return {c.x + (px.x - screen.x * 0.5f) * height / screen.y, c.y - (px.y - screen.y * 0.5f) * height / screen.y};
+}
+
+Vec2 Camera::world_to_screen(const Object& owner, Vec2 world, Vec2 screen) const {
+    const float px_per_unit = screen.y / (half_height * 2);
+    const Vec2 c = owner.position().xy();
+    return {screen.x * 0.5f + (world.x - c.x) * px_per_unit, screen.y * 0.5f - (world.y - c.y) * px_per_unit};
+}
+
+}  // namespace eng

@@ -1,0 +1,146 @@
+// Components are plain data an object may carry; the World's frame steps the ones that move
+// on their own (animators, particles) and draws the ones that show.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "platform/base/math.h"
+
+namespace eng {
+
+class Atlas;
+class Object;
+class Random;
+class Font;
+using VoiceId = std::uint32_t;
+
+struct SpriteRenderer {
+    Atlas* atlas = nullptr;
+    int frame = -1;
+    Color tint;
+    int order = 0;              // sorting order: higher draws on top
+    std::optional<Vec2> size;   // draw size in world units; sliced when the frame has borders
+    bool visible = true;
+
+    // Picks a frame of the atlas the sprite already uses; false (and unchanged) when absent.
+    bool set_frame(std::string_view name);
+    std::string_view frame_name() const;
+    Vec2 frame_size() const;   // world units at scale 1
+    Vec2 draw_size() const { return size ? *size : frame_size(); }
+};
+
+struct BoxCollider {
+    Vec2 size{1, 1};
+    Vec2 offset{};
+    // Point test in the object's own space, so rotated and scaled boxes hit correctly.
+    bool contains(const Object& owner, Vec2 world_point) const;
+    // World-space bounds of the (possibly rotated) box.
+    void world_bounds(const Object& owner, Vec2& min, Vec2& max) const;
+};
+
+struct AudioSource {
+    std::string clip;
+    bool loop = false;
+    float volume = 1;
+    bool play_on_awake = false;
+
+    void play(Object& owner);
+    void stop(Object& owner);
+    bool is_playing(const Object& owner) const;
+    VoiceId voice = 0;
+};
+
+// A burst emitter: play() throws `burst` particles at once; `rate` keeps emitting while playing.
+struct ParticleSystem {
+    Atlas* atlas = nullptr;
+    int frame = -1;
+    int burst = 24;
+    float rate = 0;            // particles per second while playing (0 = burst only)
+    float duration = 1;        // seconds a rate emitter keeps emitting; <= 0 = until stopped
+    float lifetime = 1.0f;
+    float speed_min = 2, speed_max = 5;
+    float direction = 90;      // degrees; centre of the spread
+    float spread = 360;
+    float gravity = -6;        // world units / s^2 on y
+    float size_start = 0.35f, size_end = 0.05f;
+    float spin = 360;          // degrees per second, random sign
+    Color color;
+    int order = 70;
+
+    struct Particle {
+        Vec2 position, velocity;
+        float age = 0, life = 1, rotation = 0, spin = 0, size_scale = 1;
+    };
+    std::vector<Particle> alive;
+    bool emitting = false;
+    float emitted_for = 0;
+    float emit_debt = 0;
+    int times_played = 0;
+
+    void play(Object& owner);
+    void stop() { emitting = false; }
+    bool is_playing() const { return emitting || !alive.empty(); }
+    void simulate(Object& owner, float dt, Random& random);
+
+private:
+    void spawn(Vec2 at, Random& random);
+};
+
+struct SpriteAnimator {
+    struct Clip {
+        std::string name;
+        std::vector<int> frames;  // frame indices of the sprite's atlas
+        float fps = 12;
+        bool loop = true;
+    };
+    std::vector<Clip> clips;
+    int default_clip = 0;
+    bool play_on_start = true;
+
+    // Fired with the clip's name when a non-looping clip reaches its last frame.
+    std::function<void(const std::string&)> on_clip_completed;
+
+    void play(std::string_view clip = {});
+    void stop() { playing_ = false; }
+    bool is_playing() const { return playing_; }
+    int current_clip() const { return current_; }
+    void advance(float dt, SpriteRenderer* sprite);
+
+private:
+    bool playing_ = false;
+    int current_ = -1;
+    float time_ = 0;
+};
+
+// A tappable button: a tap (down and up on its collider) calls `method` on the object named
+// `target`, but only while enabled.
+struct Button {
+    bool enabled = true;
+    std::string target;
+    std::string method;
+    bool pressed = false;  // drawn darker while the finger is on it
+};
+
+struct Text {
+    std::string value;
+    float height = 0.5f;   // world units
+    float align = 0.5f;    // 0 left, 0.5 centre, 1 right
+    Color color{0.17f, 0.18f, 0.26f, 1};
+    int order = 80;
+    Font* font = nullptr;
+};
+
+// Orthographic: shows `half_height` * 2 world units top to bottom, width by aspect ratio.
+struct Camera {
+    float half_height = 3.2f;
+    Color clear{0.56f, 0.82f, 0.99f, 1};
+    Vec2 screen_to_world(const Object& owner, Vec2 screen_px, Vec2 screen_size) const;
+    Vec2 world_to_screen(const Object& owner, Vec2 world, Vec2 screen_size) const;
+};
+
+}  // namespace eng

@@ -1,0 +1,138 @@
+#include "platform/core/object.h"
+
+#include <algorithm>
+
+#include "platform/core/behaviour.h"
+#include "platform/core/components.h"
+#include "platform/core/world.h"
+
+namespace eng {
+
+Object::Object(World& world, std::string name, std::uint32_t id)
+    : world_(world), name_(std::move(name)), id_(id) {}
+
+Object::~Object() = default;
+
+void Object::destroy() { world_.destroy(*this); }
+
+bool Object::active_in_hierarchy() const {
+    for (const Object* o = this; o; o = o->parent_)
+        if (!o->active_) return false;
+    return !destroyed_;
+}
+
+void Object::set_active(bool on) {
+    if (on == active_) return;
+    const bool was = active_in_hierarchy();
+    active_ = on;
+    const bool now = active_in_hierarchy();
+    if (was != now) world_.activation_changed(*this, now);
+}
+
+void Object::detach_from_parent() {
+    if (!parent_) return;
+    auto& siblings = parent_->children_;
+    siblings.erase(std::remove(siblings.begin(), siblings.end(), this), siblings.end());
+    parent_ = nullptr;
+}
+
+void Object::set_parent(Object* new_parent, bool keep_world_position) {
+    if (new_parent == parent_ || new_parent == this) return;
+    for (Object* p = new_parent; p; p = p->parent_)
+        if (p == this) return;  // would make a cycle
+    const Vec3 world_pos = position();
+    const float world_rot = rotation();
+    const Vec2 world_scl = world_scale();
+    detach_from_parent();
+    parent_ = new_parent;
+    if (parent_) parent_->children_.push_back(this);
+    if (!keep_world_position) return;
+    set_position(world_pos);
+    set_rotation(world_rot);
+    if (parent_) {
+        const Vec2 ps = parent_->world_scale();
+        local_scale_.x = ps.x != 0 ? world_scl.x / ps.x : world_scl.x;
+        local_scale_.y = ps.y != 0 ? world_scl.y / ps.y : world_scl.y;
+    } else {
+        local_scale_.x = world_scl.x;
+        local_scale_.y = world_scl.y;
+    }
+}
+
+Affine Object::local_matrix() const {
+    return Affine::trs(local_position_.xy(), local_rotation_, {local_scale_.x, local_scale_.y});
+}
+
+Affine Object::world_matrix() const {
+    Affine m = local_matrix();
+    for (const Object* p = parent_; p; p = p->parent_) m = p->local_matrix() * m;
+    return m;
+}
+
+Vec3 Object::position() const {
+    if (!parent_) return local_position_;
+    const Vec2 xy = parent_->world_matrix().apply(local_position_.xy());
+    return {xy.x, xy.y, parent_->position().z + local_position_.z};
+}
+
+void Object::set_position(Vec3 world) {
+    if (!parent_) {
+        local_position_ = world;
+        return;
+    }
+    const Vec2 xy = parent_->world_matrix().inverse().apply(world.xy());
+    local_position_ = {xy.x, xy.y, world.z - parent_->position().z};
+}
+
+float Object::rotation() const {
+    float r = local_rotation_;
+    for (const Object* p = parent_; p; p = p->parent_) r += p->local_rotation_;
+    return r;
+}
+
+void Object::set_rotation(float world_degrees) {
+    local_rotation_ = world_degrees - (parent_ ? parent_->rotation() : 0.0f);
+}
+
+Vec2 Object::world_scale() const {
+    Vec2 s{local_scale_.x, local_scale_.y};
+    for (const Object* p = parent_; p; p = p->parent_) s = {s.x * p->local_scale_.x, s.y * p->local_scale_.y};
+    return s;
+}
+
+SpriteRenderer& Object::add_sprite() { return *(sprite_ = std::make_unique<SpriteRenderer>()); }
+BoxCollider& Object::add_collider() { return *(collider_ = std::make_unique<BoxCollider>()); }
+AudioSource& Object::add_audio() { return *(audio_ = std::make_unique<AudioSource>()); }
+ParticleSystem& Object::add_particles() { return *(particles_ = std::make_unique<ParticleSystem>()); }
+SpriteAnimator& Object::add_animator() { return *(animator_ = std::make_unique<SpriteAnimator>()); }
+Button& Object::add_button() { return *(button_ = std::make_unique<Button>()); }
+Text& Object::add_text() { return *(text_ = std::make_unique<Text>()); }
+Camera& Object::add_camera() { return *(camera_ = std::make_unique<Camera>()); }
+
+void Object::remove_collider() {
+    if (collider_) world_.retire(std::move(collider_));
+}
+
+bool Object::behaviour_removed(const Behaviour& b) { return b.removed(); }
+
+void Object::attach(std::unique_ptr<Behaviour> b) { world_.attach(*this, std::move(b)); }
+
+void Object::remove(Behaviour& b) { world_.remove(b); }
+
+bool Object::send(std::string_view method, Object* argument) {
+    bool called = false;
+    // Index loop: a called method may attach behaviours to this object.
+    for (std::size_t i = 0; i < behaviours_.size() && !destroyed_; ++i) {
+        Behaviour& b = *behaviours_[i];
+        if (b.removed()) continue;
+        for (const Method& m : b.methods())
+            if (m.name == method) {
+                m.call(b, argument);
+                called = true;
+                break;
+            }
+    }
+    return called;
+}
+
+}  // namespace eng

@@ -1,0 +1,118 @@
+// The behaviour types a scene file may name, with the fields a scene may set on each.
+// Game code registers its types once at start-up (see the game's registry).
+#pragma once
+
+#include <functional>
+#include <memory>
+#include <nlohmann/json.hpp>
+#include <stdexcept>
+#include <string>
+#include <type_traits>
+#include <unordered_map>
+#include <vector>
+
+#include "platform/core/behaviour.h"
+#include "platform/base/math.h"
+
+namespace eng {
+
+class Atlas;
+class Assets;
+
+// An object a scene names in a field; resolved once every object of the scene exists.
+struct ObjectRef {
+    std::string name;
+    Object* object = nullptr;
+    Object* operator->() const { return object; }
+    explicit operator bool() const { return object != nullptr; }
+};
+
+// A sprite frame a scene names in a field: "atlas/frame".
+struct SpriteRef {
+    Atlas* atlas = nullptr;
+    int frame = -1;
+    explicit operator bool() const { return atlas && frame >= 0; }
+};
+
+// Thrown inside the loader only; the loader turns it into one error line.
+struct FieldError : std::runtime_error {
+    using std::runtime_error::runtime_error;
+};
+
+struct FieldContext {
+    Assets& assets;
+    std::string object;  // the object whose fields are being read
+    struct PendingRef {
+        ObjectRef* ref;
+        std::string owner;
+    };
+    std::vector<PendingRef> pending_refs;  // resolved after all objects are created
+};
+
+struct FieldSpec {
+    std::string name;
+    std::function<void(Behaviour&, const nlohmann::json&, FieldContext&)> set;
+};
+
+namespace detail {
+void read_value(const nlohmann::json& j, bool& out);
+void read_value(const nlohmann::json& j, int& out);
+void read_value(const nlohmann::json& j, float& out);
+void read_value(const nlohmann::json& j, std::string& out);
+void read_value(const nlohmann::json& j, Vec2& out);
+void read_value(const nlohmann::json& j, Vec3& out);
+void read_value(const nlohmann::json& j, Color& out);
+void read_value(const nlohmann::json& j, std::vector<std::string>& out);
+void read_value(const nlohmann::json& j, SpriteRef& out, FieldContext& ctx);
+template <class T>
+void read_value(const nlohmann::json& j, T& out, FieldContext&) {
+    read_value(j, out);
+}
+inline void read_value(const nlohmann::json& j, ObjectRef& out, FieldContext& ctx) {
+    read_value(j, out.name);
+    ctx.pending_refs.push_back({&out, ctx.object});
+}
+
+template <class>
+struct member_of;
+template <class C, class T>
+struct member_of<T C::*> {
+    using owner = C;
+    using type = T;
+};
+}  // namespace detail
+
+// field<&ScrollScript::speed>("speed")
+template <auto Member>
+FieldSpec field(std::string name) {
+    using Owner = typename detail::member_of<decltype(Member)>::owner;
+    return {std::move(name), [](Behaviour& b, const nlohmann::json& j, FieldContext& ctx) {
+                detail::read_value(j, static_cast<Owner&>(b).*Member, ctx);
+            }};
+}
+
+struct BehaviourType {
+    std::string name;
+    std::function<std::unique_ptr<Behaviour>()> make;
+    std::vector<FieldSpec> fields;
+    // Object names the behaviour looks up; every scene that carries it must hold them.
+    std::vector<std::string> uses;
+    const FieldSpec* find_field(const std::string& field_name) const;
+};
+
+class Registry {
+public:
+    template <class T>
+    BehaviourType& add(std::string name, std::vector<FieldSpec> fields = {}, std::vector<std::string> uses = {}) {
+        auto& t = types_[name];
+        t = {name, [] { return std::make_unique<T>(); }, std::move(fields), std::move(uses)};
+        return t;
+    }
+    const BehaviourType* find(const std::string& name) const;
+    std::vector<std::string> names() const;
+
+private:
+    std::unordered_map<std::string, BehaviourType> types_;
+};
+
+}  // namespace eng

@@ -1,0 +1,363 @@
+#include "platform/core/scene_file.h"
+
+#include <fstream>
+#include <sstream>
+#include <unordered_set>
+
+#include "platform/render/assets.h"
+#include "platform/audio/audio.h"
+#include "platform/core/components.h"
+#include "platform/core/world.h"
+
+namespace eng {
+
+namespace {
+
+using nlohmann::json;
+
+// Where in the file a problem is: the object and the field.
+struct Where {
+    std::string object;
+    std::string field;
+};
+
+struct SceneError : std::runtime_error {
+    Where where;
+    SceneError(Where w, const std::string& what) : std::runtime_error(what), where(std::move(w)) {}
+};
+
+class Builder {
+public:
+    Builder(World& world, const SceneLoadOptions& options)
+        : world_(world), options_(options), ctx_{world.assets(), {}, {}} {}
+
+    void build(const json& root) {
+        if (!root.is_object()) throw SceneError({}, "the file must hold one JSON object");
+        const json& objects = root.contains("objects") ? root["objects"] : json();
+        if (!objects.is_array()) throw SceneError({"", "objects"}, "expected a list of objects");
+        for (const json& o : objects) build_object(o);
+        resolve_refs();
+        check_buttons();
+    }
+
+    void discard() {
+        for (Object* o : created_)
+            if (!o->destroyed()) o->destroy();
+    }
+
+private:
+    [[noreturn]] void fail(const std::string& field, const std::string& what) {
+        throw SceneError({current_, field}, what);
+    }
+
+    template <class T>
+    T read(const json& j, const std::string& field) {
+        T value{};
+        try {
+            detail::read_value(j, value, ctx_);
+        } catch (const FieldError& e) {
+            fail(field, e.what());
+        }
+        return value;
+    }
+
+    // Reads section.key into `out` when the object gives it.
+    template <class T>
+    void optional(const json& j, const char* key, T& out, const std::string& section) {
+        if (j.contains(key)) out = read<T>(j[key], section + "." + key);
+    }
+
+    Atlas* atlas(const json& j, const std::string& field) {
+        const std::string name = read<std::string>(j, field);
+        std::string why;
+        Atlas* a = world_.assets().atlas(name, &why);
+        if (!a) fail(field, why);
+        return a;
+    }
+
+    int frame(Atlas* a, const json& j, const std::string& field) {
+        const std::string name = read<std::string>(j, field);
+        const int f = a->find(name);
+        if (f < 0) fail(field, "unknown frame \"" + name + "\" in atlas \"" + a->name + "\"");
+        return f;
+    }
+
+    void only_keys(const json& j, const std::string& section, std::initializer_list<const char*> keys) {
+        if (!j.is_object()) fail(section, "expected an object");
+        for (auto& [k, v] : j.items()) {
+            bool known = false;
+            for (const char* key : keys) known = known || k == key;
+            if (!known) fail(section.empty() ? k : section + "." + k, "unknown field");
+        }
+    }
+
+    void build_object(const json& j) {
+        current_ = "";
+        if (!j.is_object()) fail("", "each object must be a JSON object");
+        if (!j.contains("name")) fail("name", "missing");
+        current_ = read<std::string>(j["name"], "name");
+        if (current_.empty()) fail("name", "must not be empty");
+        only_keys(j, "", {"name", "parent", "tag", "active", "survive", "position", "rotation", "scale", "sprite",
+                          "collider", "audio", "particles", "animator", "button", "text", "camera", "behaviours"});
+        Object* parent = nullptr;
+        if (j.contains("parent")) {
+            const std::string p = read<std::string>(j["parent"], "parent");
+            auto it = made_.find(p);
+            if (it == made_.end()) fail("parent", "no object \"" + p + "\" earlier in the file");
+            parent = it->second;
+        }
+        Object& o = world_.create(current_, parent);
+        created_.push_back(&o);
+        if (!made_.count(current_)) made_[current_] = &o;
+        if (j.contains("tag")) o.tag = read<std::string>(j["tag"], "tag");
+        if (j.contains("position")) o.set_local_position(read<Vec3>(j["position"], "position"));
+        if (j.contains("rotation")) o.set_local_rotation(read<float>(j["rotation"], "rotation"));
+        if (j.contains("scale")) {
+            const json& s = j["scale"];
+            if (s.is_number()) {
+                const float k = read<float>(s, "scale");
+                o.set_local_scale({k, k, 1});
+            } else {
+                const Vec3 v = read<Vec3>(s, "scale");
+                o.set_local_scale({v.x, v.y, s.size() == 3 ? v.z : 1.0f});
+            }
+        }
+        if (j.contains("sprite")) sprite(o, j["sprite"]);
+        if (j.contains("collider")) collider(o, j["collider"]);
+        if (j.contains("audio")) audio(o, j["audio"]);
+        if (j.contains("particles")) particles(o, j["particles"]);
+        if (j.contains("animator")) animator(o, j["animator"]);
+        if (j.contains("button")) button(o, j["button"]);
+        if (j.contains("text")) text(o, j["text"]);
+        if (j.contains("camera")) camera(o, j["camera"]);
+        if (j.contains("behaviours")) behaviours(o, j["behaviours"]);
+        if (j.contains("survive") && read<bool>(j["survive"], "survive")) world_.keep_across_loads(o);
+        // Active last, so behaviours on an inactive object wait for their created call.
+        if (j.contains("active")) o.set_active(read<bool>(j["active"], "active"));
+    }
+
+    void sprite(Object& o, const json& j) {
+        only_keys(j, "sprite", {"atlas", "frame", "tint", "order", "size", "visible"});
+        SpriteRenderer& s = o.add_sprite();
+        if (!j.contains("atlas")) fail("sprite.atlas", "missing");
+        s.atlas = atlas(j["atlas"], "sprite.atlas");
+        if (!j.contains("frame")) fail("sprite.frame", "missing");
+        s.frame = frame(s.atlas, j["frame"], "sprite.frame");
+        optional(j, "tint", s.tint, "sprite");
+        optional(j, "order", s.order, "sprite");
+        if (j.contains("size")) s.size = read<Vec2>(j["size"], "sprite.size");
+        optional(j, "visible", s.visible, "sprite");
+    }
+
+    void collider(Object& o, const json& j) {
+        BoxCollider& c = o.add_collider();
+        // "sprite": the box of the sprite's frame, the common case for parts.
+        if (j.is_string() && j.get<std::string>() == "sprite") {
+            if (!o.sprite()) fail("collider", "\"sprite\" needs a sprite on the object");
+            c.size = o.sprite()->draw_size();
+            const AtlasFrame& f = o.sprite()->atlas->frame(o.sprite()->frame);
+            c.offset = {(0.5f - f.pivot.x) * c.size.x, (0.5f - f.pivot.y) * c.size.y};
+            return;
+        }
+        only_keys(j, "collider", {"size", "offset"});
+        optional(j, "size", c.size, "collider");
+        optional(j, "offset", c.offset, "collider");
+        if (c.size.x <= 0 || c.size.y <= 0) fail("collider.size", "must be positive");
+    }
+
+    void audio(Object& o, const json& j) {
+        only_keys(j, "audio", {"clip", "loop", "volume", "play_on_awake"});
+        AudioSource& a = o.add_audio();
+        if (!j.contains("clip")) fail("audio.clip", "missing");
+        a.clip = read<std::string>(j["clip"], "audio.clip");
+        if (options_.clips && !options_.clips->has(a.clip)) fail("audio.clip", "unknown sound \"" + a.clip + "\"");
+        optional(j, "loop", a.loop, "audio");
+        optional(j, "volume", a.volume, "audio");
+        optional(j, "play_on_awake", a.play_on_awake, "audio");
+        if (a.play_on_awake) a.play(o);
+    }
+
+    void particles(Object& o, const json& j) {
+        only_keys(j, "particles", {"atlas", "frame", "burst", "rate", "duration", "lifetime", "speed", "direction",
+                                   "spread", "gravity", "size", "spin", "color", "order"});
+        ParticleSystem& p = o.add_particles();
+        if (!j.contains("atlas") || !j.contains("frame")) fail("particles", "needs \"atlas\" and \"frame\"");
+        p.atlas = atlas(j["atlas"], "particles.atlas");
+        p.frame = frame(p.atlas, j["frame"], "particles.frame");
+        optional(j, "burst", p.burst, "particles");
+        optional(j, "rate", p.rate, "particles");
+        optional(j, "duration", p.duration, "particles");
+        optional(j, "lifetime", p.lifetime, "particles");
+        if (j.contains("speed")) {
+            const Vec2 s = read<Vec2>(j["speed"], "particles.speed");
+            p.speed_min = s.x, p.speed_max = s.y;
+        }
+        optional(j, "direction", p.direction, "particles");
+        optional(j, "spread", p.spread, "particles");
+        optional(j, "gravity", p.gravity, "particles");
+        if (j.contains("size")) {
+            const Vec2 s = read<Vec2>(j["size"], "particles.size");
+            p.size_start = s.x, p.size_end = s.y;
+        }
+        optional(j, "spin", p.spin, "particles");
+        optional(j, "color", p.color, "particles");
+        optional(j, "order", p.order, "particles");
+        if (p.burst < 0 || p.burst > 2000) fail("particles.burst", "must be 0 to 2000");
+    }
+
+    void animator(Object& o, const json& j) {
+        only_keys(j, "animator", {"clips", "default", "play_on_start"});
+        if (!o.sprite()) fail("animator", "needs a sprite on the object");
+        SpriteAnimator& a = o.add_animator();
+        if (!j.contains("clips") || !j["clips"].is_array() || j["clips"].empty())
+            fail("animator.clips", "expected a non-empty list of clips");
+        for (const json& c : j["clips"]) {
+            only_keys(c, "animator.clips", {"name", "frames", "fps", "loop"});
+            SpriteAnimator::Clip clip;
+            clip.name = read<std::string>(c.value("name", json()), "animator.clips.name");
+            for (const std::string& f : read<std::vector<std::string>>(c.value("frames", json()), "animator.clips.frames"))
+                clip.frames.push_back(frame(o.sprite()->atlas, f, "animator.clips.frames"));
+            if (c.contains("fps")) clip.fps = read<float>(c["fps"], "animator.clips.fps");
+            if (c.contains("loop")) clip.loop = read<bool>(c["loop"], "animator.clips.loop");
+            a.clips.push_back(std::move(clip));
+        }
+        if (j.contains("default")) {
+            const std::string d = read<std::string>(j["default"], "animator.default");
+            a.default_clip = -1;
+            for (std::size_t i = 0; i < a.clips.size(); ++i)
+                if (a.clips[i].name == d) a.default_clip = static_cast<int>(i);
+            if (a.default_clip < 0) fail("animator.default", "no clip \"" + d + "\"");
+        }
+        optional(j, "play_on_start", a.play_on_start, "animator");
+        if (a.play_on_start) a.play();
+    }
+
+    void button(Object& o, const json& j) {
+        only_keys(j, "button", {"target", "method", "enabled"});
+        Button& b = o.add_button();
+        if (!j.contains("target") || !j.contains("method")) fail("button", "needs \"target\" and \"method\"");
+        b.target = read<std::string>(j["target"], "button.target");
+        b.method = read<std::string>(j["method"], "button.method");
+        optional(j, "enabled", b.enabled, "button");
+        if (!o.collider()) fail("button", "needs a collider to be tapped");
+        buttons_.push_back({current_, &o});
+    }
+
+    void text(Object& o, const json& j) {
+        only_keys(j, "text", {"value", "height", "align", "color", "order"});
+        Text& t = o.add_text();
+        if (j.contains("value")) t.value = read<std::string>(j["value"], "text.value");
+        optional(j, "height", t.height, "text");
+        optional(j, "align", t.align, "text");
+        optional(j, "color", t.color, "text");
+        optional(j, "order", t.order, "text");
+    }
+
+    void camera(Object& o, const json& j) {
+        only_keys(j, "camera", {"half_height", "clear"});
+        Camera& c = o.add_camera();
+        optional(j, "half_height", c.half_height, "camera");
+        optional(j, "clear", c.clear, "camera");
+        if (c.half_height <= 0) fail("camera.half_height", "must be positive");
+    }
+
+    void behaviours(Object& o, const json& list) {
+        if (!list.is_array()) fail("behaviours", "expected a list");
+        ctx_.object = current_;
+        if (!options_.registry) fail("behaviours", "no behaviour registry given to the loader");
+        for (const json& b : list) {
+            if (!b.is_object() || !b.contains("type")) fail("behaviours", "each behaviour needs a \"type\"");
+            const std::string type_name = read<std::string>(b["type"], "behaviours.type");
+            const BehaviourType* type = options_.registry->find(type_name);
+            if (!type) fail("behaviours", "unknown behaviour \"" + type_name + "\"");
+            std::unique_ptr<Behaviour> made = type->make();
+            for (auto& [key, value] : b.items()) {
+                if (key == "type") continue;
+                const FieldSpec* f = type->find_field(key);
+                const std::string where = type_name + "." + key;
+                if (!f) fail(where, "unknown field");
+                try {
+                    f->set(*made, value, ctx_);
+                } catch (const FieldError& e) {
+                    fail(where, e.what());
+                }
+            }
+            o.attach(std::move(made));
+        }
+    }
+
+    void resolve_refs() {
+        for (auto& [ref, owner] : ctx_.pending_refs) {
+            auto it = made_.find(ref->name);
+            ref->object = it != made_.end() ? it->second : world_.find(ref->name);
+            if (!ref->object) throw SceneError({owner, "behaviours"}, "refers to a missing object \"" + ref->name + "\"");
+        }
+    }
+
+    void check_buttons() {
+        for (auto& [name, o] : buttons_) {
+            const Button& b = *o->button();
+            auto it = made_.find(b.target);
+            Object* target = it != made_.end() ? it->second : world_.find(b.target);
+            if (!target) throw SceneError({name, "button.target"}, "no object \"" + b.target + "\"");
+            bool has = false;
+            for (auto& beh : target->behaviours())
+                for (const Method& m : beh->methods()) has = has || m.name == b.method;
+            if (!has)
+                throw SceneError({name, "button.method"},
+                                 "\"" + b.target + "\" has no method \"" + b.method + "\"");
+        }
+    }
+
+    World& world_;
+    const SceneLoadOptions& options_;
+    FieldContext ctx_;
+    std::string current_;
+    std::unordered_map<std::string, Object*> made_;
+    std::vector<Object*> created_;
+    std::vector<std::pair<std::string, Object*>> buttons_;
+};
+
+std::string describe(const std::string& label, const SceneError& e) {
+    std::string out = label + ": ";
+    if (!e.where.object.empty()) out += "object \"" + e.where.object + "\": ";
+    if (!e.where.field.empty()) out += e.where.field + ": ";
+    return out + e.what();
+}
+
+}  // namespace
+
+SceneLoadResult load_scene_text(World& world, const std::string& text, const std::string& label,
+                                const SceneLoadOptions& options) {
+    json root;
+    try {
+        root = json::parse(text);
+    } catch (const json::parse_error& e) {
+        return {false, label + ": broken JSON: " + e.what()};
+    }
+    Builder builder(world, options);
+    world.begin_scene_build();
+    try {
+        builder.build(root);
+    } catch (const SceneError& e) {
+        builder.discard();
+        world.end_scene_build();
+        return {false, describe(label, e)};
+    } catch (const std::exception& e) {
+        builder.discard();
+        world.end_scene_build();
+        return {false, label + ": " + e.what()};
+    }
+    world.end_scene_build();
+    return {true, {}};
+}
+
+SceneLoadResult load_scene_file(World& world, const std::string& path, const SceneLoadOptions& options) {
+    std::ifstream in(path, std::ios::binary);
+    if (!in) return {false, path + ": cannot open scene file"};
+    std::stringstream text;
+    text << in.rdbuf();
+    return load_scene_text(world, text.str(), path, options);
+}
+
+}  // namespace eng

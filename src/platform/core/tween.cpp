@@ -1,0 +1,437 @@
+#include "platform/core/tween.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "platform/core/behaviour.h"
+#include "platform/base/log.h"
+#include "platform/core/object.h"
+
+namespace eng {
+
+namespace {
+
+using detail::TweenKind;
+using detail::TweenSlot;
+
+constexpr std::uint8_t kX = 1, kY = 2, kZ = 4;
+
+// Frame steps are floats summed in double: sixty steps of 1/60.f land a hair past 1 s, but
+// fifty of 1/50.f land a hair short. Ends within this much count as reached, so a 1 s tween
+// completes on step 60 or 50 and not one frame late.
+constexpr double kEndSlack = 1e-5;
+
+bool is_finite(float v) { return std::isfinite(v); }
+
+float lerp_to(float a, float b, float t) { return a + (b - a) * t; }
+
+// World scale of the parent chain, per axis (z is never inherited).
+Vec2 parent_scale(const Object& o) {
+    return o.parent() ? o.parent()->world_scale() : Vec2{1, 1};
+}
+
+// Progress through the current leg `u` seconds after the start, and whether a non-looping
+// tween has finished.
+struct Phase {
+    float t;
+    bool finished;
+};
+
+Phase phase_at(double u, double duration, Loop loop) {
+    if (!(duration > 0)) return {1.0f, loop == Loop::none};
+    if (u < 0) u = 0;
+    const double inv = 1.0 / duration;  // one division: this runs for every tween every frame
+    switch (loop) {
+    case Loop::none:
+        if (u >= duration - kEndSlack) return {1.0f, true};
+        return {static_cast<float>(u * inv), false};
+    case Loop::loop: {
+        double c = u - std::floor(u * inv) * duration;
+        if (c >= duration - kEndSlack || c < 0) c = 0;
+        return {static_cast<float>(c * inv), false};
+    }
+    case Loop::ping_pong: {
+        const double period = 2 * duration;
+        double c = u - std::floor(u * inv * 0.5) * period;
+        if (c >= period - kEndSlack || c < 0) c = 0;
+        double leg = c <= duration ? c : period - c;
+        if (duration - leg < kEndSlack) leg = duration;  // the turning point is the target
+        return {static_cast<float>(std::min(leg * inv, 1.0)), false};
+    }
+    }
+    return {1.0f, true};
+}
+
+Vec2 shake_wave(Vec2 amount, double u) {
+    // Two sines per axis whose frequencies have an irrational ratio never settle into a
+    // visible pattern, and x and y use different pairs so the path is not a line. All start
+    // at zero, so a shake begins without a jump. The halves keep |offset| <= amount.
+    constexpr double kTau = 6.283185307179586;
+    constexpr double fx1 = 21.0, fx2 = 21.0 * 1.4142135623730951;  // 21 Hz, 29.7 Hz
+    constexpr double fy1 = 23.0, fy2 = 23.0 * 1.2247448713915890;  // 23 Hz, 28.2 Hz
+    const double wx = 0.5 * (std::sin(kTau * fx1 * u) + std::sin(kTau * fx2 * u));
+    const double wy = 0.5 * (std::sin(kTau * fy1 * u) + std::sin(kTau * fy2 * u));
+    return {amount.x * static_cast<float>(wx), amount.y * static_cast<float>(wy)};
+}
+
+}  // namespace
+
+// --- builder ---
+
+TweenSlot* Tween::slot() const { return owner_ && id_ ? owner_->find(id_) : nullptr; }
+
+Tween& Tween::time(float seconds) {
+    if (TweenSlot* s = slot()) {
+        if (!is_finite(seconds) || seconds < 0) {
+            log().error("tween: time must be a number >= 0; ending at once");
+            seconds = 0;
+        }
+        s->duration = seconds;
+        s->speed = 0;
+    }
+    return *this;
+}
+
+Tween& Tween::speed(float units_per_second) {
+    if (TweenSlot* s = slot()) {
+        if (!is_finite(units_per_second) || units_per_second <= 0)
+            log().error("tween: speed must be a number > 0; keeping the time");
+        else if (s->kind == TweenKind::shake)
+            log().error("tween: a shake has no distance to take a speed from; keeping the time");
+        else
+            s->speed = units_per_second;
+    }
+    return *this;
+}
+
+Tween& Tween::delay(float seconds) {
+    if (TweenSlot* s = slot()) {
+        if (!is_finite(seconds) || seconds < 0) {
+            log().error("tween: delay must be a number >= 0; starting without one");
+            seconds = 0;
+        }
+        s->delay = seconds;
+    }
+    return *this;
+}
+
+Tween& Tween::ease(Ease e) {
+    if (TweenSlot* s = slot()) s->ease = e;
+    return *this;
+}
+
+Tween& Tween::loop(Loop mode) {
+    if (TweenSlot* s = slot()) s->loop = mode;
+    return *this;
+}
+
+// Where the start was already captured, switching spaces would jump: the space is fixed
+// from the first step on.
+Tween& Tween::local() {
+    if (TweenSlot* s = slot(); s && !s->started) s->local = true;
+    return *this;
+}
+
+Tween& Tween::world() {
+    if (TweenSlot* s = slot(); s && !s->started) s->local = false;
+    return *this;
+}
+
+Tween& Tween::then(TweenTarget receiver, std::string method, Object* argument) {
+    if (TweenSlot* s = slot()) {
+        if (!receiver.object) {
+            log().error("tween: completion '" + method + "' has no receiver; it will not be called");
+            return *this;
+        }
+        s->receiver = receiver.object;
+        s->argument = argument;
+        s->method = std::move(method);
+    }
+    return *this;
+}
+
+Tween& Tween::then(Behaviour* receiver, std::string method, Object* argument) {
+    return then(receiver ? &receiver->object() : nullptr, std::move(method), argument);
+}
+
+// --- creation ---
+
+Tweens::Tweens() { slots_.reserve(256); }
+
+Tween Tweens::add(TweenKind kind, Object* object, Vec3 to, std::uint8_t axes, const char* call) {
+    if (!object) {
+        log().error(std::string("tween: ") + call + " of no object (nullptr); nothing started");
+        return Tween(this, 0);
+    }
+    if (object->destroyed()) return Tween(this, 0);  // would end silently on its first step
+    TweenSlot& s = slots_.emplace_back();
+    s.target = object;
+    s.to = to;
+    s.axes = axes;
+    s.kind = kind;
+    s.id = next_id_++;
+    ++live_;
+    return Tween(this, s.id);
+}
+
+Tween Tweens::move(TweenTarget object, Axes to) {
+    const std::uint8_t axes = (to.x ? kX : 0) | (to.y ? kY : 0) | (to.z ? kZ : 0);
+    return add(TweenKind::move, object.object, {to.x.value_or(0), to.y.value_or(0), to.z.value_or(0)},
+               axes, "move");
+}
+
+Tween Tweens::scale(TweenTarget object, Axes to) {
+    const std::uint8_t axes = (to.x ? kX : 0) | (to.y ? kY : 0) | (to.z ? kZ : 0);
+    return add(TweenKind::scale, object.object, {to.x.value_or(1), to.y.value_or(1), to.z.value_or(1)},
+               axes, "scale");
+}
+
+Tween Tweens::rotate(TweenTarget object, float degrees) {
+    return add(TweenKind::rotate, object.object, {degrees, 0, 0}, kX, "rotate");
+}
+
+Tween Tweens::shake(TweenTarget object, Vec2 amount) {
+    return add(TweenKind::shake, object.object, {amount.x, amount.y, 0}, kX | kY, "shake");
+}
+
+// Slots stay in creation order, so ids ascend and a handle finds its tween by binary search
+// even after earlier tweens were removed.
+TweenSlot* Tweens::find(std::uint32_t id) {
+    auto it = std::lower_bound(slots_.begin(), slots_.end(), id,
+                               [](const TweenSlot& s, std::uint32_t v) { return s.id < v; });
+    return it != slots_.end() && it->id == id && !it->dead ? &*it : nullptr;
+}
+
+// --- stepping ---
+
+void Tweens::kill(TweenSlot& s) {
+    if (s.dead) return;
+    s.dead = true;
+    --live_;
+    ++dead_;
+}
+
+void Tweens::start(TweenSlot& s) {
+    s.started = true;
+    Object& o = *s.target;
+    switch (s.kind) {
+    case TweenKind::move: s.from = s.local ? o.local_position() : o.position(); break;
+    case TweenKind::scale: {
+        s.from = o.local_scale();
+        if (!s.local) {
+            const Vec2 f = parent_scale(o);
+            s.from.x *= f.x;
+            s.from.y *= f.y;
+        }
+        break;
+    }
+    case TweenKind::rotate: s.from = {s.local ? o.local_rotation() : o.rotation(), 0, 0}; break;
+    case TweenKind::shake: {
+        // A new shake takes over from one still running on the object, so their offsets do
+        // not pile up and the object still comes to rest where the first one found it.
+        Vec3 rest = o.local_position();
+        for (TweenSlot& other : slots_) {
+            if (&other == &s || other.dead || !other.started || other.target != s.target ||
+                other.kind != TweenKind::shake)
+                continue;
+            if (rest.x == other.written.x) rest.x = other.from.x;
+            if (rest.y == other.written.y) rest.y = other.from.y;
+            kill(other);
+        }
+        s.from = rest;
+        s.written = o.local_position();
+        return;
+    }
+    }
+    if (s.speed > 0) {
+        float distance;
+        if (s.kind == TweenKind::rotate) {
+            distance = std::fabs(s.to.x - s.from.x);
+        } else {
+            const Vec3 d = s.to - s.from;
+            distance = std::sqrt(((s.axes & kX) ? d.x * d.x : 0) + ((s.axes & kY) ? d.y * d.y : 0) +
+                                 ((s.axes & kZ) ? d.z * d.z : 0));
+        }
+        s.duration = distance / s.speed;
+    }
+}
+
+// Writes the value for eased progress `eased`; a finished tween writes its exact target.
+// Axes not animated are read back and rewritten unchanged, so another tween may drive them.
+void Tweens::apply(TweenSlot& s, float eased, bool finished) {
+    Object& o = *s.target;
+    const auto value = [&](float a, float b) { return finished ? b : lerp_to(a, b, eased); };
+    switch (s.kind) {
+    case TweenKind::move: {
+        Vec3 p = s.local ? o.local_position() : o.position();
+        if (s.axes & kX) p.x = value(s.from.x, s.to.x);
+        if (s.axes & kY) p.y = value(s.from.y, s.to.y);
+        if (s.axes & kZ) p.z = value(s.from.z, s.to.z);
+        if (s.local) o.set_local_position(p);
+        else o.set_position(p);
+        break;
+    }
+    case TweenKind::scale: {
+        // World scale is local scale times the parent chain's, so only the animated local
+        // axes are written and the others are left bit for bit.
+        const Vec2 f = s.local ? Vec2{1, 1} : parent_scale(o);
+        Vec3 sc = o.local_scale();
+        if ((s.axes & kX) && f.x != 0) sc.x = value(s.from.x, s.to.x) / f.x;
+        if ((s.axes & kY) && f.y != 0) sc.y = value(s.from.y, s.to.y) / f.y;
+        if (s.axes & kZ) sc.z = value(s.from.z, s.to.z);
+        o.set_local_scale(sc);
+        break;
+    }
+    case TweenKind::rotate:
+        if (s.local) o.set_local_rotation(value(s.from.x, s.to.x));
+        else o.set_rotation(value(s.from.x, s.to.x));
+        break;
+    case TweenKind::shake: break;
+    }
+}
+
+// A shake works on the local position, as an offset from its rest point. When something else
+// placed the object since the shake's last write (a move tween, which steps before shakes,
+// or game code), that new place becomes the rest point: a shake during a move shakes around
+// the moving point, and a lone shake ends exactly where it started. The amount is in world
+// units unless local(); the parent's transform turns it into a local offset.
+void Tweens::apply_shake(TweenSlot& s, double u, float eased, bool finished) {
+    Object& o = *s.target;
+    // Per axis: a move along x must not make the shake's current y offset its new rest.
+    const Vec3 now = o.local_position();
+    if (now.x != s.written.x) s.from.x = now.x;
+    if (now.y != s.written.y) s.from.y = now.y;
+    s.from.z = now.z;
+    Vec3 p = s.from;
+    if (!finished) {
+        Vec2 off = shake_wave(s.to.xy(), u) * (1.0f - eased);
+        if (!s.local && o.parent()) off = o.parent()->world_matrix().inverse().apply_vector(off);
+        p.x += off.x;
+        p.y += off.y;
+    }
+    o.set_local_position(p);
+    s.written = p;
+}
+
+// True when the tween has just finished (its final value applied).
+bool Tweens::advance(TweenSlot& s, float dt) {
+    s.elapsed += dt;
+    if (!s.started) {
+        if (s.elapsed < static_cast<double>(s.delay) - kEndSlack) return false;
+        start(s);
+    }
+    const double u = s.elapsed - s.delay;
+    const Phase ph = phase_at(u, s.duration, s.loop);
+    const float eased = apply_ease(s.ease, ph.t);
+    if (s.kind == TweenKind::shake) apply_shake(s, u, eased, ph.finished);
+    else apply(s, eased, ph.finished);
+    return ph.finished;
+}
+
+void Tweens::step(float dt) {
+    // A completion stepping the tweens again would advance them twice in one frame.
+    if (stepping_) return;
+    if (!is_finite(dt) || dt < 0) dt = 0;
+    stepping_ = true;
+    // Reset even when a completion throws, or no step would ever run again.
+    struct Unlock {
+        Tweens& t;
+        ~Unlock() {
+            t.stepping_ = false;
+            t.compact();
+        }
+    } unlock{*this};
+    // Tweens created from here on (in completions) first step in the next call.
+    const std::size_t n = slots_.size();
+    // Shakes go second so they shake around wherever this frame's moves put the object.
+    bool any_shake = false;
+    for (const bool shakes : {false, true}) {
+        if (shakes && !any_shake) break;
+        for (std::size_t i = 0; i < n; ++i) {
+            TweenSlot& s = slots_[i];  // re-taken every time: a completion may grow the pool
+            if (s.dead) continue;
+            if ((s.kind == TweenKind::shake) != shakes) {
+                any_shake = true;
+                continue;
+            }
+            if (s.target->destroyed() || (s.receiver && s.receiver->destroyed())) {
+                kill(s);
+                continue;
+            }
+            if (s.paused || !advance(s, dt)) continue;
+            kill(s);
+            if (!s.receiver) continue;
+            // Take what the call needs out of the slot: the call may create tweens (moving
+            // the pool) or stop and destroy anything.
+            Object* receiver = s.receiver;
+            Object* argument = s.argument && !s.argument->destroyed() ? s.argument : nullptr;
+            const std::string method = std::move(s.method);
+            receiver->send(method, argument);
+        }
+    }
+}
+
+// Removes dead slots in place, keeping creation order; moving a slot moves its method
+// string's buffer, so this allocates nothing.
+void Tweens::compact() {
+    if (stepping_ || dead_ == 0) return;
+    auto end = std::remove_if(slots_.begin(), slots_.end(), [](const TweenSlot& s) { return s.dead; });
+    slots_.erase(end, slots_.end());
+    dead_ = 0;
+}
+
+void Tweens::drop_destroyed() {
+    for (TweenSlot& s : slots_) {
+        if (s.dead) continue;
+        if (s.target->destroyed() || (s.receiver && s.receiver->destroyed())) kill(s);
+        else if (s.argument && s.argument->destroyed()) s.argument = nullptr;
+    }
+    compact();
+}
+
+void Tweens::clear() {
+    for (TweenSlot& s : slots_) kill(s);
+    compact();
+}
+
+// --- per object ---
+
+void Tweens::pause_all(TweenTarget object) {
+    for (TweenSlot& s : slots_)
+        if (!s.dead && s.target == object.object) s.paused = true;
+}
+
+void Tweens::resume_all(TweenTarget object) {
+    for (TweenSlot& s : slots_)
+        if (!s.dead && s.target == object.object) s.paused = false;
+}
+
+void Tweens::stop_all(TweenTarget object) {
+    for (TweenSlot& s : slots_) {
+        if (s.dead || s.target != object.object) continue;
+        // A stopped shake puts the object back at rest rather than leave it off by a jolt,
+        // on each axis nothing else has placed since.
+        if (s.kind == TweenKind::shake && s.started && !s.target->destroyed()) {
+            Vec3 p = s.target->local_position();
+            if (p.x == s.written.x) p.x = s.from.x;
+            if (p.y == s.written.y) p.y = s.from.y;
+            s.target->set_local_position(p);
+        }
+        kill(s);
+    }
+    compact();
+}
+
+std::size_t Tweens::count(TweenTarget object) const {
+    return static_cast<std::size_t>(std::count_if(slots_.begin(), slots_.end(), [&](const TweenSlot& s) {
+        return !s.dead && s.target == object.object;
+    }));
+}
+
+std::size_t Tweens::paused_count(TweenTarget object) const {
+    return static_cast<std::size_t>(std::count_if(slots_.begin(), slots_.end(), [&](const TweenSlot& s) {
+        return !s.dead && s.paused && s.target == object.object;
+    }));
+}
+
+}  // namespace eng

@@ -1,0 +1,150 @@
+// Tweens: one animates one property of one object (position, scale or rotation about z, in
+// world or local coordinates) from its value at the start to a target, or shakes a position.
+//
+//     tweens.move(pick, {.x = 8.26f, .y = -1.02f}).time(1).delay(0.2f).ease(Ease::linear)
+//         .then(this, "pick1");
+//
+// Defaults: 1 s, no delay, easeOutExpo, no loop, world coordinates, no completion.
+// A value is a pure function of the captured start and the elapsed time, so loops never drift.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "platform/base/ease.h"
+#include "platform/base/math.h"
+
+namespace eng {
+
+class Object;
+class Behaviour;
+class Tweens;
+
+enum class Loop : std::uint8_t {
+    none,
+    loop,       // restart from the start value every cycle
+    ping_pong,  // there and back, each leg one duration; the way back retraces the way out
+};
+
+// Per-axis targets; an axis left out keeps whatever value it has.
+struct Axes {
+    std::optional<float> x{}, y{}, z{};  // initialisers: no -Wextra noise on {.x = 1}
+};
+
+// Accepts an object or a pointer to one, so call sites pass what a lookup gave them. A null
+// pointer is logged and the call does nothing.
+struct TweenTarget {
+    Object* object;
+    TweenTarget(Object& o) : object(&o) {}
+    TweenTarget(Object* o) : object(o) {}
+};
+
+namespace detail {
+
+enum class TweenKind : std::uint8_t { move, scale, rotate, shake };
+
+struct TweenSlot {
+    // Hot: read every step.
+    Object* target = nullptr;
+    double elapsed = 0;   // seconds since the first step, delay included
+    float delay = 0;
+    float duration = 1;   // seconds; fixed at the start when a speed was given
+    float speed = 0;      // > 0: duration = distance / speed at the start
+    Vec3 from{}, to{};    // rotation: x only; shake: from = rest (local), to.xy = amount
+    Vec3 written{};       // shake: the local position it last wrote
+    std::uint32_t id = 0;
+    TweenKind kind = TweenKind::move;
+    Ease ease = Ease::easeOutExpo;
+    Loop loop = Loop::none;
+    std::uint8_t axes = 0;  // bit 0 x, 1 y, 2 z
+    bool local = false;
+    bool started = false;
+    bool paused = false;
+    bool dead = false;
+    // Completion.
+    Object* receiver = nullptr;
+    Object* argument = nullptr;
+    std::string method;
+};
+
+}  // namespace detail
+
+// Builder handle for one tween. Setters apply to the tween while it lives, and do nothing
+// once it has ended or when the call that made it was refused.
+class Tween {
+public:
+    Tween& time(float seconds);
+    Tween& speed(float units_per_second);  // position/scale units or degrees per second
+    Tween& delay(float seconds);
+    Tween& ease(Ease e);
+    Tween& loop(Loop mode);
+    Tween& local();
+    Tween& world();
+    // On a non-looping tween's end: receiver->send(method, argument).
+    Tween& then(TweenTarget receiver, std::string method, Object* argument = nullptr);
+    Tween& then(Behaviour* receiver, std::string method, Object* argument = nullptr);
+
+    bool running() const { return slot() != nullptr; }
+    std::uint32_t id() const { return id_; }  // 0 when refused
+
+private:
+    friend class Tweens;
+    Tween(Tweens* owner, std::uint32_t id) : owner_(owner), id_(id) {}
+    detail::TweenSlot* slot() const;
+    Tweens* owner_;
+    std::uint32_t id_;
+};
+
+class Tweens {
+public:
+    Tweens();
+    Tweens(const Tweens&) = delete;  // handles point at their owner
+    Tweens& operator=(const Tweens&) = delete;
+
+    Tween move(TweenTarget object, Axes to);
+    Tween scale(TweenTarget object, Axes to);
+    Tween rotate(TweenTarget object, float degrees);
+    // Shakes the position by up to `amount` per axis (world units; local() for the parent's),
+    // scaled down by (1 - ease(t)) to rest exactly where it started. It shakes around where a
+    // move on the same object puts it, and a new shake of the object takes over from the old.
+    Tween shake(TweenTarget object, Vec2 amount);
+
+    // Advances every tween that existed before this call by dt seconds and fires completions.
+    void step(float dt);
+    // Ends tweens whose target or receiver is destroyed, before their memory goes.
+    void drop_destroyed();
+    void clear();
+
+    void pause_all(TweenTarget object);
+    void resume_all(TweenTarget object);
+    // Removed without completion, leaving the object where it is; a shake puts it back at rest.
+    void stop_all(TweenTarget object);
+    std::size_t count(TweenTarget object) const;  // running tweens of the object, paused included
+    bool has(TweenTarget object) const { return count(object) > 0; }
+    std::size_t paused_count(TweenTarget object) const;
+    std::size_t active_count() const { return live_; }
+
+    void reserve(std::size_t n) { slots_.reserve(n); }
+
+private:
+    friend class Tween;
+    Tween add(detail::TweenKind kind, Object* object, Vec3 to, std::uint8_t axes, const char* call);
+    detail::TweenSlot* find(std::uint32_t id);
+    void kill(detail::TweenSlot& s);
+    void start(detail::TweenSlot& s);
+    bool advance(detail::TweenSlot& s, float dt);
+    void apply(detail::TweenSlot& s, float eased, bool finished);
+    void apply_shake(detail::TweenSlot& s, double u, float eased, bool finished);
+    void compact();
+
+    std::vector<detail::TweenSlot> slots_;  // in creation order (ids ascending)
+    std::uint32_t next_id_ = 1;
+    std::size_t live_ = 0;
+    std::size_t dead_ = 0;
+    bool stepping_ = false;
+};
+
+}  // namespace eng

@@ -1,0 +1,606 @@
+#include "platform/core/world.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "platform/audio/audio.h"
+#include "platform/render/font.h"
+#include "platform/base/log.h"
+#include "platform/services/ads_sdk.h"
+#include "platform/services/rating_prompt.h"
+#include "platform/core/tween.h"
+
+namespace eng {
+
+Object* Behaviour::find(std::string_view name) const { return world().find(name); }
+
+// --- timers ---
+
+void Timers::after(Behaviour& owner, float seconds, Call call) {
+    timers_.push_back({&owner, now_ + std::max(0.0f, seconds), next_order_++, std::move(call)});
+}
+
+void Timers::cancel(Behaviour& owner) {
+    for (Timer& t : timers_)
+        if (t.owner == &owner) t.owner = nullptr;
+}
+
+// Runs the calls due by `now` that existed before this pass: a call scheduled from inside a
+// call (even with no wait) runs in a later frame, so a sequence cannot spin within one frame.
+void Timers::run_due(double now) {
+    now_ = now;
+    due_.clear();
+    for (Timer& t : timers_)
+        if (t.owner && t.due <= now) {
+            due_.push_back(std::move(t));
+            t.owner = nullptr;
+        }
+    std::sort(due_.begin(), due_.end(), [](const Timer& a, const Timer& b) {
+        return a.due != b.due ? a.due < b.due : a.order < b.order;
+    });
+    drop_dead();
+    for (Timer& t : due_)
+        if (t.owner->live()) t.call();
+    due_.clear();
+}
+
+void Timers::drop_dead() {
+    timers_.erase(std::remove_if(timers_.begin(), timers_.end(),
+                                 [](const Timer& t) { return !t.owner || !t.owner->live(); }),
+                  timers_.end());
+}
+
+// --- world ---
+
+World::World(WorldServices s) : tweens_(std::make_unique<Tweens>()) {
+    if (!s.settings) own_settings_ = std::make_unique<MemorySettings>(), s.settings = own_settings_.get();
+    if (!s.assets) own_assets_ = std::make_unique<Assets>(), s.assets = own_assets_.get();
+    if (!s.platform) own_platform_ = std::make_unique<PlatformServices>(), s.platform = own_platform_.get();
+    if (!s.audio) {
+        static const ClipLibrary no_clips;
+        own_audio_ = std::make_unique<SilentAudio>(no_clips);
+        s.audio = own_audio_.get();
+    }
+    settings_ = s.settings;
+    audio_ = s.audio;
+    assets_ = s.assets;
+    platform_ = s.platform;
+    make_ads_ = std::move(s.make_ads);
+    make_rating_ = std::move(s.make_rating);
+}
+
+// The run ends: behaviours hear of it as of any destruction, so none keeps a stale pointer
+// to its world (a static instance, say) into the next one.
+World::~World() {
+    tweens_->clear();
+    for (std::size_t i = 0; i < objects_.size(); ++i)
+        for (auto& b : objects_[i]->behaviours_)
+            if (!b->removed_ && b->created_) {
+                b->removed_ = true;
+                b->on_destroyed();
+            }
+    for (auto& o : objects_) o->destroyed_ = true;
+}
+
+AdsSdk& World::ads() {
+    if (!ads_) ads_ = make_ads_(*this);
+    return *ads_;
+}
+
+AdsSdk& World::set_ads(std::unique_ptr<AdsSdk> sdk) {
+    ads_ = std::move(sdk);
+    return *ads_;
+}
+
+RatingPrompt& World::rating() {
+    if (!rating_) rating_ = make_rating_(*this);
+    return *rating_;
+}
+
+RatingPrompt& World::set_rating(std::unique_ptr<RatingPrompt> prompt) {
+    rating_ = std::move(prompt);
+    return *rating_;
+}
+
+// The whole frame, in the order every behaviour can rely on.
+void World::frame(float dt) {
+    dt_ = dt;
+    time_ += dt;
+    ++frame_count_;
+    if (ads_) ads_->deliver_events(time_);  // advert events raised since the last frame
+    apply_pending_load();   // a load requested last frame replaces the scene now
+    run_first_frames();     // created calls waiting for activation, then first frames
+    detect_overlaps();      // overlap-began to both sides
+    route_pointer();        // pointer down, drag steps, release, button taps
+    run_every_frame();      // behaviours' every-frame calls
+    step_components();      // sprite animations, particles, voices
+    tweens_->step(dt);      // tweens and their completions
+    timers_.run_due(time_); // timed sequences and delayed calls
+    sweep();                // end-of-frame removals
+}
+
+Object& World::create(std::string name, Object* parent) {
+    objects_.push_back(std::make_unique<Object>(*this, std::move(name), next_id_++));
+    Object& o = *objects_.back();
+    if (parent) o.set_parent(parent, false);
+    index_add(o);
+    return o;
+}
+
+void World::index_add(Object& o) { by_name_[o.name()].push_back(&o); }
+
+void World::index_remove(Object& o) {
+    auto it = by_name_.find(o.name());
+    if (it == by_name_.end()) return;
+    auto& v = it->second;
+    v.erase(std::remove(v.begin(), v.end(), &o), v.end());
+    if (v.empty()) by_name_.erase(it);
+}
+
+Object* World::find(std::string_view name) const {
+    auto it = by_name_.find(std::string(name));
+    return it == by_name_.end() || it->second.empty() ? nullptr : it->second.front();
+}
+
+std::vector<Object*> World::find_all(std::string_view name) const {
+    auto it = by_name_.find(std::string(name));
+    return it == by_name_.end() ? std::vector<Object*>{} : it->second;
+}
+
+void World::keep_across_loads(Object& o) {
+    Object* root = &o;
+    while (root->parent()) root = root->parent();
+    root->survives_loads_ = true;
+}
+
+void World::destroy(Object& o) {
+    if (o.destroyed_) return;
+    // Children first, so a parent's on_destroyed still finds its children alive.
+    for (std::size_t i = o.children_.size(); i-- > 0;) destroy(*o.children_[i]);
+    o.destroyed_ = true;
+    any_destroyed_ = true;
+    index_remove(o);
+    if (&o == captured_) captured_ = nullptr;
+    for (auto& b : o.behaviours_)
+        if (!b->removed_) {
+            b->removed_ = true;
+            timers_.cancel(*b);
+            if (b->created_) b->on_destroyed();
+        }
+    o.detach_from_parent();
+}
+
+void World::attach(Object& o, std::unique_ptr<Behaviour> b) {
+    b->object_ = &o;
+    Behaviour& ref = *b;
+    o.behaviours_.push_back(std::move(b));
+    if (building_ || !o.active_in_hierarchy())
+        awaiting_created_.push_back(&ref);
+    else
+        call_created(ref);
+}
+
+void World::call_created(Behaviour& b) {
+    if (b.created_ || !b.live()) return;
+    b.created_ = true;
+    b.on_created();
+    if (b.live() && b.object().active_in_hierarchy()) b.on_enabled();
+}
+
+void World::end_scene_build() {
+    if (--building_ > 0) return;
+    // Index loop: created calls may attach more behaviours.
+    for (std::size_t i = 0; i < awaiting_created_.size(); ++i) {
+        Behaviour* b = awaiting_created_[i];
+        if (b->live() && b->object().active_in_hierarchy()) call_created(*b);
+    }
+    std::erase_if(awaiting_created_, [](Behaviour* b) { return b->created_ || !b->live(); });
+}
+
+void World::remove(Behaviour& b) {
+    if (b.removed_) return;
+    b.removed_ = true;
+    any_destroyed_ = true;
+    timers_.cancel(b);
+    if (b.created_) b.on_destroyed();
+}
+
+void World::activation_changed(Object& o, bool now_active) {
+    auto visit = [&](auto& self, Object& node) -> void {
+        if (&node != &o && !node.active_self()) return;  // stays inactive under its own flag
+        for (std::size_t i = 0; i < node.behaviours_.size(); ++i) {
+            Behaviour& b = *node.behaviours_[i];
+            if (!b.live()) continue;
+            if (now_active) {
+                if (!b.created_) call_created(b);
+                else b.on_enabled();
+            } else if (b.created_) {
+                b.on_disabled();
+            }
+        }
+        for (std::size_t i = 0; i < node.children_.size(); ++i) self(self, *node.children_[i]);
+    };
+    visit(visit, o);
+}
+
+// --- scenes ---
+
+void World::load_scene(int build_index) {
+    pending_load_ = build_index;
+    load_requests_.push_back(build_index);
+}
+
+void World::apply_pending_load() {
+    if (!pending_load_) return;
+    const int index = *pending_load_;
+    pending_load_.reset();
+    if (captured_) captured_ = nullptr, pointer_held_ = false;
+    // Index loop: on_destroyed calls may create objects.
+    for (std::size_t i = 0; i < objects_.size(); ++i) {
+        Object* root = objects_[i].get();
+        while (root->parent()) root = root->parent();
+        if (!root->survives_loads_) destroy(*objects_[i]);
+    }
+    sweep();
+    overlaps_.clear();
+    scene_index_ = index;
+    begin_scene_build();
+    const bool built = scene_builder_ && scene_builder_(*this, index);
+    end_scene_build();
+    if (!built) {
+        log().error("scene " + std::to_string(index) + " does not exist");
+        if (on_missing_scene) on_missing_scene(index);
+    }
+}
+
+void World::run_first_frames() {
+    for (std::size_t i = 0; i < awaiting_created_.size(); ++i) {
+        Behaviour* b = awaiting_created_[i];
+        if (b->live() && b->object().active_in_hierarchy()) call_created(*b);
+    }
+    std::erase_if(awaiting_created_, [](Behaviour* b) { return b->created_ || !b->live(); });
+
+    // Only behaviours created before this phase start now; ones attached by a first frame
+    // start at the next frame.
+    const std::size_t count = objects_.size();
+    starting_.clear();
+    for (std::size_t i = 0; i < count; ++i) {
+        Object& o = *objects_[i];
+        if (o.destroyed_ || !o.active_in_hierarchy()) continue;
+        for (auto& b : o.behaviours_)
+            if (b->created_ && !b->started_ && !b->removed_) starting_.push_back(b.get());
+    }
+    for (Behaviour* b : starting_) {
+        if (!b->live() || !b->object().active_in_hierarchy()) continue;
+        b->started_ = true;
+        b->on_first_frame();
+    }
+}
+
+// --- overlaps ---
+
+void World::detect_overlaps() {
+    boxes_.clear();
+    for (auto& up : objects_) {
+        Object& o = *up;
+        if (o.destroyed_ || !o.collider() || !o.active_in_hierarchy()) continue;
+        Vec2 mn, mx;
+        o.collider()->world_bounds(o, mn, mx);
+        boxes_.push_back({&o, mn, mx});
+    }
+    overlaps_now_.clear();
+    for (std::size_t i = 0; i < boxes_.size(); ++i)
+        for (std::size_t j = i + 1; j < boxes_.size(); ++j) {
+            const auto &a = boxes_[i], &b = boxes_[j];
+            if (a.max.x < b.min.x || b.max.x < a.min.x || a.max.y < b.min.y || b.max.y < a.min.y) continue;
+            overlaps_now_.push_back({a.o->id(), b.o->id()});
+        }
+    std::sort(overlaps_now_.begin(), overlaps_now_.end());
+    for (auto& pair : overlaps_now_) {
+        if (std::binary_search(overlaps_.begin(), overlaps_.end(), pair)) continue;
+        Object* a = nullptr;
+        Object* b = nullptr;
+        for (auto& box : boxes_) {
+            if (box.o->id() == pair.first) a = box.o;
+            if (box.o->id() == pair.second) b = box.o;
+        }
+        auto tell = [](Object* self, Object* other) {
+            for (std::size_t k = 0; k < self->behaviours_.size(); ++k) {
+                Behaviour& beh = *self->behaviours_[k];
+                if (beh.live() && beh.created_ && self->collider() && other->collider() && !other->destroyed())
+                    beh.on_overlap_began(*other);
+            }
+        };
+        tell(a, b);
+        tell(b, a);
+    }
+    std::swap(overlaps_, overlaps_now_);
+}
+
+// --- input ---
+
+void World::pointer_down(Vec2 px) { pointer_queue_.push_back({PointerEventQueued::Kind::down, px}); }
+void World::pointer_move(Vec2 px) { pointer_queue_.push_back({PointerEventQueued::Kind::move, px}); }
+void World::pointer_up(Vec2 px) { pointer_queue_.push_back({PointerEventQueued::Kind::up, px}); }
+void World::back_key() { back_pending_ = true; }
+
+Object* World::pointer_target() const { return captured_ && !captured_->destroyed_ ? captured_ : nullptr; }
+
+Object* World::main_camera() const {
+    if (Object* named = find("Main Camera"); named && named->camera()) return named;
+    for (auto& o : objects_)
+        if (!o->destroyed_ && o->camera() && o->active_in_hierarchy()) return o.get();
+    return nullptr;
+}
+
+Vec2 World::screen_to_world(Vec2 px) const {
+    Object* cam = main_camera();
+    if (!cam) return Camera{}.screen_to_world(Object(const_cast<World&>(*this), "", 0), px, screen_size_);
+    return cam->camera()->screen_to_world(*cam, px, screen_size_);
+}
+
+Vec2 World::world_to_screen(Vec2 world) const {
+    Object* cam = main_camera();
+    if (!cam) return Camera{}.world_to_screen(Object(const_cast<World&>(*this), "", 0), world, screen_size_);
+    return cam->camera()->world_to_screen(*cam, world, screen_size_);
+}
+
+static int sorting_order(const Object& o) {
+    if (o.sprite()) return o.sprite()->order;
+    if (o.text()) return o.text()->order;
+    return 0;
+}
+
+// Topmost collider under the point: highest sorting order, then nearest z, then newest.
+Object* World::hit_test(Vec2 world) const {
+    Object* best = nullptr;
+    int best_order = 0;
+    float best_z = 0;
+    for (auto& up : objects_) {
+        Object& o = *up;
+        if (o.destroyed_ || !o.collider() || !o.active_in_hierarchy()) continue;
+        if (!o.collider()->contains(o, world)) continue;
+        const int order = sorting_order(o);
+        const float z = o.position().z;
+        if (!best || order > best_order || (order == best_order && z <= best_z)) {
+            best = &o;
+            best_order = order;
+            best_z = z;
+        }
+    }
+    return best;
+}
+
+template <class Fn>
+static void for_each_live_behaviour(Object& o, Fn fn) {
+    for (std::size_t i = 0; i < o.behaviours().size(); ++i) {
+        Behaviour& b = *o.behaviours()[i];
+        if (o.destroyed() || !o.active_in_hierarchy()) return;
+        if (b.live() && b.started()) fn(b);
+    }
+}
+
+void World::pointer_pressed(Vec2 px) {
+    pointer_px_ = px;
+    pointer_held_ = true;
+    pressed_this_frame_ = true;
+    captured_ = hit_test(screen_to_world(px));
+    if (!captured_) return;
+    if (Button* b = captured_->button(); b && b->enabled) b->pressed = true;
+    for_each_live_behaviour(*captured_, [](Behaviour& b) { b.on_pointer_down(); });
+}
+
+void World::pointer_released(Vec2 px) {
+    pointer_px_ = px;
+    pointer_held_ = false;
+    Object* target = pointer_target();
+    captured_ = nullptr;
+    if (!target || !target->collider()) return;
+    for_each_live_behaviour(*target, [](Behaviour& b) { b.on_pointer_up(); });
+    Button* button = target->button();
+    if (!button) return;
+    const bool was_pressed = button->pressed;
+    button->pressed = false;
+    if (!was_pressed || !button->enabled || !target->collider()) return;
+    if (!target->collider()->contains(*target, screen_to_world(px))) return;  // slid off: no tap
+    if (Object* receiver = find(button->target)) receiver->send(button->method);
+}
+
+void World::route_pointer() {
+    pressed_this_frame_ = false;
+    for (std::size_t i = 0; i < pointer_queue_.size(); ++i) {
+        const PointerEventQueued e = pointer_queue_[i];
+        switch (e.kind) {
+            case PointerEventQueued::Kind::down:
+                if (pointer_held_) pointer_released(e.px);
+                pointer_pressed(e.px);
+                break;
+            case PointerEventQueued::Kind::move: pointer_px_ = e.px; break;
+            case PointerEventQueued::Kind::up:
+                if (pointer_held_) pointer_released(e.px);
+                break;
+        }
+    }
+    pointer_queue_.clear();
+    // Drag steps run on every frame the finger stays down after the frame it went down in.
+    if (pointer_held_ && !pressed_this_frame_)
+        if (Object* target = pointer_target(); target && target->collider())
+            for_each_live_behaviour(*target, [](Behaviour& b) { b.on_pointer_drag(); });
+    if (back_pending_) {
+        back_pending_ = false;
+        if (on_back) on_back();
+    }
+}
+
+// --- every frame ---
+
+void World::run_every_frame() {
+    const std::size_t count = objects_.size();
+    for (std::size_t i = 0; i < count; ++i) {
+        Object& o = *objects_[i];
+        if (o.destroyed_ || !o.active_in_hierarchy()) continue;
+        for_each_live_behaviour(o, [](Behaviour& b) { b.on_every_frame(); });
+    }
+}
+
+void World::step_components() {
+    for (std::size_t i = 0; i < objects_.size(); ++i) {
+        Object& o = *objects_[i];
+        if (o.destroyed_ || !o.active_in_hierarchy()) continue;
+        if (o.animator()) o.animator()->advance(dt_, o.sprite());
+        if (o.particles()) o.particles()->simulate(o, dt_, random_);
+    }
+    audio_->update(dt_);
+}
+
+// --- end of frame ---
+
+void World::sweep() {
+    retired_colliders_.clear();
+    if (!any_destroyed_) return;
+    any_destroyed_ = false;
+    tweens_->drop_destroyed();
+    timers_.drop_dead();
+    std::erase_if(awaiting_created_, [](Behaviour* b) { return !b->live(); });
+    for (auto& o : objects_) {
+        if (o->destroyed_) continue;
+        std::erase_if(o->behaviours_, [](const std::unique_ptr<Behaviour>& b) { return b->removed_; });
+    }
+    std::erase_if(objects_, [](const std::unique_ptr<Object>& o) { return o->destroyed_; });
+}
+
+// --- drawing ---
+
+namespace {
+
+void push_quad(DrawList& out, TextureId tex, const Affine& m, Vec2 lo, Vec2 hi, Vec2 uv_lo, Vec2 uv_hi, Color tint) {
+    DrawQuad q;
+    q.texture = tex;
+    q.corners[0] = m.apply({lo.x, lo.y});
+    q.corners[1] = m.apply({hi.x, lo.y});
+    q.corners[2] = m.apply({hi.x, hi.y});
+    q.corners[3] = m.apply({lo.x, hi.y});
+    q.uv[0] = {uv_lo.x, uv_hi.y};
+    q.uv[1] = {uv_hi.x, uv_hi.y};
+    q.uv[2] = {uv_hi.x, uv_lo.y};
+    q.uv[3] = {uv_lo.x, uv_lo.y};
+    q.tint = tint;
+    out.quads.push_back(q);
+}
+
+// A sprite: one quad, or nine when the frame is sliced and drawn at a set size.
+void emit_sprite(DrawList& out, const Object& o) {
+    const SpriteRenderer& s = *o.sprite();
+    if (!s.atlas || s.frame < 0) return;
+    const Atlas& a = *s.atlas;
+    const AtlasFrame& f = a.frame(s.frame);
+    const float iw = 1.0f / static_cast<float>(a.image_width), ih = 1.0f / static_cast<float>(a.image_height);
+    const Vec2 size = s.draw_size();
+    const Vec2 lo{-f.pivot.x * size.x, -f.pivot.y * size.y};
+    const Vec2 off = a.texture_offset;
+    const Affine m = o.world_matrix();
+    Color tint = s.tint;
+    if (o.button() && o.button()->pressed) tint = tint * Color{0.8f, 0.8f, 0.8f, 1};
+    if (!f.sliced() || !s.size) {
+        push_quad(out, a.texture, m, lo, lo + size, {f.x * iw + off.x, f.y * ih + off.y},
+                  {(f.x + f.w) * iw + off.x, (f.y + f.h) * ih + off.y}, tint);
+        return;
+    }
+    // Borders keep their size in world units; the middle stretches. Too small a size
+    // squeezes the borders evenly instead of folding them over.
+    const float ppu = a.pixels_per_unit;
+    float bl = f.border[0] / ppu, bb = f.border[1] / ppu, br = f.border[2] / ppu, bt = f.border[3] / ppu;
+    const float kx = (bl + br) > size.x && bl + br > 0 ? size.x / (bl + br) : 1;
+    const float ky = (bb + bt) > size.y && bb + bt > 0 ? size.y / (bb + bt) : 1;
+    bl *= kx, br *= kx, bb *= ky, bt *= ky;
+    const float xs[4] = {lo.x, lo.x + bl, lo.x + size.x - br, lo.x + size.x};
+    const float ys[4] = {lo.y, lo.y + bb, lo.y + size.y - bt, lo.y + size.y};
+    const float us[4] = {f.x * iw, (f.x + f.border[0]) * iw, (f.x + f.w - f.border[2]) * iw, (f.x + f.w) * iw};
+    // v runs down the image, y up the world.
+    const float vs[4] = {(f.y + f.h) * ih, (f.y + f.h - f.border[1]) * ih, (f.y + f.border[3]) * ih, f.y * ih};
+    for (int yi = 0; yi < 3; ++yi)
+        for (int xi = 0; xi < 3; ++xi) {
+            if (xs[xi + 1] - xs[xi] <= 0 || ys[yi + 1] - ys[yi] <= 0) continue;
+            push_quad(out, a.texture, m, {xs[xi], ys[yi]}, {xs[xi + 1], ys[yi + 1]}, {us[xi], vs[yi + 1]},
+                      {us[xi + 1], vs[yi]}, tint);
+        }
+}
+
+void emit_particles(DrawList& out, const ParticleSystem& ps) {
+    if (!ps.atlas || ps.frame < 0) return;
+    const Atlas& a = *ps.atlas;
+    const AtlasFrame& f = a.frame(ps.frame);
+    const float iw = 1.0f / static_cast<float>(a.image_width), ih = 1.0f / static_cast<float>(a.image_height);
+    const float aspect = f.h > 0 ? static_cast<float>(f.w) / static_cast<float>(f.h) : 1;
+    for (const auto& p : ps.alive) {
+        const float t = p.life > 0 ? p.age / p.life : 1;
+        const float size = (ps.size_start + (ps.size_end - ps.size_start) * t) * p.size_scale;
+        Color c = ps.color;
+        c.a *= t < 0.7f ? 1 : (1 - t) / 0.3f;  // fade out over the last part of its life
+        const Affine m = Affine::trs(p.position, p.rotation, {size * aspect, size});
+        push_quad(out, a.texture, m, {-0.5f, -0.5f}, {0.5f, 0.5f}, {f.x * iw, f.y * ih},
+                  {(f.x + f.w) * iw, (f.y + f.h) * ih}, c);
+    }
+}
+
+void emit_text(DrawList& out, const Object& o, Font* fallback, std::vector<GlyphQuad>& glyphs) {
+    const Text& t = *o.text();
+    Font* font = t.font ? t.font : fallback;
+    if (!font || !font->loaded() || t.value.empty()) return;
+    glyphs.clear();
+    font->layout(t.value, t.height, t.align, glyphs);
+    const Affine m = o.world_matrix();
+    for (const GlyphQuad& g : glyphs) {
+        DrawQuad q;
+        q.texture = font->texture();
+        for (int i = 0; i < 4; ++i) {
+            q.corners[i] = m.apply(g.corners[i]);
+            q.uv[i] = g.uv[i];
+        }
+        q.tint = t.color;
+        out.quads.push_back(q);
+    }
+}
+
+}  // namespace
+
+void World::collect_draw_list(DrawList& out) {
+    out.quads.clear();
+    const Object* cam = main_camera();
+    const float half_h = cam ? cam->camera()->half_height : 3.2f;
+    const Vec2 c = cam ? cam->position().xy() : Vec2{};
+    const float aspect = screen_size_.y > 0 ? screen_size_.x / screen_size_.y : 16.0f / 9.0f;
+    out.left = c.x - half_h * aspect;
+    out.right = c.x + half_h * aspect;
+    out.bottom = c.y - half_h;
+    out.top = c.y + half_h;
+    if (cam) out.clear = cam->camera()->clear;
+    // Screen-space platform pieces follow the view before anything is gathered.
+    if (ads_) ads_->place_on_view(out);
+    if (rating_) rating_->place_on_view(out);
+
+    draw_items_.clear();
+    for (auto& up : objects_) {
+        const Object& o = *up;
+        if (o.destroyed_ || !o.active_in_hierarchy()) continue;
+        const float z = o.position().z;
+        if (o.sprite() && o.sprite()->visible && o.sprite()->tint.a > 0)
+            draw_items_.push_back({o.sprite()->order, z, o.id(), &o, 0});
+        if (o.particles() && !o.particles()->alive.empty())
+            draw_items_.push_back({o.particles()->order, z, o.id(), &o, 1});
+        if (o.text() && o.text()->color.a > 0) draw_items_.push_back({o.text()->order, z, o.id(), &o, 2});
+    }
+    // Sorting order, then far z first, then creation order.
+    std::stable_sort(draw_items_.begin(), draw_items_.end(), [](const DrawItem& a, const DrawItem& b) {
+        if (a.order != b.order) return a.order < b.order;
+        if (a.z != b.z) return a.z > b.z;
+        return a.id < b.id;
+    });
+    for (const DrawItem& item : draw_items_) {
+        if (item.kind == 0) emit_sprite(out, *item.object);
+        else if (item.kind == 1) emit_particles(out, *item.object->particles());
+        else emit_text(out, *item.object, assets_->default_font(), glyphs_);
+    }
+}
+
+}  // namespace eng

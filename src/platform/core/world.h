@@ -1,0 +1,224 @@
+// The running game: the loaded scenes' objects, the frame loop, input routing, overlaps,
+// timers, and the services behaviours reach through world().
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <unordered_map>
+#include <utility>
+#include <vector>
+
+#include "platform/render/assets.h"
+#include "platform/core/behaviour.h"
+#include "platform/core/components.h"
+#include "platform/render/draw_list.h"
+#include "platform/core/object.h"
+#include "platform/services/platform_services.h"
+#include "platform/base/random.h"
+#include "platform/base/settings.h"
+
+namespace eng {
+
+class AudioBackend;
+class AdsSdk;
+class RatingPrompt;
+class Tweens;
+struct GlyphQuad;
+
+// Delayed calls and timed sequences. A call belongs to a behaviour and dies with it.
+class Timers {
+public:
+    using Call = std::function<void()>;
+    void after(Behaviour& owner, float seconds, Call call);
+    void cancel(Behaviour& owner);
+    std::size_t pending() const { return timers_.size(); }
+
+private:
+    friend class World;
+    struct Timer {
+        Behaviour* owner;
+        double due;
+        std::uint64_t order;
+        Call call;
+    };
+    void run_due(double now);
+    void drop_dead();
+    std::vector<Timer> timers_;
+    std::vector<Timer> due_;
+    std::uint64_t next_order_ = 0;
+    double now_ = 0;
+};
+
+struct WorldServices {
+    Settings* settings = nullptr;          // nullptr: an in-memory store owned by the world
+    AudioBackend* audio = nullptr;         // nullptr: silent
+    Assets* assets = nullptr;              // nullptr: the default content folder
+    PlatformServices* platform = nullptr;  // nullptr: recorded only
+    // The ads SDK and the rating prompt, made on first use unless set_ads / set_rating came
+    // first. The engine core knows only their interfaces; the shells and the headless driver
+    // hand in the simulated ones (platform/simulated/simulated_services.h).
+    std::function<std::unique_ptr<AdsSdk>(World&)> make_ads;
+    std::function<std::unique_ptr<RatingPrompt>(World&)> make_rating;
+};
+
+class World {
+public:
+    explicit World(WorldServices services = {});
+    ~World();
+    World(const World&) = delete;
+    World& operator=(const World&) = delete;
+
+    // One frame, in the engine's fixed order (see world.cpp).
+    void frame(float dt);
+
+    // --- objects ---
+    Object& create(std::string name, Object* parent = nullptr);
+    Object* find(std::string_view name) const;  // first live object of that name
+    std::vector<Object*> find_all(std::string_view name) const;
+    void keep_across_loads(Object& root);
+    const std::vector<std::unique_ptr<Object>>& objects() const { return objects_; }
+
+    // --- scenes ---
+    // Builds the scene of a build index into this world; false when there is none.
+    using SceneBuilder = std::function<bool(World&, int build_index)>;
+    void set_scene_builder(SceneBuilder builder) { scene_builder_ = std::move(builder); }
+    void load_scene(int build_index);  // takes effect at the start of the next frame
+    int scene_index() const { return scene_index_; }
+    std::optional<int> pending_load() const { return pending_load_; }
+    const std::vector<int>& load_requests() const { return load_requests_; }
+    // Called when a requested scene has no builder entry (the shell decides what to do).
+    std::function<void(int)> on_missing_scene;
+
+    // --- input (queued by the shell, routed in the frame's pointer phase) ---
+    void pointer_down(Vec2 screen_px);
+    void pointer_move(Vec2 screen_px);
+    void pointer_up(Vec2 screen_px);
+    void back_key();
+    std::function<void()> on_back;  // the Back key, when no scene code took it
+    Vec2 pointer_screen() const { return pointer_px_; }
+    bool pointer_held() const { return pointer_held_; }
+    Object* pointer_target() const;
+    void set_screen_size(Vec2 px) { screen_size_ = px; }
+    Vec2 screen_size() const { return screen_size_; }
+    Object* main_camera() const;
+    Vec2 screen_to_world(Vec2 screen_px) const;
+    Vec2 world_to_screen(Vec2 world) const;
+
+    // --- clock ---
+    double time() const { return time_; }
+    float delta_time() const { return dt_; }
+    std::uint64_t frame_count() const { return frame_count_; }
+
+    // --- services ---
+    Tweens& tweens() { return *tweens_; }
+    Timers& timers() { return timers_; }
+    Random& random() { return random_; }
+    Settings& settings() { return *settings_; }
+    AudioBackend& audio() { return *audio_; }
+    Assets& assets() { return *assets_; }
+    PlatformServices& platform() { return *platform_; }
+    // The ads SDK and the rating prompt: made by the services' factories unless set.
+    AdsSdk& ads();
+    AdsSdk& set_ads(std::unique_ptr<AdsSdk> sdk);
+    RatingPrompt& rating();
+    RatingPrompt& set_rating(std::unique_ptr<RatingPrompt> prompt);
+
+    // --- drawing ---
+    void collect_draw_list(DrawList& out);
+
+    // --- used by Object ---
+    void attach(Object& object, std::unique_ptr<Behaviour> behaviour);
+    void remove(Behaviour& behaviour);
+    void destroy(Object& object);
+    void activation_changed(Object& object, bool now_active);
+    void retire(std::unique_ptr<BoxCollider> collider) { retired_colliders_.push_back(std::move(collider)); }
+
+    // While a scene file is being built, created calls wait until every object exists.
+    void begin_scene_build() { ++building_; }
+    void end_scene_build();
+
+private:
+    struct PointerEventQueued {
+        enum class Kind { down, move, up } kind;
+        Vec2 px;
+    };
+    void apply_pending_load();
+    void run_first_frames();
+    void detect_overlaps();
+    void route_pointer();
+    void run_every_frame();
+    void step_components();
+    void sweep();
+    void index_add(Object& o);
+    void index_remove(Object& o);
+    void call_created(Behaviour& b);
+    Object* hit_test(Vec2 world) const;
+    void pointer_pressed(Vec2 px);
+    void pointer_released(Vec2 px);
+
+    std::vector<std::unique_ptr<Object>> objects_;
+    std::unordered_map<std::string, std::vector<Object*>> by_name_;
+    std::uint32_t next_id_ = 1;
+    bool any_destroyed_ = false;
+    std::vector<Behaviour*> awaiting_created_;
+    std::vector<std::unique_ptr<BoxCollider>> retired_colliders_;
+    int building_ = 0;
+
+    SceneBuilder scene_builder_;
+    std::optional<int> pending_load_;
+    int scene_index_ = -1;
+    std::vector<int> load_requests_;
+
+    std::vector<PointerEventQueued> pointer_queue_;
+    Vec2 pointer_px_{};
+    Vec2 screen_size_{1280, 720};
+    bool pointer_held_ = false;
+    bool pressed_this_frame_ = false;
+    Object* captured_ = nullptr;
+    std::uint32_t captured_id_ = 0;
+    bool back_pending_ = false;
+
+    std::vector<std::pair<std::uint32_t, std::uint32_t>> overlaps_, overlaps_now_;
+
+    double time_ = 0;
+    float dt_ = 0;
+    std::uint64_t frame_count_ = 0;
+
+    std::unique_ptr<Tweens> tweens_;
+    Timers timers_;
+    Random random_;
+    std::unique_ptr<Settings> own_settings_;
+    std::unique_ptr<AudioBackend> own_audio_;
+    std::unique_ptr<Assets> own_assets_;
+    std::unique_ptr<PlatformServices> own_platform_;
+    Settings* settings_;
+    AudioBackend* audio_;
+    Assets* assets_;
+    PlatformServices* platform_;
+    std::unique_ptr<AdsSdk> ads_;
+    std::unique_ptr<RatingPrompt> rating_;
+    std::function<std::unique_ptr<AdsSdk>(World&)> make_ads_;
+    std::function<std::unique_ptr<RatingPrompt>(World&)> make_rating_;
+
+    struct DrawItem {
+        int order;
+        float z;
+        std::uint32_t id;
+        const Object* object;
+        int kind;  // 0 sprite, 1 particles, 2 text
+    };
+    std::vector<DrawItem> draw_items_;
+    std::vector<GlyphQuad> glyphs_;
+    std::vector<Behaviour*> starting_;
+    struct OverlapBox {
+        Object* o;
+        Vec2 min, max;
+    };
+    std::vector<OverlapBox> boxes_;
+};
+
+}  // namespace eng

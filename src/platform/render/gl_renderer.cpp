@@ -1,0 +1,375 @@
+#include "platform/render/gl_renderer.h"
+
+#include <GLES2/gl2.h>
+
+#include <algorithm>
+#include <cstddef>
+#include <cstring>
+
+namespace eng {
+
+namespace {
+
+// GLSL ES 1.00; without a #version line desktop GL 2.1 reads it as GLSL 1.10, which only
+// lacks the precision statement, hence the GL_ES guard.
+constexpr const char* kVertexShader = R"(
+attribute vec2 a_position;
+attribute vec2 a_uv;
+attribute vec4 a_color;
+uniform vec4 u_transform;  // xy: world-to-clip scale, zw: offset
+varying vec2 v_uv;
+varying vec4 v_color;
+void main() {
+    v_uv = a_uv;
+    v_color = a_color;
+    gl_Position = vec4(a_position * u_transform.xy + u_transform.zw, 0.0, 1.0);
+}
+)";
+
+// highp where the GPU has it: repeating textures scroll to large uvs, and mediump's 10 bits
+// would make them jitter.
+constexpr const char* kFragmentShader = R"(
+#ifdef GL_ES
+#ifdef GL_FRAGMENT_PRECISION_HIGH
+precision highp float;
+#else
+precision mediump float;
+#endif
+#endif
+uniform sampler2D u_texture;
+varying vec2 v_uv;
+varying vec4 v_color;
+void main() {
+    gl_FragColor = texture2D(u_texture, v_uv) * v_color;
+}
+)";
+
+constexpr GLuint kPositionLocation = 0, kUvLocation = 1, kColorLocation = 2;
+
+GLuint compile(GLenum type, const char* source, std::string& error) {
+    GLuint shader = glCreateShader(type);
+    glShaderSource(shader, 1, &source, nullptr);
+    glCompileShader(shader);
+    GLint ok = GL_FALSE;
+    glGetShaderiv(shader, GL_COMPILE_STATUS, &ok);
+    if (ok == GL_TRUE) return shader;
+    char log[1024] = {};
+    glGetShaderInfoLog(shader, sizeof log, nullptr, log);
+    error = std::string(type == GL_VERTEX_SHADER ? "vertex" : "fragment") + " shader: " + log;
+    glDeleteShader(shader);
+    return 0;
+}
+
+bool is_power_of_two(int n) { return n > 0 && (n & (n - 1)) == 0; }
+
+std::uint8_t to_byte(float v) {
+    v = std::clamp(v, 0.0f, 1.0f);
+    return static_cast<std::uint8_t>(v * 255.0f + 0.5f);
+}
+
+}  // namespace
+
+GlRenderer::~GlRenderer() = default;
+
+bool GlRenderer::init(std::string& error) {
+    if (program_ != 0) return true;
+    while (glGetError() != GL_NO_ERROR) {
+    }
+
+    GLuint vs = compile(GL_VERTEX_SHADER, kVertexShader, error);
+    if (vs == 0) return false;
+    GLuint fs = compile(GL_FRAGMENT_SHADER, kFragmentShader, error);
+    if (fs == 0) {
+        glDeleteShader(vs);
+        return false;
+    }
+    GLuint program = glCreateProgram();
+    glAttachShader(program, vs);
+    glAttachShader(program, fs);
+    // Fixed locations, position at 0: desktop GL only draws when attribute 0 is an array.
+    glBindAttribLocation(program, kPositionLocation, "a_position");
+    glBindAttribLocation(program, kUvLocation, "a_uv");
+    glBindAttribLocation(program, kColorLocation, "a_color");
+    glLinkProgram(program);
+    glDeleteShader(vs);
+    glDeleteShader(fs);
+    GLint ok = GL_FALSE;
+    glGetProgramiv(program, GL_LINK_STATUS, &ok);
+    if (ok != GL_TRUE) {
+        char log[1024] = {};
+        glGetProgramInfoLog(program, sizeof log, nullptr, log);
+        error = std::string("shader link: ") + log;
+        glDeleteProgram(program);
+        return false;
+    }
+    program_ = program;
+    u_transform_ = glGetUniformLocation(program_, "u_transform");
+    u_texture_ = glGetUniformLocation(program_, "u_texture");
+
+    // Every batch uses the same index pattern, so one prebuilt buffer serves all of them.
+    std::vector<std::uint16_t> indices(static_cast<std::size_t>(kMaxBatchQuads) * 6);
+    for (int q = 0; q < kMaxBatchQuads; ++q) {
+        const auto v = static_cast<std::uint16_t>(q * 4);
+        std::uint16_t* i = &indices[static_cast<std::size_t>(q) * 6];
+        i[0] = v; i[1] = static_cast<std::uint16_t>(v + 1); i[2] = static_cast<std::uint16_t>(v + 2);
+        i[3] = v; i[4] = static_cast<std::uint16_t>(v + 2); i[5] = static_cast<std::uint16_t>(v + 3);
+    }
+    glGenBuffers(1, &index_buffer_);
+    glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, index_buffer_);
+    glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(indices.size() * sizeof(std::uint16_t)),
+                 indices.data(), GL_STATIC_DRAW);
+    glGenBuffers(1, &vertex_buffer_);
+    vertex_buffer_bytes_ = 0;
+
+    const std::uint8_t white[4] = {255, 255, 255, 255};
+    glGenTextures(1, &white_texture_);
+    glBindTexture(GL_TEXTURE_2D, white_texture_);
+    glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, 1, 1, 0, GL_RGBA, GL_UNSIGNED_BYTE, white);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+
+    GLint max_size = 0;
+    glGetIntegerv(GL_MAX_TEXTURE_SIZE, &max_size);
+    max_texture_size_ = max_size > 0 ? max_size : 2048;
+
+    if (GLenum e = glGetError(); e != GL_NO_ERROR) {
+        error = "GL error " + std::to_string(e) + " while setting up the renderer";
+        release();
+        return false;
+    }
+    return true;
+}
+
+bool GlRenderer::upload(Texture& t, const Image& image, bool create) {
+    if (!image.valid()) {
+        last_error_ = "texture image has no pixels or a wrong buffer size";
+        return false;
+    }
+    if (image.width > max_texture_size_ || image.height > max_texture_size_) {
+        last_error_ = "texture " + std::to_string(image.width) + "x" + std::to_string(image.height) +
+                      " is larger than this GPU's limit of " + std::to_string(max_texture_size_);
+        return false;
+    }
+    if (t.repeat && !(is_power_of_two(image.width) && is_power_of_two(image.height))) {
+        // ES 2 / WebGL 1 sample a non-power-of-two repeating texture as black.
+        last_error_ = "a repeating texture must be a power of two on each side, not " +
+                      std::to_string(image.width) + "x" + std::to_string(image.height);
+        return false;
+    }
+
+    // Premultiply so linear filtering between an opaque texel and a transparent one blends
+    // towards transparent rather than towards the transparent texel's (often black) colour.
+    scratch_.resize(image.rgba.size());
+    for (std::size_t i = 0; i < image.rgba.size(); i += 4) {
+        const unsigned a = image.rgba[i + 3];
+        scratch_[i + 0] = static_cast<std::uint8_t>((image.rgba[i + 0] * a + 127) / 255);
+        scratch_[i + 1] = static_cast<std::uint8_t>((image.rgba[i + 1] * a + 127) / 255);
+        scratch_[i + 2] = static_cast<std::uint8_t>((image.rgba[i + 2] * a + 127) / 255);
+        scratch_[i + 3] = static_cast<std::uint8_t>(a);
+    }
+
+    while (glGetError() != GL_NO_ERROR) {
+    }
+    GLuint name = t.gl_name;
+    if (create) glGenTextures(1, &name);
+    glBindTexture(GL_TEXTURE_2D, name);
+    glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, image.width, image.height, 0, GL_RGBA, GL_UNSIGNED_BYTE,
+                 scratch_.data());
+    const GLint filter = t.smooth ? GL_LINEAR : GL_NEAREST;
+    const GLint wrap = t.repeat ? GL_REPEAT : GL_CLAMP_TO_EDGE;
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, filter);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, filter);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, wrap);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, wrap);
+    if (scratch_.capacity() > (1u << 20)) {
+        std::vector<std::uint8_t>().swap(scratch_);  // atlases are big; don't keep a copy around
+    }
+    if (GLenum e = glGetError(); e != GL_NO_ERROR) {
+        last_error_ = "GL error " + std::to_string(e) + " uploading a " + std::to_string(image.width) + "x" +
+                      std::to_string(image.height) + " texture";
+        if (create) glDeleteTextures(1, &name);
+        return false;
+    }
+    t.gl_name = name;
+    t.width = image.width;
+    t.height = image.height;
+    return true;
+}
+
+TextureId GlRenderer::create_texture(const Image& image, bool repeat, bool smooth) {
+    if (!ready()) {
+        last_error_ = "renderer not initialised";
+        return 0;
+    }
+    Texture t;
+    t.repeat = repeat;
+    t.smooth = smooth;
+    if (!upload(t, image, true)) return 0;
+    textures_.push_back(t);  // ids are never reused, so a stale id cannot show another image
+    return static_cast<TextureId>(textures_.size());
+}
+
+bool GlRenderer::update_texture(TextureId id, const Image& image) {
+    if (id == 0 || id > textures_.size() || textures_[id - 1].gl_name == 0) {
+        last_error_ = "update of unknown texture " + std::to_string(id);
+        return false;
+    }
+    Texture t = textures_[id - 1];
+    if (!upload(t, image, false)) return false;
+    textures_[id - 1] = t;
+    return true;
+}
+
+void GlRenderer::destroy_texture(TextureId id) {
+    if (id == 0 || id > textures_.size()) return;
+    Texture& t = textures_[id - 1];
+    if (t.gl_name != 0) {
+        GLuint name = t.gl_name;
+        glDeleteTextures(1, &name);
+    }
+    t = Texture{};
+}
+
+Vec2 GlRenderer::texture_size(TextureId id) const {
+    if (id == 0 || id > textures_.size() || textures_[id - 1].gl_name == 0) return {};
+    const Texture& t = textures_[id - 1];
+    return {static_cast<float>(t.width), static_cast<float>(t.height)};
+}
+
+std::uint32_t GlRenderer::gl_texture_for(TextureId id) const {
+    if (id == 0 || id > textures_.size() || textures_[id - 1].gl_name == 0) return white_texture_;
+    return textures_[id - 1].gl_name;
+}
+
+void GlRenderer::flush(std::uint32_t gl_texture, int first_quad, int quad_count) {
+    // ES 2 has no base-vertex draws and 16-bit indices reach 16384 quads, so the attributes
+    // point at the start of the 16384-quad window holding the batch, and the batch picks its
+    // quads by index offset. They only move when a frame has more quads than one window.
+    const int window = first_quad - first_quad % kMaxBatchQuads;
+    if (window != bound_window_) {
+        const std::size_t offset = static_cast<std::size_t>(window) * 4 * sizeof(Vertex);
+        const auto at = [offset](std::size_t field) { return reinterpret_cast<const void*>(offset + field); };
+        glVertexAttribPointer(kPositionLocation, 2, GL_FLOAT, GL_FALSE, sizeof(Vertex), at(offsetof(Vertex, x)));
+        glVertexAttribPointer(kUvLocation, 2, GL_FLOAT, GL_FALSE, sizeof(Vertex), at(offsetof(Vertex, u)));
+        glVertexAttribPointer(kColorLocation, 4, GL_UNSIGNED_BYTE, GL_TRUE, sizeof(Vertex), at(offsetof(Vertex, rgba)));
+        bound_window_ = window;
+    }
+    if (gl_texture != bound_texture_) {
+        glBindTexture(GL_TEXTURE_2D, gl_texture);
+        bound_texture_ = gl_texture;
+    }
+    const std::size_t first_index = static_cast<std::size_t>(first_quad - window) * 6;
+    glDrawElements(GL_TRIANGLES, quad_count * 6, GL_UNSIGNED_SHORT,
+                   reinterpret_cast<const void*>(first_index * sizeof(std::uint16_t)));
+    ++last_draw_calls_;
+}
+
+void GlRenderer::draw(const DrawList& list, int viewport_w_px, int viewport_h_px) {
+    last_draw_calls_ = 0;
+    if (!ready() || viewport_w_px <= 0 || viewport_h_px <= 0) return;
+
+    glViewport(0, 0, viewport_w_px, viewport_h_px);
+    glDisable(GL_SCISSOR_TEST);
+    const float ca = std::clamp(list.clear.a, 0.0f, 1.0f);  // the framebuffer holds premultiplied colour too
+    glClearColor(list.clear.r * ca, list.clear.g * ca, list.clear.b * ca, ca);
+    glClear(GL_COLOR_BUFFER_BIT);
+
+    const float width = list.right - list.left, height = list.top - list.bottom;
+    if (list.quads.empty() || width == 0 || height == 0) return;
+
+    const std::size_t quad_count = list.quads.size();
+    if (vertices_.size() < quad_count * 4) vertices_.resize(quad_count * 4);
+    Vertex* v = vertices_.data();
+    for (const DrawQuad& q : list.quads) {
+        const Color& c = q.tint;
+        const float a = std::clamp(c.a, 0.0f, 1.0f);
+        const std::uint8_t rgba[4] = {to_byte(c.r * a), to_byte(c.g * a), to_byte(c.b * a), to_byte(a)};
+        for (int k = 0; k < 4; ++k, ++v) {
+            v->x = q.corners[k].x;
+            v->y = q.corners[k].y;
+            v->u = q.uv[k].x;
+            v->v = q.uv[k].y;
+            std::memcpy(v->rgba, rgba, 4);
+        }
+    }
+
+    glBindBuffer(GL_ARRAY_BUFFER, vertex_buffer_);
+    const std::size_t bytes = quad_count * 4 * sizeof(Vertex);
+    if (bytes > vertex_buffer_bytes_) {
+        vertex_buffer_bytes_ = std::max(bytes, vertex_buffer_bytes_ * 2);
+        glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(vertex_buffer_bytes_), nullptr, GL_DYNAMIC_DRAW);
+    }
+    glBufferSubData(GL_ARRAY_BUFFER, 0, static_cast<GLsizeiptr>(bytes), vertices_.data());
+    glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, index_buffer_);
+
+    glDisable(GL_DEPTH_TEST);
+    glDisable(GL_CULL_FACE);  // mirrored sprites (negative scale) flip the winding
+    glEnable(GL_BLEND);
+    glBlendFunc(GL_ONE, GL_ONE_MINUS_SRC_ALPHA);  // premultiplied "over"
+    glUseProgram(program_);
+    glUniform4f(u_transform_, 2.0f / width, 2.0f / height, -(list.right + list.left) / width,
+                -(list.top + list.bottom) / height);
+    glUniform1i(u_texture_, 0);
+    glActiveTexture(GL_TEXTURE0);
+    glEnableVertexAttribArray(kPositionLocation);
+    glEnableVertexAttribArray(kUvLocation);
+    glEnableVertexAttribArray(kColorLocation);
+    bound_window_ = -1;
+    bound_texture_ = 0;  // textures may have been bound by uploads since the last frame
+
+    int first = 0;
+    std::uint32_t batch_texture = gl_texture_for(list.quads[0].texture);
+    const int n = static_cast<int>(quad_count);
+    for (int i = 1; i <= n; ++i) {
+        const std::uint32_t t = i < n ? gl_texture_for(list.quads[static_cast<std::size_t>(i)].texture) : 0;
+        if (i == n || t != batch_texture || i % kMaxBatchQuads == 0) {
+            flush(batch_texture, first, i - first);
+            first = i;
+            batch_texture = t;
+        }
+    }
+}
+
+Image GlRenderer::read_pixels(int w, int h) {
+    Image img;
+    if (w <= 0 || h <= 0) return img;
+    img.width = w;
+    img.height = h;
+    const std::size_t row = static_cast<std::size_t>(w) * 4;
+    img.rgba.resize(row * static_cast<std::size_t>(h));
+    glPixelStorei(GL_PACK_ALIGNMENT, 1);
+    glReadPixels(0, 0, w, h, GL_RGBA, GL_UNSIGNED_BYTE, img.rgba.data());
+    // GL rows start at the bottom; images start at the top.
+    std::vector<std::uint8_t> tmp(row);
+    for (int y = 0; y < h / 2; ++y) {
+        std::uint8_t* a = &img.rgba[static_cast<std::size_t>(y) * row];
+        std::uint8_t* b = &img.rgba[static_cast<std::size_t>(h - 1 - y) * row];
+        std::memcpy(tmp.data(), a, row);
+        std::memcpy(a, b, row);
+        std::memcpy(b, tmp.data(), row);
+    }
+    return img;
+}
+
+void GlRenderer::release() {
+    for (Texture& t : textures_) {
+        if (t.gl_name != 0) {
+            GLuint name = t.gl_name;
+            glDeleteTextures(1, &name);
+        }
+    }
+    textures_.clear();
+    if (white_texture_ != 0) glDeleteTextures(1, &white_texture_);
+    if (vertex_buffer_ != 0) glDeleteBuffers(1, &vertex_buffer_);
+    if (index_buffer_ != 0) glDeleteBuffers(1, &index_buffer_);
+    if (program_ != 0) glDeleteProgram(program_);
+    white_texture_ = vertex_buffer_ = index_buffer_ = program_ = 0;
+    vertex_buffer_bytes_ = 0;
+    last_draw_calls_ = 0;
+}
+
+}  // namespace eng

@@ -1,0 +1,84 @@
+// The one renderer: OpenGL ES 2 on desktop and Android, WebGL 1 in the browser (same code).
+// Draws a DrawList as textured, tinted quads with premultiplied-alpha blending, batching
+// consecutive quads that share a texture into one draw call.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "platform/render/draw_list.h"
+#include "platform/render/image.h"
+
+namespace eng {
+
+class GlRenderer {
+public:
+    GlRenderer() = default;
+    ~GlRenderer();  // leaves GL objects alone: call release() while the context is current
+    GlRenderer(const GlRenderer&) = delete;
+    GlRenderer& operator=(const GlRenderer&) = delete;
+
+    // Compiles the shader and creates buffers and the white texture. Needs a current context
+    // (ES 2, WebGL 1, or desktop GL 2.1).
+    bool init(std::string& error);
+    bool ready() const { return program_ != 0; }
+
+    // Uploads an image (premultiplied on the way, so filtered edges have no dark fringe).
+    // repeat: wrap uvs outside 0..1; the image must then be a power of two on each side.
+    // smooth: linear filtering, otherwise nearest. Returns 0 and sets last_error() on failure;
+    // quads with texture 0 draw plain white, so a failed texture shows as its tint colour.
+    TextureId create_texture(const Image& image, bool repeat, bool smooth = true);
+    // Replaces the pixels of an existing texture (same rules as create_texture).
+    bool update_texture(TextureId id, const Image& image);
+    void destroy_texture(TextureId id);
+    // Pixel size of a texture; {0, 0} for 0 or an unknown id.
+    Vec2 texture_size(TextureId id) const;
+    const std::string& last_error() const { return last_error_; }
+
+    // Clears to the list's colour and draws all quads in order, mapping the list's world
+    // rectangle onto the whole viewport. Unknown texture ids draw as white.
+    void draw(const DrawList& list, int viewport_w_px, int viewport_h_px);
+    int last_draw_calls() const { return last_draw_calls_; }
+
+    // The current framebuffer's bottom-left w x h pixels, top row first.
+    Image read_pixels(int w, int h);
+
+    // Deletes every GL object this renderer made; init() may be called again afterwards.
+    void release();
+
+    // Quads per draw call at most (16-bit indices address 65536 vertices); longer runs of one
+    // texture split at multiples of it.
+    static constexpr int kMaxBatchQuads = 16384;
+
+private:
+    struct Vertex {
+        float x, y, u, v;
+        std::uint8_t rgba[4];  // premultiplied tint
+    };
+    struct Texture {
+        std::uint32_t gl_name = 0;  // 0: free slot
+        int width = 0, height = 0;
+        bool repeat = false, smooth = true;
+    };
+
+    bool upload(Texture& t, const Image& image, bool create);
+    std::uint32_t gl_texture_for(TextureId id) const;
+    void flush(std::uint32_t gl_texture, int first_quad, int quad_count);
+
+    std::uint32_t program_ = 0;
+    int u_transform_ = -1, u_texture_ = -1;
+    std::uint32_t vertex_buffer_ = 0, index_buffer_ = 0;
+    std::size_t vertex_buffer_bytes_ = 0;
+    std::uint32_t white_texture_ = 0;
+    int max_texture_size_ = 0;
+    std::vector<Texture> textures_;  // TextureId n lives at index n - 1
+    std::vector<Vertex> vertices_;   // staging for one frame, kept between frames
+    std::vector<std::uint8_t> scratch_;  // premultiplied pixels during an upload
+    int last_draw_calls_ = 0;
+    int bound_window_ = -1;          // first quad the attribute pointers address, during draw()
+    std::uint32_t bound_texture_ = 0;
+    std::string last_error_;
+};
+
+}  // namespace eng

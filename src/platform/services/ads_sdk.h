@@ -1,0 +1,137 @@
+// The mobile ads SDK as the game sees it: initialisation, a consent flag for the mediated
+// network, banner, interstitial and rewarded adverts with their events, and ad requests.
+// A device build puts the vendor SDK behind this; the desktop, web and test builds use the
+// simulated and scripted SDKs (ads_simulated.h). Every event reaches its handlers on the main
+// thread between two frames, from World::frame's first step (deliver_events).
+#pragma once
+
+#include <functional>
+#include <memory>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "platform/render/draw_list.h"
+
+namespace eng {
+
+// One event of an advert. Handlers are keyed by an owner so that the owner can take back
+// exactly what it subscribed; raising copies the list so a handler may unsubscribe itself.
+template <class... Args>
+class AdEvent {
+public:
+    using Handler = std::function<void(Args...)>;
+    void add(const void* owner, Handler h) { handlers_.push_back({owner, std::move(h)}); }
+    void remove(const void* owner) {
+        std::erase_if(handlers_, [owner](const Entry& e) { return e.owner == owner; });
+    }
+    bool empty() const { return handlers_.empty(); }
+    std::size_t size() const { return handlers_.size(); }
+    void raise(Args... args) const {
+        auto copy = handlers_;
+        for (auto& e : copy) e.handler(args...);
+    }
+
+private:
+    struct Entry {
+        const void* owner;
+        Handler handler;
+    };
+    std::vector<Entry> handlers_;
+};
+
+struct AdRequest {
+    std::vector<std::string> keywords;
+    std::vector<std::pair<std::string, std::string>> extras;
+    // The value of an extra, or nullptr when the request does not carry it.
+    const std::string* extra(const std::string& key) const {
+        for (auto& [k, v] : extras)
+            if (k == key) return &v;
+        return nullptr;
+    }
+    class Builder;
+};
+
+class AdRequest::Builder {
+public:
+    Builder& add_keyword(std::string k) {
+        r_.keywords.push_back(std::move(k));
+        return *this;
+    }
+    Builder& add_extra(std::string key, std::string value) {
+        r_.extras.emplace_back(std::move(key), std::move(value));
+        return *this;
+    }
+    AdRequest build() const { return r_; }
+
+private:
+    AdRequest r_;
+};
+
+enum class AdSize { smart_banner };
+enum class AdPosition { top, bottom };
+
+struct Reward {
+    std::string type;
+    double amount = 0;
+};
+
+// The events every kind of advert raises.
+struct AdLifecycleEvents {
+    AdEvent<> loaded;
+    AdEvent<const std::string&> failed_to_load;
+    AdEvent<> opening;
+    AdEvent<> closed;
+};
+
+class BannerView : public AdLifecycleEvents {
+public:
+    virtual ~BannerView() = default;
+    AdEvent<> left_application;
+    virtual void load(const AdRequest& request) = 0;
+    virtual void show() = 0;
+    virtual void hide() = 0;
+    virtual void destroy() = 0;
+};
+
+class InterstitialAd : public AdLifecycleEvents {
+public:
+    virtual ~InterstitialAd() = default;
+    AdEvent<> left_application;
+    virtual void load(const AdRequest& request) = 0;
+    virtual bool is_loaded() const = 0;
+    virtual void show() = 0;
+    virtual void destroy() = 0;
+};
+
+class RewardedAd : public AdLifecycleEvents {
+public:
+    virtual ~RewardedAd() = default;
+    AdEvent<const std::string&> failed_to_show;
+    AdEvent<const Reward&> user_earned_reward;
+    virtual void load(const AdRequest& request) = 0;
+    virtual bool is_loaded() const = 0;
+    virtual void show() = 0;
+};
+
+class AdsSdk {
+public:
+    virtual ~AdsSdk() = default;
+    // GDPR consent for the mediated second network.
+    virtual void set_mediation_consent(bool consent) = 0;
+    // `done` runs once, between frames, when the SDK is ready.
+    virtual void initialize(std::function<void()> done) = 0;
+    // Pause the app while a full-screen advert covers it (has effect on iOS only).
+    virtual void set_pause_on_background(bool on) = 0;
+    virtual std::shared_ptr<BannerView> create_banner(const std::string& unit_id, AdSize size, AdPosition position) = 0;
+    virtual std::shared_ptr<InterstitialAd> create_interstitial(const std::string& unit_id) = 0;
+    virtual std::shared_ptr<RewardedAd> create_rewarded(const std::string& unit_id) = 0;
+    // Runs the events that have come due since the last call; the World calls it once at the
+    // start of every frame, on the main thread, with the frame's time.
+    virtual void deliver_events(double now) = 0;
+    // A simulated SDK draws its adverts as scene objects and keeps them on the camera's view;
+    // the World calls this as it gathers each draw list. A device SDK draws natively.
+    virtual void place_on_view(const DrawList& /*view*/) {}
+};
+
+}  // namespace eng

@@ -1,0 +1,25 @@
+// The in-app rating prompt: the store's own review dialog on a device, which decides by
+// itself whether it appears. The game only asks for it and counts the custom events that
+// are one of its display conditions.
+#pragma once
+
+#include <string>
+
+#include "platform/render/draw_list.h"
+
+namespace eng {
+
+class World;
+
+class RatingPrompt {
+public:
+    virtual ~RatingPrompt() = default;
+    // Shows the prompt if its display conditions are met; nothing is told when it closes.
+    virtual void show_if_conditions_met() = 0;
+    // Counts one custom event.
+    virtual void count_event() = 0;
+    // A simulated prompt draws over the scene; the World calls this as it gathers each draw list.
+    virtual void place_on_view(const DrawList& /*view*/) {}
+};
+
+}  // namespace eng

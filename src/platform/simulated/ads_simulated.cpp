@@ -1,0 +1,422 @@
+#include "platform/simulated/ads_simulated.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "platform/core/components.h"
+#include "platform/base/log.h"
+#include "platform/simulated/screen_panel.h"
+#include "platform/core/world.h"
+
+namespace eng {
+
+std::optional<AdsMode> ads_mode_from_name(std::string_view name) {
+    for (AdsMode m : {AdsMode::fill, AdsMode::nofill, AdsMode::fail, AdsMode::slow, AdsMode::offline})
+        if (name == ads_mode_name(m)) return m;
+    return std::nullopt;
+}
+
+const char* ads_mode_name(AdsMode mode) {
+    switch (mode) {
+        case AdsMode::fill: return "fill";
+        case AdsMode::nofill: return "nofill";
+        case AdsMode::fail: return "fail";
+        case AdsMode::slow: return "slow";
+        case AdsMode::offline: return "offline";
+    }
+    return "fill";
+}
+
+// --- the adverts handed to the game ---
+
+namespace {
+
+using Sdk = std::weak_ptr<QueuedAdsSdk*>;
+
+QueuedAdsSdk* alive(const Sdk& sdk) {
+    auto p = sdk.lock();
+    return p ? *p : nullptr;
+}
+
+class SimBanner : public BannerView, public QueuedAdsSdk::Ad {
+public:
+    SimBanner(Sdk sdk, std::string unit) : Ad(AdKind::banner, std::move(unit)), sdk_(std::move(sdk)) {}
+    void load(const AdRequest& r) override {
+        if (auto* s = alive(sdk_)) s->start_load(shared_from_this(), r);
+    }
+    void show() override { set_visible(true); }
+    void hide() override { set_visible(false); }
+    void destroy() override {
+        state = QueuedAdsSdk::AdState::destroyed;
+        if (auto* s = alive(sdk_)) s->banner_changed();
+    }
+    void raise_loaded() override { loaded.raise(); }
+    void raise_failed_to_load(const std::string& m) override { failed_to_load.raise(m); }
+    void raise_opening() override { opening.raise(); }
+    void raise_closed() override { closed.raise(); }
+
+private:
+    void set_visible(bool on) {
+        if (state == QueuedAdsSdk::AdState::destroyed) return;
+        visible = on;
+        if (auto* s = alive(sdk_)) s->banner_changed();
+    }
+    Sdk sdk_;
+};
+
+class SimInterstitial : public InterstitialAd, public QueuedAdsSdk::Ad {
+public:
+    SimInterstitial(Sdk sdk, std::string unit) : Ad(AdKind::interstitial, std::move(unit)), sdk_(std::move(sdk)) {}
+    void load(const AdRequest& r) override {
+        if (auto* s = alive(sdk_)) s->start_load(shared_from_this(), r);
+    }
+    bool is_loaded() const override { return state == QueuedAdsSdk::AdState::loaded; }
+    void show() override {
+        if (auto* s = alive(sdk_); s && is_loaded()) s->show_full_screen(shared_from_this());
+    }
+    void destroy() override { state = QueuedAdsSdk::AdState::destroyed; }
+    void raise_loaded() override { loaded.raise(); }
+    void raise_failed_to_load(const std::string& m) override { failed_to_load.raise(m); }
+    void raise_opening() override { opening.raise(); }
+    void raise_closed() override { closed.raise(); }
+
+private:
+    Sdk sdk_;
+};
+
+class SimRewarded : public RewardedAd, public QueuedAdsSdk::Ad {
+public:
+    SimRewarded(Sdk sdk, std::string unit) : Ad(AdKind::rewarded, std::move(unit)), sdk_(std::move(sdk)) {}
+    void load(const AdRequest& r) override {
+        if (auto* s = alive(sdk_)) s->start_load(shared_from_this(), r);
+    }
+    bool is_loaded() const override { return state == QueuedAdsSdk::AdState::loaded; }
+    void show() override {
+        if (auto* s = alive(sdk_); s && is_loaded()) s->show_full_screen(shared_from_this());
+    }
+    void raise_loaded() override { loaded.raise(); }
+    void raise_failed_to_load(const std::string& m) override { failed_to_load.raise(m); }
+    void raise_opening() override { opening.raise(); }
+    void raise_closed() override { closed.raise(); }
+    void raise_failed_to_show(const std::string& m) override { failed_to_show.raise(m); }
+    void raise_reward() override { user_earned_reward.raise(Reward{"coins", 1}); }
+
+private:
+    Sdk sdk_;
+};
+
+}  // namespace
+
+// --- the queue and the adverts' states ---
+
+QueuedAdsSdk::QueuedAdsSdk() : self_(std::make_shared<QueuedAdsSdk*>(this)) {}
+QueuedAdsSdk::~QueuedAdsSdk() = default;
+
+void QueuedAdsSdk::initialize(std::function<void()> done) {
+    ++initialize_calls;
+    post(initialize_delay(), [this, done = std::move(done)] {
+        initialized_ = true;
+        if (done) done();
+    });
+}
+
+std::shared_ptr<BannerView> QueuedAdsSdk::create_banner(const std::string& unit_id, AdSize, AdPosition) {
+    auto ad = std::make_shared<SimBanner>(self_, unit_id);
+    ads_.push_back(ad);
+    return ad;
+}
+
+std::shared_ptr<InterstitialAd> QueuedAdsSdk::create_interstitial(const std::string& unit_id) {
+    auto ad = std::make_shared<SimInterstitial>(self_, unit_id);
+    ads_.push_back(ad);
+    return ad;
+}
+
+std::shared_ptr<RewardedAd> QueuedAdsSdk::create_rewarded(const std::string& unit_id) {
+    auto ad = std::make_shared<SimRewarded>(self_, unit_id);
+    ads_.push_back(ad);
+    return ad;
+}
+
+void QueuedAdsSdk::post(double delay, std::function<void()> event) {
+    queue_.push_back({now_ + std::max(0.0, delay), next_order_++, std::move(event)});
+}
+
+void QueuedAdsSdk::deliver_events(double now) {
+    now_ = now;
+    // Only what was due before this delivery began: an event posted by a handler waits for
+    // the next frame, as it would on a device.
+    std::vector<Queued> due;
+    for (auto it = queue_.begin(); it != queue_.end();) {
+        if (it->due <= now) {
+            due.push_back(std::move(*it));
+            it = queue_.erase(it);
+        } else {
+            ++it;
+        }
+    }
+    std::sort(due.begin(), due.end(), [](const Queued& a, const Queued& b) {
+        return a.due != b.due ? a.due < b.due : a.order < b.order;
+    });
+    for (auto& q : due) q.event();
+}
+
+std::vector<AdRequestRecord> QueuedAdsSdk::requests_of(AdKind kind) const {
+    std::vector<AdRequestRecord> out;
+    for (auto& r : requests)
+        if (r.kind == kind) out.push_back(r);
+    return out;
+}
+
+const QueuedAdsSdk::Ad* QueuedAdsSdk::latest(AdKind kind) const {
+    for (auto it = ads_.rbegin(); it != ads_.rend(); ++it)
+        if ((*it)->kind == kind) return it->get();
+    return nullptr;
+}
+
+bool QueuedAdsSdk::banner_visible() const {
+    for (auto& ad : ads_)
+        if (ad->kind == AdKind::banner && ad->state == AdState::loaded && ad->visible) return true;
+    return false;
+}
+
+QueuedAdsSdk::Ad* QueuedAdsSdk::showing() const {
+    auto ad = showing_.lock();
+    return ad && ad->state == AdState::showing ? ad.get() : nullptr;
+}
+
+std::optional<AdKind> QueuedAdsSdk::showing_kind() const {
+    if (Ad* ad = showing()) return ad->kind;
+    return std::nullopt;
+}
+
+void QueuedAdsSdk::start_load(const std::shared_ptr<Ad>& ad, const AdRequest& request) {
+    if (ad->state == AdState::destroyed || ad->state == AdState::showing) return;
+    requests.push_back({ad->kind, ad->unit_id, request, now_});
+    ad->state = AdState::loading;
+    ++ad->loads;
+    if (ad->kind == AdKind::banner) banners_changed();
+    const Outcome o = outcome_for(ad->kind, ad->unit_id);
+    if (o.what == Outcome::What::hold) {
+        ad->held = true;
+        return;
+    }
+    ad->held = false;
+    const bool fill = o.what == Outcome::What::fill;
+    const int load = ad->loads;
+    post(o.delay, [this, ad, fill, message = o.message, load] {
+        if (ad->loads == load) finish_load(ad, fill, message);  // a newer load supersedes this one
+    });
+}
+
+void QueuedAdsSdk::finish_load(const std::shared_ptr<Ad>& ad, bool fill, const std::string& message) {
+    if (ad->state != AdState::loading) return;
+    ad->held = false;
+    ad->state = fill ? AdState::loaded : AdState::failed;
+    if (ad->kind == AdKind::banner) banners_changed();
+    if (fill)
+        ad->raise_loaded();
+    else
+        ad->raise_failed_to_load(message);
+}
+
+void QueuedAdsSdk::show_full_screen(const std::shared_ptr<Ad>& ad) {
+    if (showing()) return;  // one full-screen advert at a time
+    ++ad->shows;
+    if (auto failure = show_failure(ad->kind)) {
+        ad->state = AdState::used;
+        // Only rewarded adverts report a failed show; a failed interstitial is just spent.
+        post(0, [ad, message = *failure] { ad->raise_failed_to_show(message); });
+        return;
+    }
+    ad->state = AdState::showing;
+    showing_ = ad;
+    post(0, [ad] { ad->raise_opening(); });
+    full_screen_opened(ad->kind);
+}
+
+void QueuedAdsSdk::earn_reward() {
+    Ad* ad = showing();
+    if (!ad || ad->kind != AdKind::rewarded) return;
+    auto keep = ad->shared_from_this();
+    post(0, [keep] { keep->raise_reward(); });
+}
+
+void QueuedAdsSdk::close_full_screen() {
+    Ad* ad = showing();
+    if (!ad) return;
+    auto keep = ad->shared_from_this();
+    keep->state = AdState::used;
+    showing_.reset();
+    full_screen_ended();
+    post(0, [keep] { keep->raise_closed(); });
+}
+
+// --- scripted ---
+
+void ScriptedAdsSdk::initialize(std::function<void()> done) {
+    if (!hold_initialization) {
+        QueuedAdsSdk::initialize(std::move(done));
+        return;
+    }
+    ++initialize_calls;
+    held_inits_.push_back(std::move(done));
+}
+
+void ScriptedAdsSdk::complete_initialization() {
+    auto held = std::move(held_inits_);
+    held_inits_.clear();
+    for (auto& done : held) post(0, std::move(done));
+}
+
+QueuedAdsSdk::Outcome ScriptedAdsSdk::outcome_for(AdKind kind, const std::string&) {
+    auto& q = scripted_[index(kind)];
+    if (q.empty()) return otherwise[index(kind)];
+    Outcome o = std::move(q.front());
+    q.pop_front();
+    return o;
+}
+
+void ScriptedAdsSdk::finish_held(AdKind kind, bool fill, std::string message) {
+    for (auto it = ads().rbegin(); it != ads().rend(); ++it)
+        if ((*it)->kind == kind && (*it)->held && (*it)->state == AdState::loading) {
+            auto ad = *it;
+            post(0, [this, ad, fill, message] { finish_load(ad, fill, message); });
+            return;
+        }
+}
+
+std::optional<std::string> ScriptedAdsSdk::show_failure(AdKind) {
+    auto f = std::move(next_show_fails);
+    next_show_fails.reset();
+    return f;
+}
+
+// --- simulated, on screen ---
+
+namespace {
+
+constexpr int kBannerOrder = 150;
+constexpr int kFullScreenOrder = 160;
+constexpr float kBannerHeight = 0.8f;
+const char* const kBannerName = "ads_sim_banner";
+const char* const kFullScreenName = "ads_sim_full_screen";
+const char* const kCountdownName = "ads_sim_countdown";
+
+const Color kInk{0.17f, 0.18f, 0.26f, 1};
+const Color kBadge{0.98f, 0.78f, 0.05f, 1};
+
+}  // namespace
+
+SimulatedAdsSdk::SimulatedAdsSdk(World& world, AdsMode mode) : world_(world), mode_(mode) {}
+
+SimulatedAdsSdk::~SimulatedAdsSdk() = default;
+
+QueuedAdsSdk::Outcome SimulatedAdsSdk::outcome_for(AdKind kind, const std::string&) {
+    const double base = kind == AdKind::banner ? 0.6 : kind == AdKind::interstitial ? 1.0 : 1.4;
+    switch (mode_) {
+        case AdsMode::fill:
+        case AdsMode::fail: return {Outcome::What::fill, {}, base};
+        case AdsMode::slow: return {Outcome::What::fill, {}, base + 7};
+        case AdsMode::nofill: return {Outcome::What::fail, "Request Error: No ad to show.", base};
+        case AdsMode::offline: return {Outcome::What::fail, "Network Error: the device is offline.", 0};
+    }
+    return {};
+}
+
+std::optional<std::string> SimulatedAdsSdk::show_failure(AdKind kind) {
+    if (mode_ == AdsMode::fail && kind == AdKind::rewarded) return std::string("Internal error: the ad could not be shown.");
+    return std::nullopt;
+}
+
+void SimulatedAdsSdk::deliver_events(double now) {
+    QueuedAdsSdk::deliver_events(now);
+    update_countdown();
+    place_on_view({});
+}
+
+void SimulatedAdsSdk::place_on_view(const DrawList& view) {
+    const ViewRect v = view.left == view.right ? view_rect(world_) : view_rect(view);
+    if (Object* banner = world_.find(kBannerName)) {
+        banner->set_position({v.centre().x, v.top - kBannerHeight / 2, 0});
+        banner->sprite()->size = Vec2{v.width(), kBannerHeight};
+        banner->collider()->size = {v.width(), kBannerHeight};
+        if (Object* badge = world_.find("ads_sim_banner_badge")) badge->set_local_position({-v.width() / 2 + 0.55f, 0, 0});
+    }
+    if (Object* page = world_.find(kFullScreenName)) place_root(*page, v);
+}
+
+void SimulatedAdsSdk::banners_changed() {
+    Object* strip = world_.find(kBannerName);
+    if (banner_visible() && !strip) build_banner();
+    if (!banner_visible() && strip) strip->destroy();
+}
+
+void SimulatedAdsSdk::build_banner() {
+    Object& strip = world_.create(kBannerName);
+    world_.keep_across_loads(strip);
+    SpriteRenderer& s = strip.add_sprite();
+    s.atlas = world_.assets().atlas("common");
+    if (s.atlas) s.set_frame("white");
+    s.tint = {0.97f, 0.97f, 1.0f, 1};
+    s.order = kBannerOrder;
+    strip.add_collider();  // a tap on the banner stays on the banner
+    Object& badge = panel_sprite(world_, "ads_sim_banner_badge", &strip, "panel", {0, 0}, {0.8f, 0.5f}, kBannerOrder + 1, kBadge);
+    panel_text(world_, "ads_sim_banner_badge_text", &badge, "Ad", {0, -0.02f}, 0.3f, kBannerOrder + 2, kInk);
+    panel_text(world_, "ads_sim_banner_text", &strip, "Test advert - simulated banner", {0, -0.02f}, 0.34f,
+               kBannerOrder + 1, kInk);
+    place_on_view({});
+}
+
+void SimulatedAdsSdk::full_screen_opened(AdKind kind) {
+    shown_at_ = now();
+    build_full_screen(kind);
+}
+
+void SimulatedAdsSdk::full_screen_ended() {
+    if (Object* page = world_.find(kFullScreenName)) page->destroy();
+}
+
+void SimulatedAdsSdk::build_full_screen(AdKind kind) {
+    const int o = kFullScreenOrder;
+    Object& page = panel_root(world_, kFullScreenName, o, true);
+    page.sprite()->tint = {0.10f, 0.12f, 0.20f, 0.94f};
+    panel_sprite(world_, "ads_sim_page_card", &page, "panel", {0, -0.1f}, {8.4f, 4.6f}, o + 1);
+    Object& badge = panel_sprite(world_, "ads_sim_page_badge", &page, "panel", {-3.4f, 1.7f}, {1.0f, 0.6f}, o + 2, kBadge);
+    panel_text(world_, "ads_sim_page_badge_text", &badge, "Ad", {0, -0.03f}, 0.36f, o + 3, kInk);
+    const bool rewarded = kind == AdKind::rewarded;
+    panel_text(world_, "ads_sim_page_title", &page, rewarded ? "Test advert - rewarded" : "Test advert - interstitial",
+               {0, 0.75f}, 0.5f, o + 2, kInk);
+    panel_text(world_, "ads_sim_page_note", &page, "Simulated by the game: no real advert is shown.", {0, -0.05f},
+               0.3f, o + 2, kInk);
+    if (rewarded) {
+        panel_text(world_, kCountdownName, &page, "", {0, -1.0f}, 0.42f, o + 2, {0.23f, 0.70f, 0.45f, 1});
+    } else {
+        for (int i = 0; i < 3; ++i)
+            panel_sprite(world_, "ads_sim_page_star" + std::to_string(i + 1), &page, "star_big", {-1.2f + 1.2f * i, -1.0f},
+                         {0.9f, 0.9f}, o + 2);
+    }
+    panel_text(world_, "ads_sim_page_hint", &page, "Tap X to go back to the game.", {0, -1.85f}, 0.28f, o + 2,
+               {0.45f, 0.47f, 0.55f, 1});
+    panel_button(world_, "ads_sim_close", &page, "X", {3.75f, 1.95f}, {0.8f, 0.8f}, o + 4, {0.91f, 0.28f, 0.33f, 1},
+                 [this] { close_full_screen(); });
+    place_on_view({});
+    update_countdown();
+}
+
+void SimulatedAdsSdk::update_countdown() {
+    Object* text = world_.find(kCountdownName);
+    Ad* ad = showing();
+    if (!text || !ad || ad->kind != AdKind::rewarded) return;
+    const double left = kRewardSeconds - (now() - shown_at_);
+    if (left > 0) {
+        text->text()->value = "Reward in " + std::to_string(static_cast<int>(std::ceil(left))) + " s";
+        return;
+    }
+    if (text->text()->value != "Reward earned - close the advert") {
+        text->text()->value = "Reward earned - close the advert";
+        earn_reward();
+    }
+}
+
+}  // namespace eng

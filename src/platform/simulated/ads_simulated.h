@@ -1,0 +1,207 @@
+// Ads SDKs for the builds that have no vendor SDK. Both keep adverts as a vendor SDK does
+// (loads that finish or fail later, one-shot full-screen adverts, events raised between
+// frames) and differ only in who decides the outcome:
+//   SimulatedAdsSdk - the game's desktop and web builds: a mode from `--ads`, adverts drawn
+//                     on screen (banner strip at the top, full-screen interstitial, rewarded
+//                     advert with a countdown), all marked as test adverts;
+//   ScriptedAdsSdk  - tests: fills, fails or holds each load on command, records every
+//                     request, and closes or rewards full-screen adverts when told.
+#pragma once
+
+#include <cstdint>
+#include <deque>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "platform/services/ads_sdk.h"
+
+namespace eng {
+
+class World;
+class Object;
+
+enum class AdKind { banner, interstitial, rewarded };
+
+// fill: adverts come after a short delay; nofill: every load is answered "no fill";
+// fail: adverts load but showing a full-screen one fails; slow: adverts come after several
+// seconds; offline: every load fails at once with a network error.
+enum class AdsMode { fill, nofill, fail, slow, offline };
+std::optional<AdsMode> ads_mode_from_name(std::string_view name);
+const char* ads_mode_name(AdsMode mode);
+
+struct AdRequestRecord {
+    AdKind kind;
+    std::string unit_id;
+    AdRequest request;
+    double time;
+};
+
+class QueuedAdsSdk : public AdsSdk {
+public:
+    enum class AdState { idle, loading, loaded, failed, showing, used, destroyed };
+    struct Outcome {
+        enum class What { fill, fail, hold } what = What::fill;
+        std::string message;  // the failure message
+        double delay = 0;     // seconds after the request
+    };
+
+    QueuedAdsSdk();
+    ~QueuedAdsSdk() override;
+
+    // AdsSdk
+    void set_mediation_consent(bool consent) override { consents.push_back(consent); }
+    void initialize(std::function<void()> done) override;
+    void set_pause_on_background(bool on) override { pause_on_background = on; }
+    std::shared_ptr<BannerView> create_banner(const std::string& unit_id, AdSize size, AdPosition position) override;
+    std::shared_ptr<InterstitialAd> create_interstitial(const std::string& unit_id) override;
+    std::shared_ptr<RewardedAd> create_rewarded(const std::string& unit_id) override;
+    void deliver_events(double now) override;
+
+    // What the SDK was asked.
+    std::vector<bool> consents;
+    bool pause_on_background = false;
+    int initialize_calls = 0;
+    std::vector<AdRequestRecord> requests;
+    std::vector<AdRequestRecord> requests_of(AdKind kind) const;
+    bool initialized() const { return initialized_; }
+
+    // The current state of the adverts handed out (latest first is not implied: creation order).
+    struct Ad;
+    const std::vector<std::shared_ptr<Ad>>& ads() const { return ads_; }
+    const Ad* latest(AdKind kind) const;
+    bool banner_visible() const;           // a loaded banner is on screen
+    std::optional<AdKind> showing_kind() const;  // the full-screen advert on screen, if any
+    std::size_t pending_events() const { return queue_.size(); }
+
+    // The full-screen advert on screen: the user earns the reward (rewarded only) or closes it.
+    void earn_reward();
+    void close_full_screen();
+
+protected:
+    virtual Outcome outcome_for(AdKind kind, const std::string& unit_id) = 0;
+    virtual double initialize_delay() const { return 0; }
+    // Whether showing a loaded full-screen advert fails, and with what message.
+    virtual std::optional<std::string> show_failure(AdKind) { return std::nullopt; }
+    // The screen side: nothing for the scripted SDK.
+    virtual void full_screen_opened(AdKind) {}
+    virtual void full_screen_ended() {}
+    virtual void banners_changed() {}
+
+    void post(double delay, std::function<void()> event);
+    void finish_load(const std::shared_ptr<Ad>& ad, bool fill, const std::string& message);
+    double now() const { return now_; }
+    Ad* showing() const;
+
+public:
+    // Used by the adverts themselves.
+    void start_load(const std::shared_ptr<Ad>& ad, const AdRequest& request);
+    void show_full_screen(const std::shared_ptr<Ad>& ad);
+    void banner_changed() { banners_changed(); }
+
+private:
+
+    struct Queued {
+        double due;
+        std::uint64_t order;
+        std::function<void()> event;
+    };
+    std::vector<Queued> queue_;
+    std::uint64_t next_order_ = 0;
+    double now_ = 0;
+    bool initialized_ = false;
+    std::vector<std::shared_ptr<Ad>> ads_;
+    std::weak_ptr<Ad> showing_;
+
+protected:
+    // Adverts outlive the SDK when the game still holds them; they reach it through this.
+    std::shared_ptr<QueuedAdsSdk*> self_;
+};
+
+// The SDK's side of an advert handed to the game; the game's side is the BannerView,
+// InterstitialAd or RewardedAd the same object also is.
+struct QueuedAdsSdk::Ad : std::enable_shared_from_this<QueuedAdsSdk::Ad> {
+    explicit Ad(AdKind k, std::string unit) : kind(k), unit_id(std::move(unit)) {}
+    virtual ~Ad() = default;
+    AdKind kind;
+    std::string unit_id;
+    AdState state = AdState::idle;
+    bool visible = true;  // banners: on screen once loaded, unless hidden
+    int loads = 0;
+    int shows = 0;
+    bool held = false;    // a held load waits for finish_held()
+
+    virtual void raise_loaded() = 0;
+    virtual void raise_failed_to_load(const std::string& message) = 0;
+    virtual void raise_opening() = 0;
+    virtual void raise_closed() = 0;
+    virtual void raise_failed_to_show(const std::string&) {}
+    virtual void raise_reward() {}
+};
+
+class ScriptedAdsSdk : public QueuedAdsSdk {
+public:
+    using Outcome = QueuedAdsSdk::Outcome;
+    static Outcome fill(double delay = 0) { return {Outcome::What::fill, {}, delay}; }
+    static Outcome fail(std::string message, double delay = 0) { return {Outcome::What::fail, std::move(message), delay}; }
+    static Outcome hold() { return {Outcome::What::hold, {}, 0}; }
+
+    // Outcomes used in order for the next loads of a kind; after them, `otherwise` of the kind.
+    void script(AdKind kind, Outcome outcome) { scripted_[index(kind)].push_back(std::move(outcome)); }
+    Outcome otherwise[3] = {fill(), fill(), fill()};
+    void set_otherwise(AdKind kind, Outcome outcome) { otherwise[index(kind)] = std::move(outcome); }
+
+    // Initialisation completes in the next delivery unless held; then complete_initialization().
+    bool hold_initialization = false;
+    void complete_initialization();
+
+    // Ends the latest held load of a kind.
+    void finish_held(AdKind kind, bool fill, std::string message = "No fill");
+
+    // The next full-screen show fails with this message.
+    std::optional<std::string> next_show_fails;
+
+protected:
+    Outcome outcome_for(AdKind kind, const std::string& unit_id) override;
+    std::optional<std::string> show_failure(AdKind) override;
+
+private:
+    static int index(AdKind k) { return static_cast<int>(k); }
+    std::deque<Outcome> scripted_[3];
+    std::vector<std::function<void()>> held_inits_;
+    void initialize(std::function<void()> done) override;
+};
+
+class SimulatedAdsSdk : public QueuedAdsSdk {
+public:
+    SimulatedAdsSdk(World& world, AdsMode mode);
+    ~SimulatedAdsSdk() override;
+    AdsMode mode() const { return mode_; }
+
+    void deliver_events(double now) override;
+    void place_on_view(const DrawList& view) override;
+
+    static constexpr double kRewardSeconds = 5;
+
+protected:
+    Outcome outcome_for(AdKind kind, const std::string& unit_id) override;
+    double initialize_delay() const override { return 0.3; }
+    std::optional<std::string> show_failure(AdKind kind) override;
+    void full_screen_opened(AdKind kind) override;
+    void full_screen_ended() override;
+    void banners_changed() override;
+
+private:
+    void build_banner();
+    void build_full_screen(AdKind kind);
+    void update_countdown();
+
+    World& world_;
+    AdsMode mode_;
+    double shown_at_ = 0;
+};
+
+}  // namespace eng

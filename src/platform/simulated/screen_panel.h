@@ -1,0 +1,51 @@
+// Pieces for things drawn over the scene in screen space: the simulated adverts, the rating
+// dialog and the parental gate. Each is a tree of plain scene objects under one root that
+// survives scene loads; the owner moves the root onto the camera's view every frame.
+#pragma once
+
+#include <functional>
+#include <span>
+#include <string>
+
+#include "platform/core/behaviour.h"
+#include "platform/render/draw_list.h"
+#include "platform/base/math.h"
+
+namespace eng {
+
+class World;
+
+// The world rectangle the main camera shows (as DrawList's left/right/bottom/top).
+struct ViewRect {
+    float left = 0, right = 0, bottom = 0, top = 0;
+    Vec2 centre() const { return {(left + right) / 2, (bottom + top) / 2}; }
+    float width() const { return right - left; }
+    float height() const { return top - bottom; }
+};
+ViewRect view_rect(const World& world);
+inline ViewRect view_rect(const DrawList& d) { return {d.left, d.right, d.bottom, d.top}; }
+
+// A button that runs a function when tapped: its Button targets its own object.
+class TapCallback : public Behaviour {
+public:
+    std::function<void()> on_tap;
+    std::span<const Method> methods() const override;
+
+private:
+    void tap();
+};
+
+// Objects under `parent` at a local position; frames come from the "common" atlas.
+Object& panel_sprite(World& world, const std::string& name, Object* parent, const char* frame, Vec2 at, Vec2 size,
+                     int order, Color tint = Color::white());
+Object& panel_text(World& world, const std::string& name, Object* parent, const std::string& value, Vec2 at,
+                   float height, int order, Color color = {0.17f, 0.18f, 0.26f, 1}, float align = 0.5f);
+// A tappable sprite with a label; the name must be unique while it lives.
+TapCallback& panel_button(World& world, const std::string& name, Object* parent, const std::string& label, Vec2 at,
+                          Vec2 size, int order, Color tint, std::function<void()> on_tap);
+// A root that survives loads and swallows taps on the scene below when `blocking`.
+Object& panel_root(World& world, const std::string& name, int order, bool blocking);
+// Keeps a root on the view's centre; a blocking root's backdrop and collider cover the view.
+void place_root(Object& root, const ViewRect& view);
+
+}  // namespace eng

@@ -1,0 +1,83 @@
+#include "platform/simulated/simulated_rating_prompt.h"
+
+#include <string>
+
+#include "platform/core/components.h"
+#include "platform/base/log.h"
+#include "platform/simulated/screen_panel.h"
+#include "platform/core/world.h"
+
+namespace eng {
+
+namespace {
+constexpr int kOrder = 170;
+const char* const kRootName = "rating_prompt";
+const Color kInk{0.17f, 0.18f, 0.26f, 1};
+}  // namespace
+
+bool SimulatedRatingPrompt::showing() const { return world_.find(kRootName) != nullptr; }
+
+bool SimulatedRatingPrompt::conditions_met() const {
+    const Settings& s = world_.settings();
+    if (s.get(kDoneKey) == 1) return false;
+    const int needed = s.has(kNextAtKey) ? s.get(kNextAtKey) : kEventsBeforePrompt;
+    return s.get(kEventsKey) >= needed;
+}
+
+void SimulatedRatingPrompt::count_event() {
+    Settings& s = world_.settings();
+    s.set(kEventsKey, s.get(kEventsKey) + 1);
+}
+
+void SimulatedRatingPrompt::show_if_conditions_met() {
+    ++show_requests;
+    if (showing() || !conditions_met()) return;
+    ++times_shown;
+    build();
+}
+
+void SimulatedRatingPrompt::rate() {
+    // A device's review sheet takes the stars in the app; nothing leaves the game here.
+    world_.settings().set(kDoneKey, 1);
+    log().info("Rating prompt: rated");
+    close();
+}
+
+void SimulatedRatingPrompt::later() {
+    Settings& s = world_.settings();
+    s.set(kNextAtKey, s.get(kEventsKey) + kEventsBeforePrompt);
+    close();
+}
+
+void SimulatedRatingPrompt::no_thanks() {
+    world_.settings().set(kDoneKey, 1);
+    close();
+}
+
+void SimulatedRatingPrompt::close() {
+    if (Object* root = world_.find(kRootName)) root->destroy();
+}
+
+void SimulatedRatingPrompt::build() {
+    Object& root = panel_root(world_, kRootName, kOrder, true);
+    panel_sprite(world_, "rating_prompt_card", &root, "panel", {0, 0}, {8.2f, 4.4f}, kOrder + 1);
+    panel_text(world_, "rating_prompt_title", &root, "Enjoying Toy Train Workshop?", {0, 1.35f}, 0.46f, kOrder + 2, kInk);
+    panel_text(world_, "rating_prompt_note", &root, "A rating helps other families find it.", {0, 0.8f}, 0.32f, kOrder + 2, kInk);
+    for (int i = 0; i < 5; ++i)
+        panel_sprite(world_, "rating_prompt_star" + std::to_string(i + 1), &root, "star_big", {-2.0f + i * 1.0f, 0.05f},
+                     {0.8f, 0.8f}, kOrder + 2);
+    const Color green{0.23f, 0.70f, 0.45f, 1}, grey{0.55f, 0.58f, 0.66f, 1};
+    panel_button(world_, "rating_prompt_rate", &root, "Rate", {-2.5f, -1.35f}, {2.2f, 0.8f}, kOrder + 3, green,
+                 [this] { rate(); });
+    panel_button(world_, "rating_prompt_later", &root, "Later", {0, -1.35f}, {2.2f, 0.8f}, kOrder + 3, grey,
+                 [this] { later(); });
+    panel_button(world_, "rating_prompt_no", &root, "No thanks", {2.5f, -1.35f}, {2.2f, 0.8f}, kOrder + 3, grey,
+                 [this] { no_thanks(); });
+    place_root(root, view_rect(world_));
+}
+
+void SimulatedRatingPrompt::place_on_view(const DrawList& view) {
+    if (Object* root = world_.find(kRootName)) place_root(*root, view_rect(view));
+}
+
+}  // namespace eng
