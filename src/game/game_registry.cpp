@@ -9,6 +9,11 @@
 #include "effects/blink_effect.h"
 #include "effects/looping_effects.h"
 #include "effects/scroll_effects.h"
+#include "frontend/colour_pickers.h"
+#include "frontend/exit_dialog.h"
+#include "frontend/logo.h"
+#include "frontend/mainmenu.h"
+#include "frontend/selection.h"
 #include "levels/collision_script.h"
 #include "levels/drag.h"
 #include "levels/scene1_train.h"
@@ -56,6 +61,20 @@ void register_behaviours(eng::Registry& r) {
                                                  field<&AdsCallingScript::failCOunt>("failCOunt")});
     r.add<AdsMediation>("AdsMediation");
     r.add<DeveloperTools>("DeveloperTools", {field<&DeveloperTools::status>("status")});
+
+    // The front end: logo, menu, exit dialog, selection and the two colour pickers.
+    const auto clicks = numbered("btn", 1, 6);
+    r.add<Logo>("Logo", {}, {"Tarvo", "Wimble", "Quessa", "HatAnim", "MainMenu", "MenuObj"})
+        .check = [](const eng::World& w) { return Logo::hat_clip_problem(w); };
+    r.add<mainmenu>("mainmenu", {field<&mainmenu::privacyBtnCheck>("privacyBtnCheck")},
+                    joined({{"title", "Play", "privacybtn", "hand", "bg_sound"}, clicks}));
+    r.add<ExitDialog>("ExitDialog", {}, {"privacybtn", "Play"});
+    r.add<selection>("selection", loading_overlay_fields<&selection::overlay>(),
+                     joined({numbered("lock", 1, 2), numbered("train", 1, 2), numbered("shadow", 1, 2),
+                             {"select", "letsplay"}, clicks}));
+    const auto picker_uses = joined({numbered("color", 1, 4), {"title"}, clicks});
+    r.add<seltraincolor>("seltraincolor", {}, picker_uses);
+    r.add<selbogiecolor>("selbogiecolor", {}, picker_uses);
 
     r.add<Drag>("Drag");
     r.add<s1_drag>("s1_drag", {field<&Drag::pos>("pos"), field<&Drag::sort_ord>("sort_ord")});

@@ -1,5 +1,6 @@
 """The loading overlay's objects, laid over the whole screen as children of the camera, and
-the controller fields that point at them. Scenes 4 and 7 open behind it."""
+the controller fields that point at them. Scenes 1, 4 and 7 open behind it; its cover takes
+every tap while it shows, so nothing under it reacts."""
 from common import r
 
 BAR_LEFT = -0.9        # the bar grows to the right from here, to 1.8 units and a frame more
@@ -10,7 +11,8 @@ def loading_overlay(parent="Main Camera", root="loading_overlay"):
     return [
         {"name": root, "parent": parent, "position": [0, 0, 10]},
         {"name": "loading_cover", "parent": root,
-         "sprite": {"atlas": "common", "frame": "white", "size": [17, 7.2], "tint": [0.84, 0.94, 1.0, 1], "order": 100}},
+         "sprite": {"atlas": "common", "frame": "white", "size": [17, 7.2], "tint": [0.84, 0.94, 1.0, 1], "order": 100},
+         "collider": {"size": [17, 7.2]}},
         {"name": "loading_panel", "parent": root, "position": [0, 0.05],
          "sprite": {"atlas": "common", "frame": "panel", "size": [3.6, 2.9], "order": 101}},
         {"name": "loading", "parent": root, "position": [0, 0.45],

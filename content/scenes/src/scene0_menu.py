@@ -1,14 +1,34 @@
-"""Scene 0: the objects that survive every scene load, the ads manager and the music.
+"""Scene 0: the maker's logo, the main menu with its privacy panel, the exit dialog, and the
+objects that survive every scene load (the ads manager and the music).
 
-The logo and the menu join them in this scene; `surviving_objects()` is what they keep.
+The menu waits out of sight to the right ("MainMenu" at x 18, beyond a 21:9 screen's edge
+with its background) until the logo slides it in; its title and "Play" wait inside it
+(title at scale 0, "Play" below the view) for the entrance. The exit dialog rests at
+(10, 0, 0): narrow enough to stay hidden there on screens up to 21:9.
 """
-from common import write
+from common import r, write
 
 # The ads network's published test units; a store build sets the app's own units here.
 TEST_BANNER = "ca-app-pub-3940256099942544/6300978111"
 TEST_REWARDED = "ca-app-pub-3940256099942544/5224354917"
 TEST_INTERSTITIALS = ["ca-app-pub-3940256099942544/1033173712", "ca-app-pub-3940256099942544/8691691433"]
 PACKAGE_NAME = "org.toytrain.workshop"
+
+MENU_AWAY = 18          # where the menu waits, x
+WORDS_SCALE = 0.72      # the logo's words at full size
+COVER = [17.6, 9.6]     # covers 21:9 wide and 4:3 tall
+INK = [0.17, 0.18, 0.26, 1]
+
+POLICY = """This game is free because it shows adverts from an advert network.
+It keeps two things on this device only: that this note was seen,
+and your answer. It asks for no name, account or other details.
+
+Tapping OK means you agree that the advert network may use this
+device's advertising ID to choose the adverts it shows (personalised
+adverts). Adverts are marked, and every link out of the game waits
+behind a grown-ups' check.
+
+You can read this note again with the shield button on the menu."""
 
 
 def surviving_objects():
@@ -28,5 +48,92 @@ def surviving_objects():
     ]
 
 
+def sprite(name, frame, at, order, atlas="menu", parent=None, **extra):
+    o = {"name": name, "position": [r(v) for v in at], "sprite": {"atlas": atlas, "frame": frame, "order": order}}
+    if parent:
+        o["parent"] = parent
+    o.update(extra)
+    return o
+
+
+def button(name, frame, at, order, target, method, size, parent=None, enabled=True):
+    o = sprite(name, frame, at, order, parent=parent, collider={"size": [size, size]},
+               button={"target": target, "method": method})
+    if not enabled:
+        o["button"]["enabled"] = False
+    return o
+
+
+def logo():
+    objs = [
+        {"name": "Logo", "behaviours": [{"type": "Logo"}]},
+        {"name": "logo_bg", "position": [0, 0, 8],
+         "sprite": {"atlas": "common", "frame": "white", "size": COVER, "tint": [1, 0.97, 0.9, 1], "order": 0}},
+        sprite("logo_glow", "logo_glow", (0, 0.95), 1, scale=1.15),
+        {"name": "HatAnim", "position": [0, 1.0], "sprite": {"atlas": "menu", "frame": "hat_0", "order": 5},
+         "animator": {"clips": [{"name": "hat", "frames": ["hat_%d" % i for i in range(12)], "fps": 12, "loop": False}],
+                      "default": "hat", "play_on_start": False}},
+        {"name": "logo_words", "position": [0, -1.15], "scale": WORDS_SCALE},
+    ]
+    # In reading order, side by side, each popping up from a fifth of its size.
+    x = -4.3
+    for name, frame, width in (("Tarvo", "logo_tarvo", 3.044), ("Wimble", "logo_wimble", 4.119),
+                               ("Quessa", "logo_quessa", 3.962)):
+        w = width * WORDS_SCALE
+        objs.append(sprite(name, frame, ((x + w / 2) / WORDS_SCALE, 0), 6, parent="logo_words", scale=0.2))
+        x += w + 0.3
+    return objs
+
+
+def menu():
+    objs = [
+        {"name": "MainMenu", "position": [MENU_AWAY, 0, 0]},
+        {"name": "menu_bg", "parent": "MainMenu", "position": [0, 0, 5], "scale": 1.1,
+         "sprite": {"atlas": "bg", "frame": "bg", "order": 20}},
+        {"name": "MenuObj", "parent": "MainMenu", "behaviours": [{"type": "mainmenu", "privacyBtnCheck": "privacy_panel"}]},
+        sprite("title", "title", (0, 0.75), 30, parent="MainMenu", scale=[0, 0, 1]),
+        button("Play", "play", (-0.2, -5.3), 32, "MenuObj", "play", 1.8, parent="MainMenu", enabled=False),
+        sprite("hand", "hand", (1.0, -0.75), 33, parent="Play", behaviours=[{"type": "ArrowEffect"}]),
+        button("privacybtn", "privacy", (-4.7, -2.45), 32, "MenuObj", "privacyBtn", 1.15, parent="MainMenu",
+               enabled=False),
+    ]
+    objs += [{"name": "btn%d" % i, "audio": {"clip": "btn%d" % i}} for i in range(1, 7)]
+    return objs
+
+
+def privacy_panel():
+    """Shown on a first start, over everything of the menu; its veil takes every tap but OK's."""
+    p = "privacy_panel"
+    return [
+        {"name": p, "parent": "MainMenu", "position": [0, 0, -1],
+         "sprite": {"atlas": "common", "frame": "white", "size": COVER, "tint": [0.1, 0.12, 0.22, 0.6], "order": 150},
+         "collider": {"size": COVER}},
+        {"name": "privacy_card", "parent": p, "position": [0, -0.15],
+         "sprite": {"atlas": "common", "frame": "panel", "size": [8.6, 4.9], "order": 151}},
+        sprite("privacy_badge", "privacy", (-3.5, 1.72), 152, parent=p, scale=0.75),
+        {"name": "privacy_title", "parent": p, "position": [0, 1.72],
+         "text": {"value": "For grown-ups", "height": 0.38, "color": INK, "order": 152}},
+        {"name": "privacy_text", "parent": p, "position": [0, 0.22],
+         "text": {"value": POLICY, "height": 0.2, "color": INK, "order": 152}},
+        button("privacy_ok", "ok", (0, -1.85), 153, "MenuObj", "okBtn", 1.3, parent=p),
+    ]
+
+
+def exit_dialog():
+    return [
+        {"name": "ExitDialog", "position": [10, 0, 0],
+         "sprite": {"atlas": "common", "frame": "panel", "size": [4.4, 3.4], "order": 160},
+         "collider": {"size": [4.4, 3.4]}, "behaviours": [{"type": "ExitDialog"}]},
+        sprite("exit_picture", "moon", (0, 0.72), 161, parent="ExitDialog"),
+        button("exit_yes", "exit_yes", (-1.05, -0.8), 162, "ExitDialog", "BtnYes", 1.3, parent="ExitDialog"),
+        button("exit_no", "exit_no", (1.05, -0.8), 162, "ExitDialog", "BtnNo", 1.3, parent="ExitDialog"),
+    ]
+
+
+def objects():
+    camera = {"name": "Main Camera", "position": [0, 0, -10], "camera": {"half_height": 3.2, "clear": [1, 0.97, 0.9]}}
+    return [camera] + surviving_objects() + logo() + menu() + privacy_panel() + exit_dialog()
+
+
 if __name__ == "__main__":
-    write(0, surviving_objects())
+    write(0, objects())

@@ -1,0 +1,78 @@
+#include "frontend/logo.h"
+
+#include "frontend/mainmenu.h"
+#include "platform/components.h"
+#include "platform/tween.h"
+#include "platform/world.h"
+
+using eng::Ease;
+using eng::Object;
+
+bool Logo::played = false;
+
+std::span<const eng::Method> Logo::methods() const {
+    static const eng::Method table[] = {
+        eng::method<&Logo::StartLogo>("StartLogo"),
+        eng::method<&Logo::ScaleWimble>("ScaleWimble"),
+        eng::method<&Logo::ScaleQuessa>("ScaleQuessa"),
+        eng::method<&Logo::AnimHat>("AnimHat"),
+        eng::method<&Logo::LoadNextObject>("LoadNextObject"),
+        eng::method<&Logo::StartMenu>("StartMenu"),
+    };
+    return table;
+}
+
+// A child coming back "home" has seen the logo: the menu is there at once and enters.
+void Logo::on_first_frame() {
+    if (!played) {
+        played = true;
+        StartLogo();
+        return;
+    }
+    if (Object* menu = find("MainMenu")) menu->set_position({0, 0, 0});
+    StartMenu();
+}
+
+void Logo::scale_word(const char* word, const char* completion) {
+    world().tweens().scale(find(word), {.x = 1, .y = 1}).time(0.5f).ease(Ease::easeOutElastic)
+        .then(&object(), completion);
+}
+
+void Logo::StartLogo() { scale_word("Tarvo", "ScaleWimble"); }
+
+void Logo::ScaleWimble() { scale_word("Wimble", "ScaleQuessa"); }
+
+void Logo::ScaleQuessa() { scale_word("Quessa", "AnimHat"); }
+
+void Logo::AnimHat() {
+    Object* hat = find("HatAnim");
+    if (!hat || !hat->animator()) return;
+    hat->animator()->play();
+    // By name, not by pointer: the callback must not outlive this behaviour.
+    hat->animator()->on_clip_completed = [&w = world(), name = object().name()](const std::string&) {
+        if (Object* logo = w.find(name)) logo->send("LoadNextObject");
+    };
+}
+
+void Logo::LoadNextObject() {
+    world().tweens().move(find("MainMenu"), {.x = 0, .y = 0, .z = 0}).time(1).ease(Ease::linear)
+        .then(&object(), "StartMenu");
+}
+
+void Logo::StartMenu() {
+    if (Object* holder = find("MenuObj"))
+        if (mainmenu* menu = holder->get<mainmenu>()) menu->StartMenuObjects();
+}
+
+std::string Logo::hat_clip_problem(const eng::World& world) {
+    const Object* hat = world.find("HatAnim");
+    if (!hat || !hat->animator()) return "\"HatAnim\" needs a sprite animator";
+    const eng::SpriteAnimator& a = *hat->animator();
+    if (a.default_clip < 0 || a.default_clip >= static_cast<int>(a.clips.size()))
+        return "\"HatAnim\" has no default clip";
+    const eng::SpriteAnimator::Clip& clip = a.clips[static_cast<std::size_t>(a.default_clip)];
+    if (clip.loop) return "the hat clip \"" + clip.name + "\" loops, so the menu would never come";
+    if (clip.frames.empty() || !(clip.fps > 0))
+        return "the hat clip \"" + clip.name + "\" never ends (it needs frames and fps > 0)";
+    return {};
+}

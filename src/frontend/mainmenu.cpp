@@ -1,0 +1,122 @@
+#include "frontend/mainmenu.h"
+
+#include "ads/mob_ads_network.h"
+#include "frontend/exit_dialog.h"
+#include "frontend/sounds.h"
+#include "platform/components.h"
+#include "platform/tween.h"
+#include "platform/world.h"
+#include "state/game_manager.h"
+#include "state/loading_overlay.h"
+#include "state/scene_list.h"
+
+using eng::Ease;
+using eng::Object;
+
+bool mainmenu::first = true;
+
+namespace {
+constexpr const char* kPanelShown = "PrivacyPanelShownOnce";
+constexpr const char* kConsent = "ConsentSet";
+}  // namespace
+
+std::span<const eng::Method> mainmenu::methods() const {
+    static const eng::Method table[] = {
+        eng::method<&mainmenu::StartMenuObjects>("StartMenuObjects"),
+        eng::method<&mainmenu::shw_btns>("shw_btns"),
+        eng::method<&mainmenu::scale_btns>("scale_btns"),
+        eng::method<&mainmenu::play>("play"),
+        eng::method<&mainmenu::rate>("rate"),
+        eng::method<&mainmenu::okBtn>("okBtn"),
+        eng::method<&mainmenu::privacyBtn>("privacyBtn"),
+    };
+    return table;
+}
+
+void mainmenu::set_menu_buttons(eng::World& w, bool enabled) {
+    for (const char* name : {"privacybtn", "Play"})
+        if (Object* b = w.find(name); b && b->button()) b->button()->enabled = enabled;
+}
+
+// A device that has seen the panel opens the menu without it.
+void mainmenu::on_created() {
+    if (world().settings().get(kPanelShown) != 1) return;
+    privacyBtnCheck->set_active(false);
+    ExitDialog::exitcheck = true;
+    set_menu_buttons(world(), true);
+}
+
+// The entrance is not started here: the menu is still out of sight behind the logo, so the
+// logo starts it when the menu has arrived (Logo::StartMenu).
+void mainmenu::on_first_frame() {
+    eng::PlatformServices& screen = world().platform();
+    screen.set_full_screen(false);
+    screen.multi_touch = false;
+    screen.never_sleep = true;
+
+    GameManager& game = GameManager::Instance();
+    game.clear_train_colours();
+    game.clear_bogie_colours();
+    game.check1 = false;
+
+    if (MobAdsNetwork* ads = ads_manager()) ads->showBanner();
+    if (Object* hand = find("hand")) hand->set_local_rotation(hand->local_rotation() + 2);
+    if (Object* music = find("bg_sound"); music && music->audio() && !music->audio()->is_playing(*music))
+        music->audio()->play(*music);
+
+    if (world().settings().get(kPanelShown) == 1 && first) {
+        first = false;
+        if (MobAdsNetwork* ads = ads_manager()) ads->InitializeAds();
+        set_menu_buttons(world(), true);
+    }
+}
+
+void mainmenu::on_every_frame() { world().platform().landscape = true; }
+
+void mainmenu::StartMenuObjects() {
+    Object* title = find("title");
+    world().tweens().scale(title, {.x = 1, .y = 1}).time(1).ease(Ease::easeInOutSine).then(&object(), "shw_btns");
+    world().tweens().rotate(title, 1440).time(1).ease(Ease::easeOutQuad);
+}
+
+void mainmenu::shw_btns() {
+    world().tweens().scale(find("title"), {.x = 0.95f, .y = 1.1f}).time(1).ease(Ease::easeOutElastic)
+        .loop(eng::Loop::ping_pong);
+    world().tweens().move(find("Play"), {.x = -0.2f, .y = -1.75f}).time(1).delay(0.2f).ease(Ease::easeInOutBounce)
+        .then(&object(), "scale_btns");
+}
+
+void mainmenu::scale_btns() {
+    world().tweens().scale(find("Play"), {.x = 1.1f, .y = 0.95f}).time(1).delay(0.2f).ease(Ease::easeOutSine)
+        .loop(eng::Loop::ping_pong);
+}
+
+void mainmenu::play() {
+    button_click(world(), 1, 6);
+    if (MobAdsNetwork* ads = ads_manager()) ads->HideBanner();
+    world().load_scene(scenes::selection);
+}
+
+void mainmenu::rate() { button_click(world(), 4, 5); }
+
+void mainmenu::okBtn() {
+    MobAdsNetwork* ads = ads_manager();
+    if (ads) ads->showBanner();
+    eng::Settings& settings = world().settings();
+    if (!settings.has(kPanelShown)) {
+        first = false;
+        settings.set(kConsent, 1);
+        settings.set(kPanelShown, 1);
+        if (ads) ads->InitializeAds();
+    }
+    privacyBtnCheck->set_active(false);
+    set_menu_buttons(world(), true);
+    ExitDialog::exitcheck = true;
+}
+
+void mainmenu::privacyBtn() {
+    if (MobAdsNetwork* ads = ads_manager()) ads->HideBanner();
+    privacyBtnCheck->set_active(true);
+    set_menu_buttons(world(), false);
+    ExitDialog::exitcheck = false;
+}
