@@ -26,7 +26,7 @@ def scaled(doc, w, h):
 # ----------------------------------------------------------------------------- the logo
 
 WORDS = [("tarvo", "Tarvo", "#E84855"), ("wimble", "Wimble", "#3A8FE0"), ("quessa", "Quessa", "#3BB273")]
-WORD_PX = 150  # font size: capitals about 0.75 units tall
+WORD_PX = 116  # font size: capitals about 0.55 units tall, the three words side by side in 8.6 units
 
 
 def word_doc(text, colour):

@@ -3,9 +3,9 @@
 #include <string>
 
 #include "frontend/sounds.h"
-#include "platform/components.h"
-#include "platform/tween.h"
-#include "platform/world.h"
+#include "platform/core/components.h"
+#include "platform/core/tween.h"
+#include "platform/core/world.h"
 #include "state/game_manager.h"
 #include "state/scene_list.h"
 

@@ -6,7 +6,7 @@
 
 #include <span>
 
-#include "platform/behaviour.h"
+#include "platform/core/behaviour.h"
 
 struct Picker;
 

@@ -1,8 +1,8 @@
 #include "frontend/exit_dialog.h"
 
 #include "frontend/mainmenu.h"
-#include "platform/tween.h"
-#include "platform/world.h"
+#include "platform/core/tween.h"
+#include "platform/core/world.h"
 
 bool ExitDialog::exitcheck = false;
 

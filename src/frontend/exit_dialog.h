@@ -4,7 +4,7 @@
 
 #include <span>
 
-#include "platform/behaviour.h"
+#include "platform/core/behaviour.h"
 
 class ExitDialog : public eng::Behaviour {
 public:

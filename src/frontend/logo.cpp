@@ -1,9 +1,9 @@
 #include "frontend/logo.h"
 
 #include "frontend/mainmenu.h"
-#include "platform/components.h"
-#include "platform/tween.h"
-#include "platform/world.h"
+#include "platform/core/components.h"
+#include "platform/core/tween.h"
+#include "platform/core/world.h"
 
 using eng::Ease;
 using eng::Object;

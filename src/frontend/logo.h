@@ -7,7 +7,7 @@
 #include <span>
 #include <string>
 
-#include "platform/behaviour.h"
+#include "platform/core/behaviour.h"
 
 class Logo : public eng::Behaviour {
 public:

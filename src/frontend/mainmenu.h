@@ -5,8 +5,8 @@
 
 #include <span>
 
-#include "platform/behaviour.h"
-#include "platform/registry.h"
+#include "platform/core/behaviour.h"
+#include "platform/core/registry.h"
 
 class mainmenu : public eng::Behaviour {
 public:

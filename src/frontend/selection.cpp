@@ -4,9 +4,9 @@
 
 #include "ads/mob_ads_network.h"
 #include "frontend/sounds.h"
-#include "platform/components.h"
-#include "platform/tween.h"
-#include "platform/world.h"
+#include "platform/core/components.h"
+#include "platform/core/tween.h"
+#include "platform/core/world.h"
 #include "state/game_manager.h"
 #include "state/scene_list.h"
 

@@ -7,8 +7,8 @@
 
 #include <span>
 
-#include "platform/behaviour.h"
-#include "state/loading_overlay.h"
+#include "platform/core/behaviour.h"
+#include "ads/loading_overlay.h"
 
 class selection : public eng::Behaviour {
 public:

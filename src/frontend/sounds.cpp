@@ -2,8 +2,8 @@
 
 #include <string>
 
-#include "platform/components.h"
-#include "platform/world.h"
+#include "platform/core/components.h"
+#include "platform/core/world.h"
 
 void play_sound(eng::Object* source) {
     if (source && source->audio()) source->audio()->play(*source);

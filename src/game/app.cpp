@@ -50,7 +50,11 @@ App::App(const AppOptions& options, const AppServices& services, const eng::Clip
     // Offline adverts come with an offline device, so the loading picture agrees with them.
     if (options.ads == eng::AdsMode::offline)
         services.platform->reachability_probe = [] { return eng::Reachability::not_reachable; };
-    if (options.autoplay) autoplayer_ = std::make_unique<Autoplayer>(*world_);
+    if (options.autoplay) {
+        std::optional<int> button;  // the pickers' buttons: 1 yellow, 2 green, 3 black, 4 red
+        if (options.colour) button = static_cast<int>(*options.colour) + 1;
+        autoplayer_ = std::make_unique<Autoplayer>(*world_, button, seed);
+    }
     const int start = options.start_scene ? *options.start_scene : first_scene();
     if (start != scenes::menu && scene_exists(scenes::menu)) {
         start_after_menu_ = colour_on_load_ = start;

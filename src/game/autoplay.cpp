@@ -15,6 +15,10 @@ constexpr int kStillFrames = 6;   // a part must rest this long before a finger 
 constexpr int kHoldFrames = 12;   // frames to wait on the target for the snap-in
 constexpr int kAdmireFrames = 90; // a child enjoys the finished model before tapping "next"
 constexpr int kAdvertFrames = 60; // and looks at an advert for a second before closing it
+constexpr int kLookFrames = 30;   // and at a front-end button for half a second before tapping it
+
+// The front end's buttons a child taps, in the order they matter; the colour comes last.
+const char* const kFrontEndButtons[] = {"privacy_ok", "Play", "lock1", "lock2", "train1", "train2"};
 constexpr float kFingerSpeed = 9; // world units per second, an unhurried child's drag
 }  // namespace
 
@@ -68,6 +72,36 @@ eng::Object* Autoplayer::ready_next_button() const {
 eng::Object* Autoplayer::advert_close_button() const {
     eng::Object* close = world_.find("ads_sim_close");
     return close && close->active_in_hierarchy() && close->collider() && close->button() ? close : nullptr;
+}
+
+// A button a finger can tap now: it reacts, shows, and nothing lies over the point of it
+// the finger would touch (a loading overlay, a panel), which must be on the screen.
+bool Autoplayer::ready_to_tap(const eng::Object& b) const {
+    if (!b.active_in_hierarchy() || !b.button() || !b.button()->enabled || !b.collider()) return false;
+    if (b.sprite() && (!b.sprite()->visible || b.sprite()->tint.a <= 0)) return false;
+    const eng::Vec2 at = b.to_world(b.collider()->offset);
+    const eng::Vec2 px = screen(at), size = world_.screen_size();
+    if (px.x < 0 || px.y < 0 || px.x > size.x || px.y > size.y) return false;
+    return world_.collider_at(at) == &b;
+}
+
+eng::Object* Autoplayer::front_end_button() {
+    for (const char* name : kFrontEndButtons)
+        if (eng::Object* b = world_.find(name); b && ready_to_tap(*b)) return b;
+    eng::Object* first = world_.find("color1");
+    if (!first) return nullptr;
+    if (first->id() != picker_) {  // a picker's visit: choose its colour once
+        picker_ = first->id();
+        picked_ = colour_ ? *colour_ : dice_.range(1, 4);
+    }
+    eng::Object* b = world_.find("color" + std::to_string(picked_));
+    return b && ready_to_tap(*b) ? b : nullptr;
+}
+
+void Autoplayer::tap(const eng::Object& b) {
+    world_.pointer_down(screen(b.to_world(b.collider()->offset)));
+    state_ = State::tapping;
+    buttons_.push_back(b.name());
 }
 
 bool Autoplayer::still(const eng::Object& o) {
@@ -138,6 +172,10 @@ void Autoplayer::before_frame() {
         world_.pointer_down(screen(next->position().xy()));
         state_ = State::tapping;
         ++taps_;
+        return;
+    }
+    if (eng::Object* b = front_end_button()) {
+        if (still(*b) && still_frames_ >= kLookFrames) tap(*b);
         return;
     }
     eng::Object* part = offered_part();

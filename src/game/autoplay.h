@@ -1,14 +1,19 @@
 // Plays the levels as a child would, for the parents' demo and for our own checks: it waits
 // until a part is offered and still on the screen, drags it with the pointer onto its place
 // (its slot, or the conveyor straight below it in the delivery levels), and taps "next" once
-// it has arrived. A full-screen advert it closes with its X after a look. It looks at the
-// scene but acts only through pointer events at screen points, as a finger would.
+// it has arrived. On the front end it taps what a child would: OK on the privacy panel, Play,
+// the wobbling padlock, the model, and a colour (the one it was given, else one picked with
+// its own seeded dice). A full-screen advert it closes with its X after a look. It looks at
+// the scene but acts only through pointer events at screen points, as a finger would.
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <string>
+#include <vector>
 
 #include "platform/base/math.h"
+#include "platform/base/random.h"
 
 namespace eng {
 class Object;
@@ -19,11 +24,14 @@ namespace game {
 
 class Autoplayer {
 public:
-    explicit Autoplayer(eng::World& world) : world_(world) {}
+    // colour: the colour button to tap, 1 yellow, 2 green, 3 black, 4 red; none: a seeded pick.
+    explicit Autoplayer(eng::World& world, std::optional<int> colour = std::nullopt, std::uint64_t seed = 1)
+        : world_(world), colour_(colour), dice_(seed) {}
     // Called before each frame; queues this frame's pointer events.
     void before_frame();
     int drags_started() const { return drags_; }
     int taps() const { return taps_; }  // of "next"
+    const std::vector<std::string>& buttons_tapped() const { return buttons_; }  // front end
     int adverts_closed() const { return adverts_; }
 
 private:
@@ -33,6 +41,9 @@ private:
     eng::Vec2 drop_point(const eng::Object& part, const eng::Object& target) const;
     eng::Object* ready_next_button() const;
     eng::Object* advert_close_button() const;
+    eng::Object* front_end_button();
+    bool ready_to_tap(const eng::Object& button) const;
+    void tap(const eng::Object& button);
     bool still(const eng::Object& o);
     void start_drag(eng::Object& part, eng::Object& target);
     void continue_drag();
@@ -47,6 +58,11 @@ private:
     eng::Vec2 from_{}, to_{};
     int step_ = 0, steps_ = 0, hold_ = 0;
     int drags_ = 0, taps_ = 0, adverts_ = 0;
+    std::optional<int> colour_;
+    eng::Random dice_;
+    std::uint32_t picker_ = 0;  // the picker visit whose colour is chosen
+    int picked_ = 1;
+    std::vector<std::string> buttons_;
 };
 
 }  // namespace game

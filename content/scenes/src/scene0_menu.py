@@ -6,7 +6,7 @@ with its background) until the logo slides it in; its title and "Play" wait insi
 (title at scale 0, "Play" below the view) for the entrance. The exit dialog rests at
 (10, 0, 0): narrow enough to stay hidden there on screens up to 21:9.
 """
-from common import r, write
+from common import frame_size, r, write
 
 # The ads network's published test units; a store build sets the app's own units here.
 TEST_BANNER = "ca-app-pub-3940256099942544/6300978111"
@@ -15,7 +15,8 @@ TEST_INTERSTITIALS = ["ca-app-pub-3940256099942544/1033173712", "ca-app-pub-3940
 PACKAGE_NAME = "org.toytrain.workshop"
 
 MENU_AWAY = 18          # where the menu waits, x
-WORDS_SCALE = 0.72      # the logo's words at full size
+WORDS = [("Tarvo", "logo_tarvo"), ("Wimble", "logo_wimble"), ("Quessa", "logo_quessa")]
+WORDS_Y, WORD_GAP = -1.15, 0.3
 COVER = [17.6, 9.6]     # covers 21:9 wide and 4:3 tall
 INK = [0.17, 0.18, 0.26, 1]
 
@@ -73,15 +74,13 @@ def logo():
         {"name": "HatAnim", "position": [0, 1.0], "sprite": {"atlas": "menu", "frame": "hat_0", "order": 5},
          "animator": {"clips": [{"name": "hat", "frames": ["hat_%d" % i for i in range(12)], "fps": 12, "loop": False}],
                       "default": "hat", "play_on_start": False}},
-        {"name": "logo_words", "position": [0, -1.15], "scale": WORDS_SCALE},
     ]
-    # In reading order, side by side, each popping up from a fifth of its size.
-    x = -4.3
-    for name, frame, width in (("Tarvo", "logo_tarvo", 3.044), ("Wimble", "logo_wimble", 4.119),
-                               ("Quessa", "logo_quessa", 3.962)):
-        w = width * WORDS_SCALE
-        objs.append(sprite(name, frame, ((x + w / 2) / WORDS_SCALE, 0), 6, parent="logo_words", scale=0.2))
-        x += w + 0.3
+    # In reading order, side by side and centred, each popping up from a fifth of its size.
+    words = [(name, frame, frame_size("menu", frame)[0]) for name, frame in WORDS]
+    x = -(sum(w for _, _, w in words) + WORD_GAP * (len(words) - 1)) / 2
+    for name, frame, w in words:
+        objs.append(sprite(name, frame, (x + w / 2, WORDS_Y), 6, scale=[0.2, 0.2, 1]))
+        x += w + WORD_GAP
     return objs
 
 

@@ -18,6 +18,7 @@ namespace eng {
 
 class Atlas;
 class Assets;
+class World;
 
 // An object a scene names in a field; resolved once every object of the scene exists.
 struct ObjectRef {
@@ -97,6 +98,9 @@ struct BehaviourType {
     std::vector<FieldSpec> fields;
     // Object names the behaviour looks up; every scene that carries it must hold them.
     std::vector<std::string> uses;
+    // A check of the built scene that a behaviour cannot do without (a clip that must end,
+    // say): empty when the scene will do, else what is wrong. Runs once per carrier at load.
+    std::function<std::string(const World&)> check;
     const FieldSpec* find_field(const std::string& field_name) const;
 };
 

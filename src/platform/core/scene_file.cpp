@@ -38,6 +38,7 @@ public:
         for (const json& o : objects) build_object(o);
         resolve_refs();
         check_buttons();
+        run_type_checks();
     }
 
     void discard() {
@@ -283,7 +284,13 @@ private:
                 }
             }
             o.attach(std::move(made));
+            if (type->check) checks_.push_back({current_, type});
         }
+    }
+
+    void run_type_checks() {
+        for (auto& [name, type] : checks_)
+            if (std::string why = type->check(world_); !why.empty()) throw SceneError({name, type->name}, why);
     }
 
     void resolve_refs() {
@@ -316,6 +323,7 @@ private:
     std::unordered_map<std::string, Object*> made_;
     std::vector<Object*> created_;
     std::vector<std::pair<std::string, Object*>> buttons_;
+    std::vector<std::pair<std::string, const BehaviourType*>> checks_;
 };
 
 std::string describe(const std::string& label, const SceneError& e) {

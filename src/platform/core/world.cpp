@@ -107,6 +107,7 @@ void World::frame(float dt) {
     dt_ = dt;
     time_ += dt;
     ++frame_count_;
+    back_went_down_ = false;  // until the pointer phase finds Back pressed
     if (ads_) ads_->deliver_events(time_);  // advert events raised since the last frame
     apply_pending_load();   // a load requested last frame replaces the scene now
     run_first_frames();     // created calls waiting for activation, then first frames
@@ -247,6 +248,7 @@ void World::apply_pending_load() {
     begin_scene_build();
     const bool built = scene_builder_ && scene_builder_(*this, index);
     end_scene_build();
+    if (built) log().info("scene " + std::to_string(index) + " loaded");  // the way a run took
     if (!built) {
         log().error("scene " + std::to_string(index) + " does not exist");
         if (on_missing_scene) on_missing_scene(index);
@@ -428,6 +430,7 @@ void World::route_pointer() {
             for_each_live_behaviour(*target, [](Behaviour& b) { b.on_pointer_drag(); });
     if (back_pending_) {
         back_pending_ = false;
+        back_went_down_ = true;
         if (on_back) on_back();
     }
 }

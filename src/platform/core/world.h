@@ -98,6 +98,9 @@ public:
     void pointer_move(Vec2 screen_px);
     void pointer_up(Vec2 screen_px);
     void back_key();
+    // Back went down this frame: true from the pointer phase to the frame's end, for any
+    // behaviour's every-frame step (the exit dialog's, say).
+    bool back_went_down() const { return back_went_down_; }
     std::function<void()> on_back;  // the Back key, when no scene code took it
     Vec2 pointer_screen() const { return pointer_px_; }
     bool pointer_held() const { return pointer_held_; }
@@ -105,6 +108,8 @@ public:
     void set_screen_size(Vec2 px) { screen_size_ = px; }
     Vec2 screen_size() const { return screen_size_; }
     Object* main_camera() const;
+    // The collider a finger at this world point would touch (topmost), or nullptr.
+    Object* collider_at(Vec2 world) const { return hit_test(world); }
     Vec2 screen_to_world(Vec2 screen_px) const;
     Vec2 world_to_screen(Vec2 world) const;
 
@@ -181,6 +186,7 @@ private:
     Object* captured_ = nullptr;
     std::uint32_t captured_id_ = 0;
     bool back_pending_ = false;
+    bool back_went_down_ = false;
 
     std::vector<std::pair<std::uint32_t, std::uint32_t>> overlaps_, overlaps_now_;
 
