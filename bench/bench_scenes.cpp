@@ -1,0 +1,210 @@
+// One scene on the offscreen driver (llvmpipe) at 1280x720, each frame timed as the game
+// runs it: update, draw list, GL render and a glFinish, so the GPU's work is inside.
+//
+//     build/release/bench/bench_scenes SCENE [SECONDS] [REPEATS]
+//
+// Prints one line of key=value figures for bench/run.sh:
+//   load_ms        the frame that loads the scene (from the menu's frame, as a child arrives)
+//   texture_mib    texture memory held after the load
+//   quads, update_ms, render_ms
+//                  the busiest frame (most quads) of an autoplay run of SECONDS
+//   batch_ratio    that frame's render against a hand-written batch of the same quads, the
+//                  median of REPEATS paired runs
+#include <SDL.h>
+#include <GLES2/gl2.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <vector>
+
+#include "game/app.h"
+#include "platform/gl_renderer.h"
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+double ms_since(Clock::time_point t) { return std::chrono::duration<double, std::milli>(Clock::now() - t).count(); }
+
+struct Context {
+    SDL_Window* window = nullptr;
+    SDL_GLContext gl = nullptr;
+    bool open() {
+        SDL_SetHintWithPriority(SDL_HINT_VIDEODRIVER, "offscreen", SDL_HINT_OVERRIDE);
+        if (SDL_Init(SDL_INIT_VIDEO) != 0) return false;
+        SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_ES);
+        SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 2);
+        SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 0);
+        window = SDL_CreateWindow("bench", 0, 0, 1280, 720, SDL_WINDOW_OPENGL | SDL_WINDOW_HIDDEN);
+        if (!window) return false;
+        gl = SDL_GL_CreateContext(window);
+        return gl != nullptr;
+    }
+    ~Context() {
+        if (gl) SDL_GL_DeleteContext(gl);
+        if (window) SDL_DestroyWindow(window);
+        SDL_Quit();
+    }
+};
+
+// The peer: the least code that draws the same quads with the same shader and blending.
+// Six vertices a quad, one buffer upload, one draw call per run of one texture.
+class HandBatch {
+public:
+    bool init() {
+        const char* vs = "attribute vec2 p; attribute vec2 t; attribute vec4 c; uniform vec4 m;"
+                         "varying vec2 vt; varying vec4 vc;"
+                         "void main() { vt = t; vc = c; gl_Position = vec4(p * m.xy + m.zw, 0.0, 1.0); }";
+        const char* fs = "precision highp float; uniform sampler2D s; varying vec2 vt; varying vec4 vc;"
+                         "void main() { gl_FragColor = texture2D(s, vt) * vc; }";
+        program_ = glCreateProgram();
+        for (auto [type, src] : {std::pair{GL_VERTEX_SHADER, vs}, std::pair{GL_FRAGMENT_SHADER, fs}}) {
+            GLuint sh = glCreateShader(type);
+            glShaderSource(sh, 1, &src, nullptr);
+            glCompileShader(sh);
+            glAttachShader(program_, sh);
+        }
+        glBindAttribLocation(program_, 0, "p");
+        glBindAttribLocation(program_, 1, "t");
+        glBindAttribLocation(program_, 2, "c");
+        glLinkProgram(program_);
+        GLint ok = 0;
+        glGetProgramiv(program_, GL_LINK_STATUS, &ok);
+        glGenBuffers(1, &buffer_);
+        return ok == GL_TRUE;
+    }
+    void draw(const eng::DrawList& list, const eng::GlRenderer& renderer) {
+        verts_.clear();
+        for (const eng::DrawQuad& q : list.quads) {
+            const float a = std::clamp(q.tint.a, 0.0f, 1.0f);
+            const auto byte = [](float v) { return static_cast<std::uint8_t>(std::clamp(v, 0.0f, 1.0f) * 255 + 0.5f); };
+            const std::uint8_t c[4] = {byte(q.tint.r * a), byte(q.tint.g * a), byte(q.tint.b * a), byte(a)};
+            for (int k : {0, 1, 2, 0, 2, 3}) {
+                Vertex v{q.corners[k].x, q.corners[k].y, q.uv[k].x, q.uv[k].y, {c[0], c[1], c[2], c[3]}};
+                verts_.push_back(v);
+            }
+        }
+        glViewport(0, 0, 1280, 720);
+        glClearColor(list.clear.r, list.clear.g, list.clear.b, 1);
+        glClear(GL_COLOR_BUFFER_BIT);
+        glUseProgram(program_);
+        const float w = list.right - list.left, h = list.top - list.bottom;
+        glUniform4f(glGetUniformLocation(program_, "m"), 2 / w, 2 / h, -(list.right + list.left) / w,
+                    -(list.top + list.bottom) / h);
+        glBindBuffer(GL_ARRAY_BUFFER, buffer_);
+        glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(verts_.size() * sizeof(Vertex)), verts_.data(),
+                     GL_STREAM_DRAW);
+        glVertexAttribPointer(0, 2, GL_FLOAT, GL_FALSE, sizeof(Vertex), reinterpret_cast<void*>(0));
+        glVertexAttribPointer(1, 2, GL_FLOAT, GL_FALSE, sizeof(Vertex), reinterpret_cast<void*>(8));
+        glVertexAttribPointer(2, 4, GL_UNSIGNED_BYTE, GL_TRUE, sizeof(Vertex), reinterpret_cast<void*>(16));
+        for (GLuint i = 0; i < 3; ++i) glEnableVertexAttribArray(i);
+        glEnable(GL_BLEND);
+        glBlendFunc(GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
+        const std::size_t n = list.quads.size();
+        for (std::size_t first = 0, i = 1; i <= n; ++i) {
+            if (i < n && list.quads[i].texture == list.quads[first].texture) continue;
+            glBindTexture(GL_TEXTURE_2D, renderer.gl_name(list.quads[first].texture));
+            glDrawArrays(GL_TRIANGLES, static_cast<GLint>(first * 6), static_cast<GLsizei>((i - first) * 6));
+            first = i;
+        }
+    }
+
+private:
+    struct Vertex {
+        float x, y, u, v;
+        std::uint8_t c[4];
+    };
+    GLuint program_ = 0, buffer_ = 0;
+    std::vector<Vertex> verts_;
+};
+
+double texture_mib(const eng::GlRenderer& renderer) {
+    double bytes = 0;
+    for (eng::TextureId id = 1; id < 4096; ++id) {
+        const eng::Vec2 s = renderer.texture_size(id);
+        bytes += static_cast<double>(s.x) * s.y * 4;
+    }
+    return bytes / (1024.0 * 1024.0);
+}
+
+double median(std::vector<double> v) {
+    std::sort(v.begin(), v.end());
+    return v.empty() ? 0 : v[v.size() / 2];
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    if (argc < 2) {
+        std::fprintf(stderr, "usage: bench_scenes SCENE [SECONDS] [REPEATS]\n");
+        return 2;
+    }
+    const int scene = std::atoi(argv[1]);
+    const double seconds = argc > 2 ? std::atof(argv[2]) : 10;
+    const int repeats = argc > 3 ? std::atoi(argv[3]) : 31;
+
+    Context ctx;
+    if (!ctx.open()) {
+        std::fprintf(stderr, "bench_scenes: no offscreen GL ES 2 context: %s\n", SDL_GetError());
+        return 1;
+    }
+    eng::GlRenderer renderer;
+    std::string error;
+    HandBatch batch;
+    if (!renderer.init(error) || !batch.init()) {
+        std::fprintf(stderr, "bench_scenes: renderer: %s\n", error.c_str());
+        return 1;
+    }
+    eng::ClipLibrary clips;
+    clips.load_manifest(eng::Assets::default_content_dir() + "/sounds", error);
+    eng::SilentAudio audio(clips);
+    eng::MemorySettings settings;
+    eng::PlatformServices platform;
+    game::AppOptions options;
+    options.start_scene = scene;
+    options.colour = game::Colour::red;
+    options.seed = 3;
+    options.autoplay = true;
+    game::App app(options, {&settings, &audio, &platform}, clips);
+    app.on_renderer_ready(renderer);
+
+    eng::DrawList list, busiest;
+    double load_ms = -1, busiest_update = 0;
+    const int frames = static_cast<int>(seconds * 60);
+    for (int f = 0; f < frames && !app.finished(); ++f) {
+        const bool loading = app.world().scene_index() != scene;
+        const auto t0 = Clock::now();
+        app.frame(1.0f / 60, 1280, 720, list);
+        const double update = ms_since(t0);
+        renderer.draw(list, 1280, 720);
+        glFinish();
+        if (loading && app.world().scene_index() == scene) {
+            load_ms = ms_since(t0);
+            std::printf("scene=%d load_ms=%.2f texture_mib=%.2f", scene, load_ms, texture_mib(renderer));
+        }
+        if (!loading && list.quads.size() > busiest.quads.size()) busiest = list, busiest_update = update;
+    }
+    if (load_ms < 0) {
+        std::fprintf(stderr, "bench_scenes: scene %d never loaded\n", scene);
+        return 1;
+    }
+
+    std::vector<double> ours, hand, ratios;
+    for (int r = 0; r < repeats; ++r) {
+        auto t = Clock::now();
+        renderer.draw(busiest, 1280, 720);
+        glFinish();
+        ours.push_back(ms_since(t));
+        t = Clock::now();
+        batch.draw(busiest, renderer);
+        glFinish();
+        hand.push_back(ms_since(t));
+        ratios.push_back(ours.back() / hand.back());
+    }
+    std::printf(" quads=%zu update_ms=%.3f render_ms=%.3f batch_ms=%.3f batch_ratio=%.3f\n", busiest.quads.size(),
+                busiest_update, median(ours), median(hand), median(ratios));
+    renderer.release();
+    return 0;
+}
