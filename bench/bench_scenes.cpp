@@ -21,7 +21,7 @@
 #include <vector>
 
 #include "game/app.h"
-#include "platform/gl_renderer.h"
+#include "platform/render/gl_renderer.h"
 
 namespace {
 

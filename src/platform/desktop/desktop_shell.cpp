@@ -256,6 +256,9 @@ int run(ShellGame& game, const DesktopOptions& o) {
             }
         }
         SDL_GL_SwapWindow(win.window);
+        // Headless nothing paces the loop: without a wait the software renderer queues frame
+        // after frame (megabytes a second) and frame times measure only the queueing.
+        if (o.headless) glFinish();
     }
 
     if (!o.screenshot_path.empty() && !shot_taken) {

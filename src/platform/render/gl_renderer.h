@@ -35,6 +35,9 @@ public:
     // Pixel size of a texture; {0, 0} for 0 or an unknown id.
     Vec2 texture_size(TextureId id) const;
     const std::string& last_error() const { return last_error_; }
+    // The GL texture behind an id (the white texture for 0 or an unknown id), for code that
+    // draws with GL itself, such as the benchmark's hand-written batch.
+    std::uint32_t gl_name(TextureId id) const { return gl_texture_for(id); }
 
     // Clears to the list's colour and draws all quads in order, mapping the list's world
     // rectangle onto the whole viewport. Unknown texture ids draw as white.
