@@ -41,7 +41,7 @@ void ParentalGate::build() {
     eng::TapCallback& x = eng::panel_button(w, kCloseName, &root, "X", {3.65f, 1.95f}, {0.7f, 0.7f}, o + 4,
                                             {0.91f, 0.28f, 0.33f, 1}, {});
     x.on_tap = [this] { close(); };
-    eng::place_root(root, eng::view_rect(w));
+    eng::place_root(root, w.view());
 }
 
 bool ParentalGate::hold_pressed() const {
@@ -53,7 +53,7 @@ bool ParentalGate::hold_pressed() const {
 }
 
 void ParentalGate::on_every_frame() {
-    eng::place_root(object(), eng::view_rect(world()));
+    eng::place_root(object(), world().view());
     held = hold_pressed() ? held + world().delta_time() : 0;
     show_progress();
     if (held < kHoldSeconds) return;

@@ -50,6 +50,8 @@ int main(int argc, char** argv) {
     shell.fixed_step = cl->fixed_step;
     shell.seconds_limit = cl->seconds;
     shell.screenshot_path = cl->screenshot;
+    shell.width = cl->width;
+    shell.height = cl->height;
     const int shell_status = eng::run_desktop(app, shell);
     if (shell_status != 0) return shell_status;
     return app.exit_status();

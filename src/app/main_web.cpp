@@ -28,8 +28,9 @@ game::CommandLine command_line_from_page() {
     const auto accepts = [](const std::vector<std::string>& args, std::string& error) {
         return game::parse_command_line(args, error).has_value();
     };
-    // No window of its own, no file system to write to, nobody reading the usage text.
-    const std::vector<std::string> unavailable = {"headless", "screenshot", "help", "h"};
+    // No window of its own (the page sizes the canvas), no file system to write to, nobody
+    // reading the usage text.
+    const std::vector<std::string> unavailable = {"headless", "screenshot", "size", "help", "h"};
     const eng::QueryFlags flags = eng::query_to_flags(eng::parse_query(eng::page_query_string()), accepts, unavailable);
     for (const std::string& r : flags.rejected) eng::log().error("page address: " + r + " (ignored)");
     std::string error;

@@ -13,6 +13,7 @@ const char* const kUsage =
     "  --seconds T      quit after T seconds of game time\n"
     "  --screenshot F   write the last frame to the PNG file F\n"
     "  --seed S         seed of the random generator (a positive integer)\n"
+    "  --size WxH       window or headless frame of W by H pixels (default 1280x720)\n"
     "  --step           fixed 1/60 s frames in a window too\n"
     "  --autoplay       play every scene by itself, as a demo\n"
     "  --ads MODE       simulated adverts: fill (default), nofill, fail, slow or offline\n"
@@ -34,6 +35,21 @@ bool to_double(const std::string& s, double& out) {
     errno = 0;
     out = std::strtod(s.c_str(), &end);
     return *end == '\0' && errno == 0;
+}
+
+// "1024x768": both sides 16 to 8192 pixels, no sign, no spaces.
+bool to_size(const std::string& s, int& width, int& height) {
+    const std::size_t x = s.find('x');
+    if (x == std::string::npos) return false;
+    long long w = 0, h = 0;
+    const std::string ws = s.substr(0, x), hs = s.substr(x + 1);
+    for (const std::string* side : {&ws, &hs})
+        if (side->empty() || side->find_first_not_of("0123456789") != std::string::npos) return false;
+    if (!to_long(ws, w) || !to_long(hs, h)) return false;
+    if (w < 16 || h < 16 || w > 8192 || h > 8192) return false;
+    width = static_cast<int>(w);
+    height = static_cast<int>(h);
+    return true;
 }
 
 }  // namespace
@@ -80,6 +96,10 @@ std::optional<CommandLine> parse_command_line(const std::vector<std::string>& ar
         } else if (a == "--screenshot") {
             if (!value(cl.screenshot)) return std::nullopt;
             if (cl.screenshot.empty()) return error = "--screenshot needs a file name", std::nullopt;
+        } else if (a == "--size") {
+            if (!value(v)) return std::nullopt;
+            if (!to_size(v, cl.width, cl.height))
+                return error = "--size takes WxH in pixels, each 16 to 8192 (1024x768)", std::nullopt;
         } else if (a == "--seed") {
             long long n;
             if (!value(v)) return std::nullopt;

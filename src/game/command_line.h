@@ -15,6 +15,7 @@ struct CommandLine {
     bool fixed_step = false;
     double seconds = 0;
     std::string screenshot;
+    int width = 1280, height = 720;  // --size: the window's or the headless frame's pixels
     bool help = false;
 };
 

@@ -7,6 +7,7 @@
 #include "ads/developer_tools.h"
 #include "ads/mob_ads_network.h"
 #include "effects/blink_effect.h"
+#include "effects/cover_view.h"
 #include "effects/looping_effects.h"
 #include "effects/scroll_effects.h"
 #include "frontend/colour_pickers.h"
@@ -118,6 +119,7 @@ void register_behaviours(eng::Registry& r) {
     r.add<Rotation>("Rotation");
     r.add<ScaleBtnEffect>("ScaleBtnEffect");
     r.add<BlinkEffect>("BlinkEffect");
+    r.add<CoverView>("CoverView");
     r.add<ScrollScript>("ScrollScript", {field<&ScrollScript::speed>("speed"), field<&ScrollScript::direction>("direction")});
     r.add<bgScrollling>("bgScrollling", {field<&bgScrollling::speed>("speed")}, {"collision", "partical1"});
     r.add<SlideEffect>("SlideEffect", {field<&SlideEffect::angle>("angle"), field<&SlideEffect::time>("time"),

@@ -57,13 +57,25 @@ TEST(ParticleSystem, burst_lives_its_lifetime_and_a_rate_emitter_stops_after_its
     EXPECT_EQ(p.times_played, 2);
 }
 
-TEST(Camera, shows_six_point_four_units_tall_at_any_aspect_ratio) {
+// The 16:9 design area (x +-5.69, y +-3.2) stays whole on every shape: wider screens see
+// more to the sides, narrower ones more above and below.
+TEST(Camera, shows_the_whole_design_area_on_every_screen_shape) {
+    const float design_w = 3.2f * 16 / 9;
     struct Case {
+        const char* shape;
         eng::Vec2 screen;
-        float half_width;
+        float half_width, half_height;
     };
-    const Case cases[] = {{{1280, 720}, 3.2f * 16 / 9}, {{2340, 1080}, 3.2f * 2340 / 1080}, {{1024, 768}, 3.2f * 4 / 3}};
+    const Case cases[] = {
+        {"16:9", {1280, 720}, design_w, 3.2f},
+        {"21:9", {2340, 1080}, 3.2f * 2340 / 1080, 3.2f},
+        {"4:3", {1024, 768}, design_w, design_w * 768 / 1024},
+        {"5:4", {1280, 1024}, design_w, design_w * 1024 / 1280},
+        {"upright phone", {900, 1950}, design_w, design_w * 1950 / 900},
+        {"square", {500, 500}, design_w, design_w},
+    };
     for (const Case& c : cases) {
+        SCOPED_TRACE(c.shape);
         eng::World w;
         eng::Object& cam = w.create("Main Camera");
         cam.add_camera();
@@ -71,15 +83,20 @@ TEST(Camera, shows_six_point_four_units_tall_at_any_aspect_ratio) {
         w.set_screen_size(c.screen);
         const eng::Vec2 top_left = w.screen_to_world({0, 0});
         const eng::Vec2 bottom_right = w.screen_to_world(c.screen);
-        EXPECT_NEAR(top_left.y, -1 + 3.2f, 1e-4);
-        EXPECT_NEAR(bottom_right.y, -1 - 3.2f, 1e-4);
+        EXPECT_NEAR(top_left.x, 1 - c.half_width, 1e-3);
+        EXPECT_NEAR(top_left.y, -1 + c.half_height, 1e-3);
         EXPECT_NEAR(bottom_right.x, 1 + c.half_width, 1e-3);
+        EXPECT_NEAR(bottom_right.y, -1 - c.half_height, 1e-3);
         const eng::Vec2 back = w.world_to_screen(w.screen_to_world({123, 456}));
         EXPECT_NEAR(back.x, 123, 1e-2);
         EXPECT_NEAR(back.y, 456, 1e-2);
         eng::DrawList list;
         w.collect_draw_list(list);
-        EXPECT_NEAR(list.right - list.left, 2 * c.half_width, 1e-3);
+        EXPECT_NEAR(list.left, 1 - c.half_width, 1e-3);
+        EXPECT_NEAR(list.top, -1 + c.half_height, 1e-3);
+        const eng::ViewRect v = w.view();
+        EXPECT_NEAR(v.right, list.right, 1e-5);
+        EXPECT_NEAR(v.bottom, list.bottom, 1e-5);
     }
 }
 

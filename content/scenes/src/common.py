@@ -28,11 +28,21 @@ def r(v):
     return round(v, 4)
 
 
+# Grass colour of the background picture's bottom rows.
+GROUND = [0.318, 0.573, 0.224, 1]
+# Screens narrower than 16:9 see more above and below the 16:9 design area (y +-3.2). Above
+# the picture the camera's clear colour carries the sky on; below it this strip, riding on
+# the camera just in front of the picture's shaded bottom edge, carries the grass on down.
+GROUND_TOP = -3.975
+
+
 def camera_and_background():
     return [
         {"name": "Main Camera", "position": [0, 0, -10],
          "camera": {"half_height": 3.2, "clear": [0.56, 0.82, 0.99]}},
         {"name": "background", "position": [0, 0, 5], "sprite": {"atlas": "bg", "frame": "bg", "order": 0}},
+        {"name": "ground", "parent": "Main Camera", "position": [0, GROUND_TOP - 6, 14.95],
+         "sprite": {"atlas": "common", "frame": "white", "size": [40, 12], "tint": GROUND, "order": 0}},
     ]
 
 
@@ -50,6 +60,10 @@ def celebration(stars_at, end_stars_at):
     objs += [{"name": "random%d" % i, "audio": {"clip": "random%d" % i, "volume": 0.8}} for i in range(1, 17)]
     objs += [{"name": "voice%d" % i, "audio": {"clip": "voice%d" % i}} for i in range(1, 8)]
     return objs
+
+
+# "next" waits below the view of every shape down to 5:4 (y -4.55) until it slides in.
+NEXT_WAITING_Y = -5.3
 
 
 def next_button(start, controller):

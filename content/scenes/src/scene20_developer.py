@@ -78,7 +78,7 @@ objects.append({"name": "ConsentGate", "behaviours": [{"type": "ConcentAndPolicy
 objects.append({"name": "ConsentPanel", "active": False, "position": [0, 0, -1],
                 "sprite": {"atlas": "common", "frame": "white", "size": [16, 8], "tint": [0.1, 0.12, 0.2, 0.72],
                            "order": 100},
-                "collider": {"size": [16, 8]}})
+                "collider": {"size": [16, 8]}, "behaviours": [{"type": "CoverView"}]})
 objects.append(card("consent_card", (0, -0.2), (7.6, 4.2), 101, parent="ConsentPanel"))
 objects.append(text("consent_title", "Adverts in this game", (0, 1.35), 0.42, 102, parent="ConsentPanel"))
 objects.append(text("consent_text1", "This free game shows adverts. May they be", (0, 0.7), 0.3, 102,
@@ -94,7 +94,7 @@ objects += button("consent_privacy", "Privacy policy", (0, -1.65), (3.0, 0.5), "
 objects.append({"name": "PrivacyPanel", "active": False, "position": [0, 0, -2],
                 "sprite": {"atlas": "common", "frame": "white", "size": [16, 8], "tint": [0.1, 0.12, 0.2, 0.6],
                            "order": 110},
-                "collider": {"size": [16, 8]}})
+                "collider": {"size": [16, 8]}, "behaviours": [{"type": "CoverView"}]})
 objects.append(card("privacy_card", (0, -0.2), (8.4, 4.4), 111, parent="PrivacyPanel"))
 objects.append(text("privacy_title", "Privacy policy", (0, 1.45), 0.42, 112, parent="PrivacyPanel"))
 POLICY = ["The game keeps a few settings on this device only:",

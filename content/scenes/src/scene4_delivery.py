@@ -12,7 +12,7 @@ BELT_TOP = -2.2             # the conveyor's running surface
 SECTIONS_X = (-2.9, 6.35, 15.6)
 DELIVERY = (18.78, -1.67)
 FINGER = 0.95
-DROP_HEIGHT = 5.0           # the pieces fall in from this far above their places
+DROP_HEIGHT = 6.5           # the pieces fall in from this far above their places: out of sight at 5:4
 KIND = {1: "crate", 2: "barrel", 3: "parcel"}
 TAG = {"green": "greens", "yellow": "yellows", "red": "reds", "black": "blacks"}
 
@@ -164,7 +164,7 @@ for o in celebrate:
         o["parent"] = "Main Camera"
         o["position"] = o["position"] + [10]
 objects += celebrate
-button = next_button((3.39, -4.4), "scene1_train")
+button = next_button((3.39, NEXT_WAITING_Y), "scene1_train")
 button["parent"] = "Main Camera"
 button["position"] = button["position"] + [10]
 objects.append(button)

@@ -48,6 +48,6 @@ for name in PARTS:
                     "sprite": {"atlas": "trainfix", "frame": frame, "order": 45}, "collider": collider(frame)})
 objects.append({"name": "new"})
 objects += celebration(stars_at=(TRAIN_AT[0], TRAIN_AT[1] + 0.4), end_stars_at=(TRAIN_AT[0], TRAIN_AT[1] + 0.8))
-objects.append(next_button((4.16, -4.3), "scene4_trainfix"))
+objects.append(next_button((4.16, NEXT_WAITING_Y), "scene4_trainfix"))
 objects += loading_overlay()
 write(7, objects)

@@ -47,5 +47,5 @@ for name, (key, frame) in PARTS.items():
                     "sprite": {"atlas": "enginefix", "frame": frame, "order": 45}, "collider": collider(frame)})
 objects.append({"name": "new"})
 objects += celebration(stars_at=(ENGINE_AT[0], ENGINE_AT[1] + 0.3), end_stars_at=(ENGINE_AT[0], ENGINE_AT[1]))
-objects.append(next_button((4.16, -4.3), "scene5_enginefix"))
+objects.append(next_button((4.16, NEXT_WAITING_Y), "scene5_enginefix"))
 write(8, objects)

@@ -141,16 +141,28 @@ void SpriteAnimator::advance(float dt, SpriteRenderer* sprite) {
 
 // --- camera ---
 
+Vec2 Camera::half_extent(Vec2 screen) const {
+    const float aspect = screen.x > 0 && screen.y > 0 ? screen.x / screen.y : kDesignAspect;
+    if (aspect >= kDesignAspect) return {half_height * aspect, half_height};
+    const float half_width = half_height * kDesignAspect;
+    return {half_width, half_width / aspect};
+}
+
+ViewRect Camera::view(const Object& owner, Vec2 screen) const {
+    const Vec2 c = owner.position().xy(), h = half_extent(screen);
+    return {c.x - h.x, c.x + h.x, c.y - h.y, c.y + h.y};
+}
+
 Vec2 Camera::screen_to_world(const Object& owner, Vec2 px, Vec2 screen) const {
     if (screen.y <= 0) return owner.position().xy();
     // Multiply before dividing so that pixel-exact points map to exact world points.
-    const float height = half_height * 2;
+    const float height = half_extent(screen).y * 2;
     const Vec2 c = owner.position().xy();
     return {c.x + (px.x - screen.x * 0.5f) * height / screen.y, c.y - (px.y - screen.y * 0.5f) * height / screen.y};
 }
 
 Vec2 Camera::world_to_screen(const Object& owner, Vec2 world, Vec2 screen) const {
-    const float px_per_unit = screen.y / (half_height * 2);
+    const float px_per_unit = screen.y / (half_extent(screen).y * 2);
     const Vec2 c = owner.position().xy();
     return {screen.x * 0.5f + (world.x - c.x) * px_per_unit, screen.y * 0.5f - (world.y - c.y) * px_per_unit};
 }

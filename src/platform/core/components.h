@@ -135,10 +135,24 @@ struct Text {
     Font* font = nullptr;
 };
 
-// Orthographic: shows `half_height` * 2 world units top to bottom, width by aspect ratio.
+// The world rectangle a camera shows.
+struct ViewRect {
+    float left = 0, right = 0, bottom = 0, top = 0;
+    Vec2 centre() const { return {(left + right) / 2, (bottom + top) / 2}; }
+    float width() const { return right - left; }
+    float height() const { return top - bottom; }
+};
+
+// Orthographic, around a 16:9 design area `half_height` * 2 units tall: every screen shape
+// shows that area whole. Wider screens see more to the sides (the art covers 21:9);
+// narrower ones (4:3 tablets, upright phones) see more above and below, never less across.
 struct Camera {
+    static constexpr float kDesignAspect = 16.0f / 9.0f;
     float half_height = 3.2f;
     Color clear{0.56f, 0.82f, 0.99f, 1};
+    // Half the width and half the height shown on a screen of `screen` pixels.
+    Vec2 half_extent(Vec2 screen) const;
+    ViewRect view(const Object& owner, Vec2 screen) const;
     Vec2 screen_to_world(const Object& owner, Vec2 screen_px, Vec2 screen_size) const;
     Vec2 world_to_screen(const Object& owner, Vec2 world, Vec2 screen_size) const;
 };

@@ -335,6 +335,12 @@ Object* World::main_camera() const {
     return nullptr;
 }
 
+ViewRect World::view() const {
+    Object* cam = main_camera();
+    if (!cam) return Camera{}.view(Object(const_cast<World&>(*this), "", 0), screen_size_);
+    return cam->camera()->view(*cam, screen_size_);
+}
+
 Vec2 World::screen_to_world(Vec2 px) const {
     Object* cam = main_camera();
     if (!cam) return Camera{}.screen_to_world(Object(const_cast<World&>(*this), "", 0), px, screen_size_);
@@ -569,15 +575,9 @@ void emit_text(DrawList& out, const Object& o, Font* fallback, std::vector<Glyph
 
 void World::collect_draw_list(DrawList& out) {
     out.quads.clear();
-    const Object* cam = main_camera();
-    const float half_h = cam ? cam->camera()->half_height : 3.2f;
-    const Vec2 c = cam ? cam->position().xy() : Vec2{};
-    const float aspect = screen_size_.y > 0 ? screen_size_.x / screen_size_.y : 16.0f / 9.0f;
-    out.left = c.x - half_h * aspect;
-    out.right = c.x + half_h * aspect;
-    out.bottom = c.y - half_h;
-    out.top = c.y + half_h;
-    if (cam) out.clear = cam->camera()->clear;
+    const ViewRect v = view();
+    out.left = v.left, out.right = v.right, out.bottom = v.bottom, out.top = v.top;
+    if (const Object* cam = main_camera()) out.clear = cam->camera()->clear;
     // Screen-space platform pieces follow the view before anything is gathered.
     if (ads_) ads_->place_on_view(out);
     if (rating_) rating_->place_on_view(out);

@@ -110,6 +110,7 @@ public:
     Object* main_camera() const;
     // The collider a finger at this world point would touch (topmost), or nullptr.
     Object* collider_at(Vec2 world) const { return hit_test(world); }
+    ViewRect view() const;  // what the main camera shows on this screen
     Vec2 screen_to_world(Vec2 screen_px) const;
     Vec2 world_to_screen(Vec2 world) const;
 

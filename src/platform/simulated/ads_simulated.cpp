@@ -336,7 +336,7 @@ void SimulatedAdsSdk::deliver_events(double now) {
 }
 
 void SimulatedAdsSdk::place_on_view(const DrawList& view) {
-    const ViewRect v = view.left == view.right ? view_rect(world_) : view_rect(view);
+    const ViewRect v = view.left == view.right ? world_.view() : view_rect(view);
     if (Object* banner = world_.find(kBannerName)) {
         banner->set_position({v.centre().x, v.top - kBannerHeight / 2, 0});
         banner->sprite()->size = Vec2{v.width(), kBannerHeight};

@@ -6,15 +6,6 @@
 
 namespace eng {
 
-ViewRect view_rect(const World& world) {
-    const Object* cam = world.main_camera();
-    const float half_h = cam ? cam->camera()->half_height : 3.2f;
-    const Vec2 c = cam ? cam->position().xy() : Vec2{};
-    const Vec2 px = world.screen_size();
-    const float aspect = px.y > 0 ? px.x / px.y : 16.0f / 9.0f;
-    return {c.x - half_h * aspect, c.x + half_h * aspect, c.y - half_h, c.y + half_h};
-}
-
 std::span<const Method> TapCallback::methods() const {
     static const Method table[] = {method<&TapCallback::tap>("tap")};
     return table;
@@ -83,7 +74,7 @@ Object& panel_root(World& world, const std::string& name, int order, bool blocki
 
 void place_root(Object& root, const ViewRect& view) {
     const Vec2 c = view.centre();
-    root.set_position({c.x, c.y, 0});
+    root.set_position({c.x, c.y, root.position().z});
     const Vec2 cover{view.width() + 0.2f, view.height() + 0.2f};
     if (SpriteRenderer* s = root.sprite()) s->size = cover;
     if (BoxCollider* box = root.collider()) box->size = cover;

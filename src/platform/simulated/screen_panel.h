@@ -7,22 +7,16 @@
 #include <span>
 #include <string>
 
-#include "platform/core/behaviour.h"
-#include "platform/render/draw_list.h"
 #include "platform/base/math.h"
+#include "platform/core/behaviour.h"
+#include "platform/core/components.h"
+#include "platform/render/draw_list.h"
 
 namespace eng {
 
 class World;
 
-// The world rectangle the main camera shows (as DrawList's left/right/bottom/top).
-struct ViewRect {
-    float left = 0, right = 0, bottom = 0, top = 0;
-    Vec2 centre() const { return {(left + right) / 2, (bottom + top) / 2}; }
-    float width() const { return right - left; }
-    float height() const { return top - bottom; }
-};
-ViewRect view_rect(const World& world);
+// The view a draw list was gathered for.
 inline ViewRect view_rect(const DrawList& d) { return {d.left, d.right, d.bottom, d.top}; }
 
 // A button that runs a function when tapped: its Button targets its own object.

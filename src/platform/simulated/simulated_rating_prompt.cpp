@@ -73,7 +73,7 @@ void SimulatedRatingPrompt::build() {
                  [this] { later(); });
     panel_button(world_, "rating_prompt_no", &root, "No thanks", {2.5f, -1.35f}, {2.2f, 0.8f}, kOrder + 3, grey,
                  [this] { no_thanks(); });
-    place_root(root, view_rect(world_));
+    place_root(root, world_.view());
 }
 
 void SimulatedRatingPrompt::place_on_view(const DrawList& view) {

@@ -1,0 +1,41 @@
+// The toytrain command line: --size and its refusals (a bad flag must never start a run).
+#include <gtest/gtest.h>
+
+#include "game/command_line.h"
+
+namespace {
+
+TEST(CommandLine, size_sets_the_frame_in_pixels_and_defaults_to_720p) {
+    std::string error;
+    const auto plain = game::parse_command_line({}, error);
+    ASSERT_TRUE(plain) << error;
+    EXPECT_EQ(plain->width, 1280);
+    EXPECT_EQ(plain->height, 720);
+
+    const struct {
+        const char* value;
+        int width, height;
+    } good[] = {{"1024x768", 1024, 768}, {"900x1950", 900, 1950}, {"16x16", 16, 16}, {"8192x3510", 8192, 3510}};
+    for (const auto& c : good) {
+        SCOPED_TRACE(c.value);
+        const auto cl = game::parse_command_line({"--headless", "--size", c.value}, error);
+        ASSERT_TRUE(cl) << error;
+        EXPECT_EQ(cl->width, c.width);
+        EXPECT_EQ(cl->height, c.height);
+    }
+}
+
+TEST(CommandLine, a_bad_size_is_refused_with_the_flag_named) {
+    for (const char* bad : {"1024", "1024x", "x768", "1024X768", "-1024x768", "1024x-768", "+1024x768", "1024x768x2",
+                            "1024 x768", "15x768", "1024x8193", "0x0", "99999999999999999999x1", "axb", ""}) {
+        SCOPED_TRACE(bad);
+        std::string error;
+        EXPECT_FALSE(game::parse_command_line({"--size", bad}, error));
+        EXPECT_NE(error.find("--size"), std::string::npos) << error;
+    }
+    std::string error;
+    EXPECT_FALSE(game::parse_command_line({"--size"}, error));
+    EXPECT_EQ(error, "--size needs a value");
+}
+
+}  // namespace
