@@ -11,7 +11,6 @@ namespace eng {
 
 namespace {
 
-using detail::TweenKind;
 using detail::TweenSlot;
 
 constexpr std::uint8_t kX = 1, kY = 2, kZ = 4;
@@ -432,6 +431,12 @@ std::size_t Tweens::paused_count(TweenTarget object) const {
     return static_cast<std::size_t>(std::count_if(slots_.begin(), slots_.end(), [&](const TweenSlot& s) {
         return !s.dead && s.paused && s.target == object.object;
     }));
+}
+
+void Tweens::clocks(TweenTarget object, std::vector<TweenClock>& out) const {
+    out.clear();
+    for (const TweenSlot& s : slots_)
+        if (!s.dead && s.target == object.object) out.push_back({s.id, s.kind, s.elapsed, s.paused});
 }
 
 }  // namespace eng

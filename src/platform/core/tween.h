@@ -42,9 +42,19 @@ struct TweenTarget {
     TweenTarget(Object* o) : object(o) {}
 };
 
-namespace detail {
-
 enum class TweenKind : std::uint8_t { move, scale, rotate, shake };
+
+// What a watcher (a test, a tool) may read of a running tween: which one it is, what it
+// animates, and its own clock (seconds since it was made, delay included; it stands still
+// while the tween is paused).
+struct TweenClock {
+    std::uint32_t id;
+    TweenKind kind;
+    double elapsed;
+    bool paused;
+};
+
+namespace detail {
 
 struct TweenSlot {
     // Hot: read every step.
@@ -125,13 +135,15 @@ public:
     std::size_t count(TweenTarget object) const;  // running tweens of the object, paused included
     bool has(TweenTarget object) const { return count(object) > 0; }
     std::size_t paused_count(TweenTarget object) const;
+    // The object's running tweens, oldest first, paused included.
+    void clocks(TweenTarget object, std::vector<TweenClock>& out) const;
     std::size_t active_count() const { return live_; }
 
     void reserve(std::size_t n) { slots_.reserve(n); }
 
 private:
     friend class Tween;
-    Tween add(detail::TweenKind kind, Object* object, Vec3 to, std::uint8_t axes, const char* call);
+    Tween add(TweenKind kind, Object* object, Vec3 to, std::uint8_t axes, const char* call);
     detail::TweenSlot* find(std::uint32_t id);
     void kill(detail::TweenSlot& s);
     void start(detail::TweenSlot& s);
