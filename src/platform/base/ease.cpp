@@ -9,43 +9,52 @@ constexpr float kPi = 3.14159265358979323846f;
 
 // Each family is written once as its "in" curve; out and in-out are derived from it the
 // way Penner defines them, so the three variants cannot disagree.
-float in_curve(int family, float t) {
-    switch (family) {
-    case 0: return t * t;
-    case 1: return t * t * t;
-    case 2: return (t * t) * (t * t);
-    case 3: return (t * t) * (t * t) * t;
-    case 4: return 1.0f - std::cos(t * kPi * 0.5f);
-    case 5: return std::exp2(10.0f * t - 10.0f);
-    case 6: return 1.0f - std::sqrt(1.0f - t * t);
-    case 7: {
-        constexpr float c1 = 1.70158f, c3 = c1 + 1.0f;
-        return c3 * t * t * t - c1 * t * t;
-    }
-    case 8: {
-        constexpr float c4 = 2.0f * kPi / 3.0f;
-        return -std::exp2(10.0f * t - 10.0f) * std::sin((10.0f * t - 10.75f) * c4);
-    }
-    default: {  // bounce is naturally an "out" curve
-        const float u = 1.0f - t;
-        constexpr float n1 = 7.5625f, d1 = 2.75f;
-        float out;
-        if (u < 1.0f / d1) {
-            out = n1 * u * u;
-        } else if (u < 2.0f / d1) {
-            const float v = u - 1.5f / d1;
-            out = n1 * v * v + 0.75f;
-        } else if (u < 2.5f / d1) {
-            const float v = u - 2.25f / d1;
-            out = n1 * v * v + 0.9375f;
-        } else {
-            const float v = u - 2.625f / d1;
-            out = n1 * v * v + 0.984375f;
-        }
-        return 1.0f - out;
-    }
-    }
+float quad_in(float t) { return t * t; }
+float cubic_in(float t) { return t * t * t; }
+float quart_in(float t) { return (t * t) * (t * t); }
+float quint_in(float t) { return (t * t) * (t * t) * t; }
+float sine_in(float t) { return 1.0f - std::cos(t * kPi * 0.5f); }
+float expo_in(float t) { return std::exp2(10.0f * t - 10.0f); }
+float circ_in(float t) { return 1.0f - std::sqrt(1.0f - t * t); }
+float back_in(float t) {
+    constexpr float c1 = 1.70158f, c3 = c1 + 1.0f;
+    return c3 * t * t * t - c1 * t * t;
 }
+float elastic_in(float t) {
+    constexpr float c4 = 2.0f * kPi / 3.0f;
+    return -std::exp2(10.0f * t - 10.0f) * std::sin((10.0f * t - 10.75f) * c4);
+}
+float bounce_in(float t) {  // bounce is naturally an "out" curve
+    const float u = 1.0f - t;
+    constexpr float n1 = 7.5625f, d1 = 2.75f;
+    float out;
+    if (u < 1.0f / d1) {
+        out = n1 * u * u;
+    } else if (u < 2.0f / d1) {
+        const float v = u - 1.5f / d1;
+        out = n1 * v * v + 0.75f;
+    } else if (u < 2.5f / d1) {
+        const float v = u - 2.25f / d1;
+        out = n1 * v * v + 0.9375f;
+    } else {
+        const float v = u - 2.625f / d1;
+        out = n1 * v * v + 0.984375f;
+    }
+    return 1.0f - out;
+}
+
+template <float (*In)(float)>
+float out_of(float t) {
+    return 1.0f - In(1.0f - t);
+}
+template <float (*In)(float)>
+float in_out_of(float t) {
+    if (t < 0.5f) return In(2.0f * t) * 0.5f;
+    return 1.0f - In(2.0f - 2.0f * t) * 0.5f;
+}
+
+// Penner's own in-out sine: the same curve as the mirrored in-sine, in one cosine.
+float in_out_sine(float t) { return (1.0f - std::cos(t * kPi)) * 0.5f; }
 
 // Penner's in-out Back uses a larger overshoot than in/out (c1 * 1.525), and in-out Elastic
 // a different period, so those two are not the plain mirror of their in curve.
@@ -65,6 +74,27 @@ float in_out_elastic(float t) {
     if (t < 0.5f) return -(std::exp2(20.0f * t - 10.0f) * s) * 0.5f;
     return std::exp2(-20.0f * t + 10.0f) * s * 0.5f + 1.0f;
 }
+
+float linear(float t) { return t; }
+
+}  // namespace
+
+// One entry per Ease, in its order.
+const EaseFn detail::kEaseCurves[kEaseCount] = {
+    linear,
+    quad_in, out_of<quad_in>, in_out_of<quad_in>,
+    cubic_in, out_of<cubic_in>, in_out_of<cubic_in>,
+    quart_in, out_of<quart_in>, in_out_of<quart_in>,
+    quint_in, out_of<quint_in>, in_out_of<quint_in>,
+    sine_in, out_of<sine_in>, in_out_sine,
+    expo_in, out_of<expo_in>, in_out_of<expo_in>,
+    circ_in, out_of<circ_in>, in_out_of<circ_in>,
+    back_in, out_of<back_in>, in_out_back,
+    elastic_in, out_of<elastic_in>, in_out_elastic,
+    bounce_in, out_of<bounce_in>, in_out_of<bounce_in>,
+};
+
+namespace {
 
 constexpr const char* kNames[kEaseCount] = {
     "linear",
@@ -86,18 +116,7 @@ float apply_ease(Ease e, float t) {
     // Also catches NaN: it fails both comparisons below and would otherwise reach the curves.
     if (!(t > 0.0f)) return 0.0f;
     if (t >= 1.0f) return 1.0f;
-    const int index = static_cast<int>(e);
-    if (index <= 0 || index >= kEaseCount) return t;  // linear (and anything out of range)
-    const int family = (index - 1) / 3;
-    switch ((index - 1) % 3) {
-    case 0: return in_curve(family, t);
-    case 1: return 1.0f - in_curve(family, 1.0f - t);
-    default:
-        if (e == Ease::easeInOutBack) return in_out_back(t);
-        if (e == Ease::easeInOutElastic) return in_out_elastic(t);
-        if (t < 0.5f) return in_curve(family, 2.0f * t) * 0.5f;
-        return 1.0f - in_curve(family, 2.0f - 2.0f * t) * 0.5f;
-    }
+    return ease_curve(e)(t);
 }
 
 const char* ease_name(Ease e) {

@@ -24,6 +24,16 @@ inline constexpr int kEaseCount = static_cast<int>(Ease::easeInOutBounce) + 1;
 // Eased progress for t in [0, 1]; t is clamped, and the ends are exact (0 -> 0, 1 -> 1) for
 // every curve so a finished tween lands on its target. Back and Elastic overshoot in between.
 float apply_ease(Ease e, float t);
+// The bare curve, for callers that already keep t inside (0, 1) and handle the ends (the
+// tween step): one table load, no dispatch on the curve's family.
+using EaseFn = float (*)(float);
+namespace detail {
+extern const EaseFn kEaseCurves[kEaseCount];
+}
+inline EaseFn ease_curve(Ease e) {
+    const auto index = static_cast<unsigned>(e);
+    return detail::kEaseCurves[index < static_cast<unsigned>(kEaseCount) ? index : 0];  // out of range: linear
+}
 
 // "linear", "easeOutQuad", ...; an unknown ease gives "unknown".
 const char* ease_name(Ease e);

@@ -22,43 +22,45 @@ constexpr double kEndSlack = 1e-5;
 
 bool is_finite(float v) { return std::isfinite(v); }
 
-float lerp_to(float a, float b, float t) { return a + (b - a) * t; }
-
 // World scale of the parent chain, per axis (z is never inherited).
 Vec2 parent_scale(const Object& o) {
     return o.parent() ? o.parent()->world_scale() : Vec2{1, 1};
 }
 
-// Progress through the current leg `u` seconds after the start, and whether a non-looping
-// tween has finished.
+void set_duration(TweenSlot& s, float seconds) {
+    s.duration = seconds;
+    s.inverse = seconds > 0 ? 1.0f / seconds : 0.0f;
+}
+
+// Progress through the current leg of a started tween, and whether a non-looping tween has
+// finished. The clock is double so long runs stay exact; within one cycle a float carries
+// the phase, and whole cycles move cycle_start on, so no divide or floor runs per step.
 struct Phase {
     float t;
     bool finished;
 };
 
-Phase phase_at(double u, double duration, Loop loop) {
-    if (!(duration > 0)) return {1.0f, loop == Loop::none};
+[[gnu::always_inline]] inline Phase phase_of(TweenSlot& s) {
+    if (s.inverse == 0) return {1.0f, s.loop == Loop::none};
+    double u = s.elapsed - s.cycle_start;
     if (u < 0) u = 0;
-    const double inv = 1.0 / duration;  // one division: this runs for every tween every frame
-    switch (loop) {
-    case Loop::none:
-        if (u >= duration - kEndSlack) return {1.0f, true};
-        return {static_cast<float>(u * inv), false};
-    case Loop::loop: {
-        double c = u - std::floor(u * inv) * duration;
-        if (c >= duration - kEndSlack || c < 0) c = 0;
-        return {static_cast<float>(c * inv), false};
+    if (s.loop == Loop::none) {
+        if (u >= s.duration - kEndSlack) return {1.0f, true};
+        return {static_cast<float>(u) * s.inverse, false};
     }
-    case Loop::ping_pong: {
-        const double period = 2 * duration;
-        double c = u - std::floor(u * inv * 0.5) * period;
-        if (c >= period - kEndSlack || c < 0) c = 0;
-        double leg = c <= duration ? c : period - c;
-        if (duration - leg < kEndSlack) leg = duration;  // the turning point is the target
-        return {static_cast<float>(std::min(leg * inv, 1.0)), false};
+    const double period = s.loop == Loop::ping_pong ? 2.0 * s.duration : s.duration;
+    if (u >= period - kEndSlack) {
+        // Into a later cycle (the end of this one, within the slack, counts as the next).
+        const double cycles = std::floor((u + kEndSlack) / period);
+        s.cycle_start += cycles * period;
+        u = std::max(0.0, u - cycles * period);
     }
+    float c = static_cast<float>(u);
+    if (s.loop == Loop::ping_pong) {
+        if (c > s.duration) c = 2.0f * s.duration - c;
+        if (s.duration - c < static_cast<float>(kEndSlack)) return {1.0f, false};  // the turning point is the target
     }
-    return {1.0f, true};
+    return {std::min(c * s.inverse, 1.0f), false};
 }
 
 Vec2 shake_wave(Vec2 amount, double u) {
@@ -85,7 +87,7 @@ Tween& Tween::time(float seconds) {
             log().error("tween: time must be a number >= 0; ending at once");
             seconds = 0;
         }
-        s->duration = seconds;
+        set_duration(*s, seconds);
         s->speed = 0;
     }
     return *this;
@@ -212,6 +214,7 @@ void Tweens::kill(TweenSlot& s) {
 
 void Tweens::start(TweenSlot& s) {
     s.started = true;
+    s.cycle_start = s.delay;
     Object& o = *s.target;
     switch (s.kind) {
     case TweenKind::move: s.from = s.local ? o.local_position() : o.position(); break;
@@ -251,21 +254,26 @@ void Tweens::start(TweenSlot& s) {
             distance = std::sqrt(((s.axes & kX) ? d.x * d.x : 0) + ((s.axes & kY) ? d.y * d.y : 0) +
                                  ((s.axes & kZ) ? d.z * d.z : 0));
         }
-        s.duration = distance / s.speed;
+        set_duration(s, distance / s.speed);
     }
 }
 
 // Writes the value for eased progress `eased`; a finished tween writes its exact target.
 // Axes not animated are read back and rewritten unchanged, so another tween may drive them.
-void Tweens::apply(TweenSlot& s, float eased, bool finished) {
+[[gnu::always_inline]] inline void Tweens::apply(TweenSlot& s, float eased, bool finished) {
     Object& o = *s.target;
-    const auto value = [&](float a, float b) { return finished ? b : lerp_to(a, b, eased); };
+    const auto value = [&](float a, float b) { return finished ? b : a + (b - a) * eased; };
     switch (s.kind) {
     case TweenKind::move: {
         Vec3 p = s.local ? o.local_position() : o.position();
-        if (s.axes & kX) p.x = value(s.from.x, s.to.x);
-        if (s.axes & kY) p.y = value(s.from.y, s.to.y);
-        if (s.axes & kZ) p.z = value(s.from.z, s.to.z);
+        if (finished) {
+            p = {(s.axes & kX) ? s.to.x : p.x, (s.axes & kY) ? s.to.y : p.y, (s.axes & kZ) ? s.to.z : p.z};
+        } else {
+            const Vec3 d = s.to - s.from;
+            if (s.axes & kX) p.x = s.from.x + d.x * eased;
+            if (s.axes & kY) p.y = s.from.y + d.y * eased;
+            if (s.axes & kZ) p.z = s.from.z + d.z * eased;
+        }
         if (s.local) o.set_local_position(p);
         else o.set_position(p);
         break;
@@ -313,16 +321,16 @@ void Tweens::apply_shake(TweenSlot& s, double u, float eased, bool finished) {
 }
 
 // True when the tween has just finished (its final value applied).
-bool Tweens::advance(TweenSlot& s, float dt) {
+[[gnu::always_inline]] inline bool Tweens::advance(TweenSlot& s, float dt) {
     s.elapsed += dt;
     if (!s.started) {
         if (s.elapsed < static_cast<double>(s.delay) - kEndSlack) return false;
         start(s);
     }
-    const double u = s.elapsed - s.delay;
-    const Phase ph = phase_at(u, s.duration, s.loop);
-    const float eased = apply_ease(s.ease, ph.t);
-    if (s.kind == TweenKind::shake) apply_shake(s, u, eased, ph.finished);
+    const Phase ph = phase_of(s);
+    // The phase is inside [0, 1]; the curve itself is needed only strictly inside.
+    const float eased = ph.t <= 0.0f ? 0.0f : ph.t >= 1.0f ? 1.0f : ease_curve(s.ease)(ph.t);
+    if (s.kind == TweenKind::shake) apply_shake(s, s.elapsed - s.delay, eased, ph.finished);
     else apply(s, eased, ph.finished);
     return ph.finished;
 }

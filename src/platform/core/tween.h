@@ -60,8 +60,10 @@ struct TweenSlot {
     // Hot: read every step.
     Object* target = nullptr;
     double elapsed = 0;   // seconds since the first step, delay included
+    double cycle_start = 0;  // elapsed at which the current cycle (or the only one) began
     float delay = 0;
     float duration = 1;   // seconds; fixed at the start when a speed was given
+    float inverse = 1;    // 1 / duration, or 0 for a tween that takes no time
     float speed = 0;      // > 0: duration = distance / speed at the start
     Vec3 from{}, to{};    // rotation: x only; shake: from = rest (local), to.xy = amount
     Vec3 written{};       // shake: the local position it last wrote
