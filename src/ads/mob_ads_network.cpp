@@ -6,6 +6,7 @@
 #include "ads/parental_gate.h"
 #include "platform/base/log.h"
 #include "platform/core/world.h"
+#include "platform/simulated/simulated_rating_prompt.h"
 
 MobAdsNetwork* ads_manager() { return MobAdsNetwork::instance; }
 
@@ -29,6 +30,7 @@ void MobAdsNetwork::on_created() {
     }
     instance = this;
     world().keep_across_loads(object());
+    connect_rating_dialog();
 }
 
 void MobAdsNetwork::on_destroyed() {
@@ -49,6 +51,7 @@ void MobAdsNetwork::on_first_frame() {
 eng::AdRequest MobAdsNetwork::CreateAdRequest() {
     eng::AdRequest::Builder b;
     b.add_keyword("game");
+    b.tag_for_child_directed_treatment(true);  // the players are 2 to 6 years old
     if (world().settings().get("ConsentSet") != 1) b.add_extra("npa", "1");
     return b.build();
 }
@@ -277,21 +280,31 @@ void MobAdsNetwork::HandleRewardedAdClosed() {
 
 // --- rating ---
 
-std::string MobAdsNetwork::store_link(const std::string& package_name) {
+std::string MobAdsNetwork::store_link(const std::string& package_name, const eng::PlatformServices& platform) {
     if (package_name.empty()) return {};
     for (char c : package_name) {
         const bool ok = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '.' || c == '_';
         if (!ok) return {};
     }
-    return "market://details?id=" + package_name;
+    return platform.store_page(package_name);
 }
 
-void MobAdsNetwork::RateUs() {
-    const std::string link = store_link(PackageName);
+void MobAdsNetwork::RateUs() { open_store_page({}); }
+
+void MobAdsNetwork::open_store_page(Callback opened) {
+    const std::string link = store_link(PackageName, world().platform());
     if (link.empty()) {
         eng::log().error("RateUs: not a valid package name, no link opened: \"" + PackageName + "\"");
         return;
     }
     // The child never leaves the app unguarded: a grown-up passes the gate first.
-    ParentalGate::open(world(), link);
+    ParentalGate::open(world(), link, std::move(opened));
+}
+
+// The simulated rating dialog's "Rate" sends a grown-up to the store's page the same way.
+void MobAdsNetwork::connect_rating_dialog() {
+    if (auto* dialog = dynamic_cast<eng::SimulatedRatingPrompt*>(&world().rating()))
+        dialog->rate_in_store = [](Callback rated) {
+            if (instance) instance->open_store_page(std::move(rated));
+        };
 }

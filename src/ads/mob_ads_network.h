@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "platform/services/ads_sdk.h"
+#include "platform/services/platform_services.h"
 #include "platform/core/behaviour.h"
 
 enum class BannerStatusCustum { Show = 0, Hide = 1 };
@@ -49,8 +50,9 @@ public:
     void ShowRewardedAd(Callback Success, Callback Fail);
     void RateUs();
 
-    // The store link RateUs opens, or empty when PackageName is not a package name.
-    static std::string store_link(const std::string& package_name);
+    // The store link RateUs opens on this platform, or empty when PackageName is not a
+    // package name.
+    static std::string store_link(const std::string& package_name, const eng::PlatformServices& platform);
 
     // Retry pacing when whole rounds of loads fail (no network): 2 s, doubling, up to 60 s.
     static constexpr float kFirstRetryDelay = 2;
@@ -60,6 +62,9 @@ public:
     bool retry_pending() const { return interstitialRetryPending || rewardedRetryPending; }
 
 private:
+    // RateUs, and then `opened` once the grown-up has passed the gate and the page opened.
+    void open_store_page(Callback opened);
+    void connect_rating_dialog();
     eng::AdRequest CreateAdRequest();
     void OnInitializationComplete();
 

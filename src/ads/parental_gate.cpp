@@ -1,15 +1,29 @@
 #include "ads/parental_gate.h"
 
-#include <algorithm>
-
-#include "platform/core/components.h"
 #include "platform/base/log.h"
-#include "platform/simulated/screen_panel.h"
+#include "platform/core/components.h"
 #include "platform/core/world.h"
+#include "platform/simulated/screen_panel.h"
 
 namespace {
+
 const eng::Color kInk{0.17f, 0.18f, 0.26f, 1};
-constexpr float kBarWidth = 4.4f, kBarHeight = 0.34f;
+const eng::Color kWordInk{0.16f, 0.38f, 0.80f, 1};
+const eng::Color kDigitTint{0.26f, 0.52f, 0.96f, 1};
+const eng::Color kDotEmpty{0.82f, 0.84f, 0.88f, 1};
+const eng::Color kDotDone{0.98f, 0.78f, 0.05f, 1};
+const char* const kWords[10] = {"zero", "one", "two", "three", "four", "five", "six", "seven", "eight", "nine"};
+
+// The card fits the 16:9 design area, which every screen shape shows whole.
+const eng::Vec2 kCard{9.4f, 5.8f};
+constexpr float kCloseSize = 1.0f;
+// Ten places in two rows; the digits are dealt onto them at random.
+constexpr float kSlotX[5] = {-3.4f, -1.7f, 0, 1.7f, 3.4f};
+constexpr float kSlotY[2] = {-0.8f, -2.0f};
+const eng::Vec2 kDigitSize{1.4f, 1.05f};
+
+std::string dot_name(int i) { return "parental_gate_dot" + std::to_string(i + 1); }
+
 }  // namespace
 
 std::span<const eng::Method> ParentalGate::methods() const {
@@ -17,11 +31,12 @@ std::span<const eng::Method> ParentalGate::methods() const {
     return table;
 }
 
-void ParentalGate::open(eng::World& world, const std::string& link) {
+void ParentalGate::open(eng::World& world, const std::string& link, std::function<void()> opened) {
     if (world.find(kRootName)) return;
     eng::Object& root = eng::panel_root(world, kRootName, kOrder, true);
     ParentalGate& gate = root.add<ParentalGate>();
     gate.link = link;
+    gate.opened = std::move(opened);
     gate.build();
 }
 
@@ -29,46 +44,70 @@ void ParentalGate::build() {
     eng::World& w = world();
     eng::Object& root = object();
     const int o = kOrder;
-    eng::panel_sprite(w, "parental_gate_card", &root, "panel", {0, 0}, {8.2f, 4.8f}, o + 1);
-    eng::panel_text(w, "parental_gate_title", &root, "For grown-ups", {0, 1.55f}, 0.5f, o + 2, kInk);
-    eng::panel_text(w, "parental_gate_note", &root, "To open the store, press and hold", {0, 0.95f}, 0.34f, o + 2, kInk);
-    eng::panel_text(w, "parental_gate_note2", &root, "the green button for 3 seconds.", {0, 0.5f}, 0.34f, o + 2, kInk);
-    eng::panel_button(w, kHoldName, &root, "Hold", {0, -0.35f}, {2.4f, 0.9f}, o + 3, {0.23f, 0.70f, 0.45f, 1}, {});
-    eng::panel_sprite(w, "parental_gate_bar_bg", &root, "bar_bg", {0, -1.4f}, {kBarWidth + 0.2f, kBarHeight + 0.16f}, o + 2);
-    eng::Object& fill = eng::panel_sprite(w, "parental_gate_bar", &root, "bar_fill", {-kBarWidth / 2, -1.4f},
-                                          {0, kBarHeight}, o + 3, {0.98f, 0.78f, 0.05f, 1});
-    fill.sprite()->visible = false;
-    eng::TapCallback& x = eng::panel_button(w, kCloseName, &root, "X", {3.65f, 1.95f}, {0.7f, 0.7f}, o + 4,
-                                            {0.91f, 0.28f, 0.33f, 1}, {});
-    x.on_tap = [this] { close(); };
+    eng::panel_sprite(w, "parental_gate_card", &root, "panel", {0, 0}, kCard, o + 1);
+    eng::panel_text(w, "parental_gate_title", &root, "For grown-ups", {0, 2.2f}, 0.46f, o + 2, kInk);
+    eng::panel_text(w, "parental_gate_note", &root, "Tap these numbers in order:", {0, 1.55f}, 0.32f, o + 2, kInk);
+    eng::panel_text(w, kWordsName, &root, "", {0, 0.85f}, 0.55f, o + 2, kWordInk);
+    for (int i = 0; i < kCodeLength; ++i)
+        eng::panel_sprite(w, dot_name(i), &root, "panel", {(i - 1) * 0.6f, 0.2f}, {0.36f, 0.36f}, o + 2, kDotEmpty);
+    for (int d = 0; d < 10; ++d)
+        eng::panel_button(w, kDigitName + std::to_string(d), &root, std::to_string(d), {}, kDigitSize, o + 3,
+                          kDigitTint, [this, d] { digit_tapped(d); });
+    eng::TapCallback& x = eng::panel_button(w, kCloseName, &root, "X",
+                                            {kCard.x / 2 - 0.7f, kCard.y / 2 - 0.7f}, {kCloseSize, kCloseSize},
+                                            o + 4, {0.91f, 0.28f, 0.33f, 1}, [this] { close(); });
+    x.object().button()->closes_on_back = true;
+    ask_anew();
     eng::place_root(root, w.view());
 }
 
-bool ParentalGate::hold_pressed() const {
-    eng::World& w = world();
-    eng::Object* hold = w.find(kHoldName);
-    if (!hold || !w.pointer_held() || w.pointer_target() != hold) return false;
-    // Sliding off the button counts as letting go.
-    return hold->collider()->contains(*hold, w.screen_to_world(w.pointer_screen()));
+// New words, digits dealt onto new places, nothing entered.
+void ParentalGate::ask_anew() {
+    eng::Random& random = world().random();
+    int digits[10] = {0, 1, 2, 3, 4, 5, 6, 7, 8, 9};
+    for (int i = 9; i > 0; --i) std::swap(digits[i], digits[random.range(0, i)]);
+    for (int slot = 0; slot < 10; ++slot)
+        if (eng::Object* b = world().find(kDigitName + std::to_string(digits[slot])))
+            b->set_local_position({kSlotX[slot % 5], kSlotY[slot / 5], 0});
+    // The words: three different digits, drawn afresh.
+    for (int i = 9; i > 0; --i) std::swap(digits[i], digits[random.range(0, i)]);
+    std::string words;
+    for (int i = 0; i < kCodeLength; ++i) {
+        code[i] = digits[i];
+        words += (i ? ", " : "") + std::string(kWords[code[i]]);
+    }
+    if (eng::Object* text = world().find(kWordsName)) text->text()->value = words;
+    entered = 0;
+    show_progress();
 }
 
-void ParentalGate::on_every_frame() {
-    eng::place_root(object(), world().view());
-    held = hold_pressed() ? held + world().delta_time() : 0;
+void ParentalGate::digit_tapped(int digit) {
+    if (digit != code[entered]) {
+        ask_anew();
+        return;
+    }
+    ++entered;
     show_progress();
-    if (held < kHoldSeconds) return;
-    const std::string url = link;
-    close();
-    if (!world().platform().open_link(url)) eng::log().error("Could not open the link: " + url);
+    if (entered == kCodeLength) pass();
 }
 
 void ParentalGate::show_progress() {
-    eng::Object* bar = world().find("parental_gate_bar");
-    if (!bar) return;
-    const float width = kBarWidth * std::min(1.0f, held / kHoldSeconds);
-    bar->sprite()->visible = width > 0.05f;
-    bar->sprite()->size = eng::Vec2{width, kBarHeight};
-    bar->set_local_position({-kBarWidth / 2 + width / 2, -1.4f, 0});
+    for (int i = 0; i < kCodeLength; ++i)
+        if (eng::Object* dot = world().find(dot_name(i))) dot->sprite()->tint = i < entered ? kDotDone : kDotEmpty;
+}
+
+void ParentalGate::on_every_frame() { eng::place_root(object(), world().view()); }
+
+void ParentalGate::pass() {
+    const std::string url = link;
+    auto then = opened;
+    eng::World& w = world();
+    close();
+    if (!w.platform().open_link(url)) {
+        eng::log().error("Could not open the link: " + url);
+        return;
+    }
+    if (then) then();
 }
 
 void ParentalGate::close() { object().destroy(); }

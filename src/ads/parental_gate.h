@@ -1,8 +1,12 @@
-// A grown-up's gate before anything takes the child out of the app: the link opens only
-// after the hold button has been pressed for three seconds without a break. A child who
-// taps around closes it or lets go, and nothing opens.
+// A grown-up's gate before anything takes the child out of the app. It shows three number
+// words ("four, nine, two") to be tapped in that order on ten digit buttons laid out at
+// random: a child who cannot read them passes by chance once in a thousand tries at most,
+// and holding on, which toddlers do, taps nothing. A wrong digit starts over with new words
+// and a new layout. Its X (and Back) closes it; nothing opens then.
 #pragma once
 
+#include <array>
+#include <functional>
 #include <span>
 #include <string>
 
@@ -14,24 +18,31 @@ class World;
 
 class ParentalGate : public eng::Behaviour {
 public:
-    static constexpr float kHoldSeconds = 3;
+    static constexpr int kCodeLength = 3;
     static constexpr int kOrder = 180;
     static constexpr const char* kRootName = "parental_gate";
-    static constexpr const char* kHoldName = "parental_gate_hold";
     static constexpr const char* kCloseName = "parental_gate_close";
+    static constexpr const char* kWordsName = "parental_gate_words";
+    // The button of digit d is named kDigitName + d ("parental_gate_digit4").
+    static constexpr const char* kDigitName = "parental_gate_digit";
 
-    // Opens the gate over the scene for `link`; does nothing while a gate is already open.
-    static void open(eng::World& world, const std::string& link);
+    // Opens the gate over the scene for `link`; once a grown-up has passed it the link opens
+    // and then `opened` runs (if the link did open). Does nothing while a gate is open.
+    static void open(eng::World& world, const std::string& link, std::function<void()> opened = {});
 
     std::string link;
-    float held = 0;  // seconds the hold button has been pressed without a break
+    std::function<void()> opened;
+    std::array<int, kCodeLength> code{};  // the digits asked for, in order
+    int entered = 0;                      // how many of them have been tapped so far
 
     void on_every_frame() override;
     std::span<const eng::Method> methods() const override;
 
 private:
     void build();
-    void close();
-    bool hold_pressed() const;
+    void ask_anew();
+    void digit_tapped(int digit);
     void show_progress();
+    void pass();
+    void close();
 };

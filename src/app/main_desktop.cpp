@@ -39,10 +39,7 @@ int main(int argc, char** argv) {
     else settings = std::make_unique<eng::FileSettings>(dir + "/settings.txt");
 
     eng::PlatformServices platform;
-    platform.reachability_probe = [] {
-        return eng::network_reachable_desktop() ? eng::Reachability::local_network : eng::Reachability::not_reachable;
-    };
-    platform.open_link_hook = [&](const std::string& url) { return !cl->headless && eng::open_link_desktop(url); };
+    eng::use_desktop_services(platform, cl->headless);
 
     game::App app(cl->app, {settings.get(), audio.get(), &platform}, clips);
     eng::DesktopOptions shell;

@@ -56,8 +56,7 @@ int main() {
         g->audio = std::make_unique<eng::SilentAudio>(g->clips);
     }
     g->settings = std::make_unique<eng::WebSettings>("toytrain");
-    g->platform.reachability_probe = [] { return eng::network_web(); };
-    g->platform.open_link_hook = [](const std::string& url) { return eng::open_link_web(url); };
+    eng::use_web_services(g->platform);
 
     g->app = std::make_unique<game::App>(cl.app, game::AppServices{g->settings.get(), g->audio.get(), &g->platform},
                                          g->clips);

@@ -40,6 +40,14 @@ struct AdsWorld {
         sdk->close_full_screen();
         step();
     }
+    // A finger's tap on the named object, or at a world point.
+    void tap(const std::string& name) { tap_at(world().find(name)->position().xy()); }
+    void tap_at(eng::Vec2 at) {
+        driver.press(at);
+        step();
+        driver.release(at);
+        step();
+    }
     int lines_with(const std::string& text) const {
         int n = 0;
         for (auto& l : driver.log().lines())

@@ -204,7 +204,7 @@ TEST(AdsBanner, a_banner_that_failed_to_load_is_never_replaced) {
 
 // --- requests ---
 
-TEST(AdsRequests, every_request_says_game_and_asks_non_personalised_unless_consent_is_one) {
+TEST(AdsRequests, every_request_says_game_is_child_directed_and_asks_non_personalised_unless_consent_is_one) {
     struct Case {
         const char* name;
         std::optional<int> consent;
@@ -220,6 +220,7 @@ TEST(AdsRequests, every_request_says_game_and_asks_non_personalised_unless_conse
         ASSERT_EQ(w.sdk->requests.size(), 4u);  // interstitial, banner, rewarded, next interstitial
         for (auto& r : w.sdk->requests) {
             EXPECT_EQ(r.request.keywords, Strings{"game"});
+            EXPECT_TRUE(r.request.child_directed) << "consent or not: the players are children";
             const std::string* npa = r.request.extra("npa");
             EXPECT_EQ(npa != nullptr, c.npa);
             if (npa) {

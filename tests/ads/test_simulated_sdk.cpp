@@ -95,6 +95,9 @@ TEST(SimulatedAds, an_interstitial_covers_the_screen_until_its_close_button_is_t
     EXPECT_EQ(w.find("ads_sim_full_screen"), nullptr);
     EXPECT_TRUE(w.driver.log().contains("HandleInterstitialClosed event received"));
     EXPECT_EQ(w.sdk->requests_of(AdKind::interstitial).back().unit_id, "B");
+    // Each request in the log, as the network would be told it (no consent stored here).
+    EXPECT_TRUE(w.driver.log().contains(
+        "Simulated ads: interstitial request for B: child-directed, non-personalised (npa=1), keyword game"));
 }
 
 TEST(SimulatedAds, a_rewarded_advert_rewards_after_its_countdown_and_closing_early_rewards_nothing) {
@@ -167,7 +170,18 @@ TEST(RatingPrompt, shows_after_an_event_and_keeps_its_answers_in_the_store) {
          {{count, false}, {ask, true}, {[](Prompt& p) { p.later(); }, false}, {ask, false}, {count, false}, {ask, true}}},
         {"no thanks is for good",
          {{count, false}, {ask, true}, {[](Prompt& p) { p.no_thanks(); }, false}, {count, false}, {count, false}, {ask, false}}},
-        {"rated is for good", {{count, false}, {ask, true}, {[](Prompt& p) { p.rate(); }, false}, {count, false}, {ask, false}}},
+        {"rated is for good once the store page opened",
+         {{count, false},
+          {ask, true},
+          {[](Prompt& p) {
+               p.rate_in_store = [](std::function<void()> rated) { rated(); };
+               p.rate();
+           },
+           false},
+          {count, false},
+          {ask, false}}},
+        {"rate without the store page is later",
+         {{count, false}, {ask, true}, {[](Prompt& p) { p.rate(); }, false}, {ask, false}, {count, false}, {ask, true}}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -200,7 +214,8 @@ TEST(RatingPrompt, its_buttons_close_it) {
         d.release(at);
         d.step(2);
         EXPECT_EQ(d.world().find("rating_prompt"), nullptr);
-        EXPECT_EQ(d.settings().get(eng::SimulatedRatingPrompt::kDoneKey), std::string(button) == "rating_prompt_later" ? 0 : 1);
+        // Rate with no store page to open (no gate, no link here) counts as Later.
+        EXPECT_EQ(d.settings().get(eng::SimulatedRatingPrompt::kDoneKey), std::string(button) == "rating_prompt_no" ? 1 : 0);
     }
 }
 

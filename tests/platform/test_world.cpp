@@ -209,6 +209,47 @@ TEST_F(WorldTest, button_taps_only_while_enabled_and_only_when_released_on_it) {
     EXPECT_EQ(tap({0, 0}, {0, 0}), 0);
 }
 
+// Back taps the close button of the topmost overlay (highest order, then newest) that is
+// enabled and shown; the scene below hears of Back only when no overlay took it.
+TEST_F(WorldTest, back_taps_the_topmost_close_button_before_the_scene_sees_it) {
+    for (const char* name : {"low", "high", "high_newer", "hidden", "disabled"}) world.create(name).add<Recorder>();
+    auto closer = [&](const char* name, int order) -> Object& {
+        Object& b = box(std::string(name) + "_x", {0, 0, 0}, order);
+        b.add_button() = {true, name, "ping", false, true};
+        return b;
+    };
+    closer("low", 150);
+    closer("high", 180);
+    closer("high_newer", 180);
+    closer("hidden", 190).set_active(false);
+    closer("disabled", 200).button()->enabled = false;
+    box("plain_button", {0, 0, 0}, 300).add_button() = {true, "low", "ping", false};  // not a closer
+    int scene_backs = 0;
+    world.on_back = [&] { ++scene_backs; };
+    world.frame(0.1f);
+
+    auto back = [&] {
+        calls.clear();
+        world.back_key();
+        world.frame(0.1f);
+        std::vector<std::string> pings;
+        for (auto& c : calls)
+            if (c.find(".ping") != std::string::npos) pings.push_back(c);
+        return pings;
+    };
+    EXPECT_EQ(back(), std::vector<std::string>{"high_newer.ping"});
+    EXPECT_FALSE(world.back_went_down());
+    world.find("high_newer_x")->destroy();
+    EXPECT_EQ(back(), std::vector<std::string>{"high.ping"});
+    world.find("high_x")->destroy();
+    world.find("low_x")->destroy();
+    EXPECT_TRUE(back().empty());
+    EXPECT_TRUE(world.back_went_down());
+    EXPECT_EQ(scene_backs, 1);
+    world.frame(0.1f);
+    EXPECT_FALSE(world.back_went_down()) << "only in the frame it went down";
+}
+
 TEST_F(WorldTest, reparenting_keeps_the_world_position) {
     Object& parent = world.create("p");
     parent.set_local_position({2, 1, 3});

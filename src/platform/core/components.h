@@ -124,6 +124,9 @@ struct Button {
     std::string target;
     std::string method;
     bool pressed = false;  // drawn darker while the finger is on it
+    // An overlay's close button: Back taps the topmost of these instead of reaching the
+    // scene below.
+    bool closes_on_back = false;
 };
 
 struct Text {

@@ -411,7 +411,25 @@ void World::pointer_released(Vec2 px) {
     button->pressed = false;
     if (!was_pressed || !button->enabled || !target->collider()) return;
     if (!target->collider()->contains(*target, screen_to_world(px))) return;  // slid off: no tap
-    if (Object* receiver = find(button->target)) receiver->send(button->method);
+    tap(*button);
+}
+
+void World::tap(const Button& button) {
+    if (Object* receiver = find(button.target)) receiver->send(button.method);
+}
+
+// The close button Back stands for: enabled, live and tappable, on the topmost overlay
+// (highest sorting order, then newest).
+Object* World::back_closer() const {
+    Object* best = nullptr;
+    int best_order = 0;
+    for (auto& up : objects_) {
+        Object& o = *up;
+        if (o.destroyed_ || !o.active_in_hierarchy() || !o.collider() || !o.button()) continue;
+        if (!o.button()->closes_on_back || !o.button()->enabled) continue;
+        if (!best || sorting_order(o) >= best_order) best = &o, best_order = sorting_order(o);
+    }
+    return best;
 }
 
 void World::route_pointer() {
@@ -436,8 +454,13 @@ void World::route_pointer() {
             for_each_live_behaviour(*target, [](Behaviour& b) { b.on_pointer_drag(); });
     if (back_pending_) {
         back_pending_ = false;
-        back_went_down_ = true;
-        if (on_back) on_back();
+        // The topmost closable overlay takes Back first: the scene below does not see it.
+        if (Object* closer = back_closer()) {
+            tap(*closer->button());
+        } else {
+            back_went_down_ = true;
+            if (on_back) on_back();
+        }
     }
 }
 

@@ -99,7 +99,8 @@ public:
     void pointer_up(Vec2 screen_px);
     void back_key();
     // Back went down this frame: true from the pointer phase to the frame's end, for any
-    // behaviour's every-frame step (the exit dialog's, say).
+    // behaviour's every-frame step (the exit dialog's, say). Not when an overlay's close
+    // button (Button::closes_on_back) took it.
     bool back_went_down() const { return back_went_down_; }
     std::function<void()> on_back;  // the Back key, when no scene code took it
     Vec2 pointer_screen() const { return pointer_px_; }
@@ -165,6 +166,8 @@ private:
     Object* hit_test(Vec2 world) const;
     void pointer_pressed(Vec2 px);
     void pointer_released(Vec2 px);
+    void tap(const Button& button);
+    Object* back_closer() const;
 
     std::vector<std::unique_ptr<Object>> objects_;
     std::unordered_map<std::string, std::vector<Object*>> by_name_;

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "platform/core/shell.h"
+#include "platform/services/platform_services.h"
 
 namespace eng {
 
@@ -27,6 +28,11 @@ int run_desktop(ShellGame& game, const DesktopOptions& options);
 
 // Starts `xdg-open url` (no shell involved). Only http, https and mailto links are passed on.
 bool open_link_desktop(const std::string& url);
+
+// The desktop's platform services: network reachability, links through xdg-open (none in a
+// headless run, which must never start a browser) and the store's web page for store links
+// (the desktop cannot open a store app's own scheme).
+void use_desktop_services(PlatformServices& services, bool headless);
 
 // True when an interface other than loopback is up and carries a default route. Sends nothing.
 bool network_reachable_desktop();

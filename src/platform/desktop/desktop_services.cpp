@@ -56,6 +56,14 @@ bool open_link_desktop(const std::string& url) {
     return true;
 }
 
+void use_desktop_services(PlatformServices& services, bool headless) {
+    services.reachability_probe = [] {
+        return network_reachable_desktop() ? Reachability::local_network : Reachability::not_reachable;
+    };
+    services.open_link_hook = [headless](const std::string& url) { return !headless && open_link_desktop(url); };
+    services.store_links = PlatformServices::StoreLinks::web_page;
+}
+
 namespace detail {
 
 std::vector<std::string> default_route_interfaces(std::string_view ipv4_table, std::string_view ipv6_table) {

@@ -43,6 +43,9 @@ private:
 struct AdRequest {
     std::vector<std::string> keywords;
     std::vector<std::pair<std::string, std::string>> extras;
+    // The app is for children: the network must treat the request as child-directed (no
+    // personalised or interest-based adverts, no remarketing).
+    bool child_directed = false;
     // The value of an extra, or nullptr when the request does not carry it.
     const std::string* extra(const std::string& key) const {
         for (auto& [k, v] : extras)
@@ -60,6 +63,10 @@ public:
     }
     Builder& add_extra(std::string key, std::string value) {
         r_.extras.emplace_back(std::move(key), std::move(value));
+        return *this;
+    }
+    Builder& tag_for_child_directed_treatment(bool on) {
+        r_.child_directed = on;
         return *this;
     }
     AdRequest build() const { return r_; }

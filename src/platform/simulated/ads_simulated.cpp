@@ -193,6 +193,7 @@ std::optional<AdKind> QueuedAdsSdk::showing_kind() const {
 void QueuedAdsSdk::start_load(const std::shared_ptr<Ad>& ad, const AdRequest& request) {
     if (ad->state == AdState::destroyed || ad->state == AdState::showing) return;
     requests.push_back({ad->kind, ad->unit_id, request, now_});
+    request_made(requests.back());
     ad->state = AdState::loading;
     ++ad->loads;
     if (ad->kind == AdKind::banner) banners_changed();
@@ -302,6 +303,13 @@ constexpr float kBannerHeight = 0.8f;
 const char* const kBannerName = "ads_sim_banner";
 const char* const kFullScreenName = "ads_sim_full_screen";
 const char* const kCountdownName = "ads_sim_countdown";
+const char* const kPageCardName = "ads_sim_page_card";
+const char* const kPageBadgeName = "ads_sim_page_badge";
+const char* const kCloseName = "ads_sim_close";
+// The full-screen page fills the view on every shape, its "Ad" badge and its close button in
+// the corners: a close button at least a finger wide, always on the screen.
+constexpr float kPageMargin = 0.3f;
+constexpr float kCloseSize = 1.1f;
 
 const Color kInk{0.17f, 0.18f, 0.26f, 1};
 const Color kBadge{0.98f, 0.78f, 0.05f, 1};
@@ -343,7 +351,27 @@ void SimulatedAdsSdk::place_on_view(const DrawList& view) {
         banner->collider()->size = {v.width(), kBannerHeight};
         if (Object* badge = world_.find("ads_sim_banner_badge")) badge->set_local_position({-v.width() / 2 + 0.55f, 0, 0});
     }
-    if (Object* page = world_.find(kFullScreenName)) place_root(*page, v);
+    if (Object* page = world_.find(kFullScreenName)) lay_out_page(*page, v);
+}
+
+void SimulatedAdsSdk::lay_out_page(Object& page, const ViewRect& v) {
+    place_root(page, v);
+    const Vec2 inner{v.width() / 2 - kPageMargin, v.height() / 2 - kPageMargin};
+    if (Object* card = world_.find(kPageCardName)) card->sprite()->size = inner * 2;
+    if (Object* badge = world_.find(kPageBadgeName)) badge->set_local_position({-inner.x + 0.8f, inner.y - 0.6f, 0});
+    if (Object* close = world_.find(kCloseName))
+        close->set_local_position({inner.x - kCloseSize / 2 - 0.2f, inner.y - kCloseSize / 2 - 0.2f, 0});
+}
+
+// What a network would be told, where a developer can read it.
+void SimulatedAdsSdk::request_made(const AdRequestRecord& r) {
+    const char* kind = r.kind == AdKind::banner ? "banner" : r.kind == AdKind::interstitial ? "interstitial" : "rewarded";
+    std::string line = std::string("Simulated ads: ") + kind + " request for " + r.unit_id + ":";
+    line += r.request.child_directed ? " child-directed" : " not child-directed";
+    const std::string* npa = r.request.extra("npa");
+    line += npa && *npa == "1" ? ", non-personalised (npa=1)" : ", personalised";
+    for (const std::string& k : r.request.keywords) line += ", keyword " + k;
+    log().info(line);
 }
 
 void SimulatedAdsSdk::banners_changed() {
@@ -381,8 +409,8 @@ void SimulatedAdsSdk::build_full_screen(AdKind kind) {
     const int o = kFullScreenOrder;
     Object& page = panel_root(world_, kFullScreenName, o, true);
     page.sprite()->tint = {0.10f, 0.12f, 0.20f, 0.94f};
-    panel_sprite(world_, "ads_sim_page_card", &page, "panel", {0, -0.1f}, {8.4f, 4.6f}, o + 1);
-    Object& badge = panel_sprite(world_, "ads_sim_page_badge", &page, "panel", {-3.4f, 1.7f}, {1.0f, 0.6f}, o + 2, kBadge);
+    panel_sprite(world_, kPageCardName, &page, "panel", {0, 0}, {8.4f, 4.6f}, o + 1);
+    Object& badge = panel_sprite(world_, kPageBadgeName, &page, "panel", {-3.4f, 1.7f}, {1.0f, 0.6f}, o + 2, kBadge);
     panel_text(world_, "ads_sim_page_badge_text", &badge, "Ad", {0, -0.03f}, 0.36f, o + 3, kInk);
     const bool rewarded = kind == AdKind::rewarded;
     panel_text(world_, "ads_sim_page_title", &page, rewarded ? "Test advert - rewarded" : "Test advert - interstitial",
@@ -398,8 +426,9 @@ void SimulatedAdsSdk::build_full_screen(AdKind kind) {
     }
     panel_text(world_, "ads_sim_page_hint", &page, "Tap X to go back to the game.", {0, -1.85f}, 0.28f, o + 2,
                {0.45f, 0.47f, 0.55f, 1});
-    panel_button(world_, "ads_sim_close", &page, "X", {3.75f, 1.95f}, {0.8f, 0.8f}, o + 4, {0.91f, 0.28f, 0.33f, 1},
-                 [this] { close_full_screen(); });
+    TapCallback& close = panel_button(world_, kCloseName, &page, "X", {3.75f, 1.95f}, {kCloseSize, kCloseSize}, o + 4,
+                                      {0.91f, 0.28f, 0.33f, 1}, [this] { close_full_screen(); });
+    close.object().button()->closes_on_back = true;
     place_on_view({});
     update_countdown();
 }

@@ -23,6 +23,7 @@ namespace eng {
 
 class World;
 class Object;
+struct ViewRect;
 
 enum class AdKind { banner, interstitial, rewarded };
 
@@ -90,6 +91,7 @@ protected:
     virtual void full_screen_opened(AdKind) {}
     virtual void full_screen_ended() {}
     virtual void banners_changed() {}
+    virtual void request_made(const AdRequestRecord&) {}
 
     void post(double delay, std::function<void()> event);
     void finish_load(const std::shared_ptr<Ad>& ad, bool fill, const std::string& message);
@@ -193,10 +195,12 @@ protected:
     void full_screen_opened(AdKind kind) override;
     void full_screen_ended() override;
     void banners_changed() override;
+    void request_made(const AdRequestRecord& record) override;
 
 private:
     void build_banner();
     void build_full_screen(AdKind kind);
+    void lay_out_page(Object& page, const ViewRect& view);
     void update_countdown();
 
     World& world_;

@@ -37,10 +37,12 @@ void SimulatedRatingPrompt::show_if_conditions_met() {
 }
 
 void SimulatedRatingPrompt::rate() {
-    // A device's review sheet takes the stars in the app; nothing leaves the game here.
-    world_.settings().set(kDoneKey, 1);
-    log().info("Rating prompt: rated");
-    close();
+    later();
+    if (!rate_in_store) return;
+    rate_in_store([this] {
+        world_.settings().set(kDoneKey, 1);
+        log().info("Rating prompt: rated");
+    });
 }
 
 void SimulatedRatingPrompt::later() {
@@ -69,8 +71,9 @@ void SimulatedRatingPrompt::build() {
     const Color green{0.23f, 0.70f, 0.45f, 1}, grey{0.55f, 0.58f, 0.66f, 1};
     panel_button(world_, "rating_prompt_rate", &root, "Rate", {-2.5f, -1.35f}, {2.2f, 0.8f}, kOrder + 3, green,
                  [this] { rate(); });
-    panel_button(world_, "rating_prompt_later", &root, "Later", {0, -1.35f}, {2.2f, 0.8f}, kOrder + 3, grey,
-                 [this] { later(); });
+    TapCallback& later_button = panel_button(world_, "rating_prompt_later", &root, "Later", {0, -1.35f}, {2.2f, 0.8f},
+                                             kOrder + 3, grey, [this] { later(); });
+    later_button.object().button()->closes_on_back = true;
     panel_button(world_, "rating_prompt_no", &root, "No thanks", {2.5f, -1.35f}, {2.2f, 0.8f}, kOrder + 3, grey,
                  [this] { no_thanks(); });
     place_root(root, world_.view());

@@ -1,6 +1,8 @@
 // The rating prompt as this machine shows it: a dialog drawn over the scene.
 #pragma once
 
+#include <functional>
+
 #include "platform/services/rating_prompt.h"
 
 #include "platform/core/world.h"
@@ -9,8 +11,10 @@ namespace eng {
 
 // Desktop, web and tests: a friendly dialog over the scene. Its display conditions live in
 // the settings store under its own keys: shown once at least `kEventsBeforePrompt` events
-// have been counted, never again after "Rate" or "No thanks", and after "Later" only once
-// as many events again have been counted.
+// have been counted, never again once rated or after "No thanks", and after "Later" only
+// once as many events again have been counted. "Rate" leaves the game for the store's page,
+// so the game puts its parental gate in front (rate_in_store); until the page has opened it
+// counts as "Later", so a child's tap on the big green button costs the parents nothing.
 class SimulatedRatingPrompt : public RatingPrompt {
 public:
     static constexpr const char* kEventsKey = "RatingPrompt.Events";
@@ -29,7 +33,11 @@ public:
     int show_requests = 0;
     int times_shown = 0;
 
-    // The dialog's three answers (its buttons call them).
+    // What "Rate" does here: the game sends a grown-up to the store's page behind its gate
+    // and calls `rated` once the page has opened. Unset, Rate only closes the dialog.
+    std::function<void(std::function<void()> rated)> rate_in_store;
+
+    // The dialog's three answers (its buttons call them); Back is "Later".
     void rate();
     void later();
     void no_thanks();

@@ -36,6 +36,9 @@ WebStatus web_status();
 
 // window.open(url, "_blank", "noopener") for http, https and mailto links.
 bool open_link_web(const std::string& url);
+// The browser's platform services: navigator.onLine, links through window.open and the
+// store's web page for store links (a page cannot open a store app's own scheme).
+void use_web_services(PlatformServices& services);
 // navigator.onLine: the browser's word on whether any network is there.
 Reachability network_web();
 // The page's query string, "?a=1&b=2" (empty when there is none).

@@ -70,6 +70,12 @@ bool open_link_web(const std::string& url) {
     return true;
 }
 
+void use_web_services(PlatformServices& services) {
+    services.reachability_probe = [] { return network_web(); };
+    services.open_link_hook = [](const std::string& url) { return open_link_web(url); };
+    services.store_links = PlatformServices::StoreLinks::web_page;
+}
+
 Reachability network_web() { return js_online() ? Reachability::local_network : Reachability::not_reachable; }
 
 std::string page_query_string() { return take(js_query_string()); }
