@@ -204,7 +204,7 @@ def canvas_frame(name, draw):
 
 def glow_doc():
     doc = Doc(232, 232)
-    g = doc.rad_grad([(0, "#FFFFFF", 0.95), (0.55, "#FFFFFF", 0.6), (1, "#FFFFFF", 0)])
+    g = doc.rad_grad([(0, "#FFFBEA", 1), (0.6, "#FFF4C7", 0.85), (0.8, "#FFF4C7", 0.45), (1, "#FFF4C7", 0)])
     doc.add('<circle cx="116" cy="116" r="114" fill="url(#%s)"/>' % g)
     return doc
 

@@ -18,6 +18,7 @@
 #include "levels/collision_script.h"
 #include "levels/drag.h"
 #include "levels/scene1_train.h"
+#include "levels/scene3_bogie.h"
 #include "levels/scene4_trainfix.h"
 #include "levels/scene5_enginefix.h"
 #include "state/bg_sound_controller.h"
@@ -112,6 +113,12 @@ void register_behaviours(eng::Registry& r) {
     r.add<scene4_trainfix>("scene4_trainfix", loading_overlay_fields<&scene4_trainfix::overlay>(),
                            joined({train_parts, train_slots,
                                    {"pick", "new", "next", "wakeup_stars", "end_scene", "scene4_trainfix"}}));
+
+    const auto wagon_parts = numbered("part", 1, 17);
+    std::vector<std::string> wagon_slots;
+    for (auto& p : wagon_parts) wagon_slots.push_back(p + "a");
+    r.add<scene3_bogie>("scene3_bogie", {},
+                        joined({wagon_parts, wagon_slots, {"pick", "new", "next", "wakeup_stars", "end_scene"}}));
 
     r.add<ButtonEffect>("ButtonEffect");
     r.add<ArrowEffect>("ArrowEffect");

@@ -4,9 +4,11 @@
 #include "platform/core/world.h"
 #include "state/game_manager.h"
 
-void dress_in_train_colour(eng::World& world, std::span<const Dressing> rows) {
-    const GameManager& game = GameManager::Instance();
-    const bool flags[4] = {game.yellow, game.green, game.black, game.red};
+void dress_in_colour(eng::World& world, Model model, std::span<const Dressing> rows) {
+    const GameManager& g = GameManager::Instance();
+    const bool train[4] = {g.yellow, g.green, g.black, g.red};
+    const bool bogie[4] = {g.yellow_bogie, g.green_bogie, g.black_bogie, g.red_bogie};
+    const bool* flags = model == Model::train ? train : bogie;
     for (int colour = 0; colour < 4; ++colour) {
         if (!flags[colour]) continue;
         for (const Dressing& d : rows)

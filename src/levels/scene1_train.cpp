@@ -4,6 +4,7 @@
 
 #include "ads/mob_ads_network.h"
 #include "levels/drag.h"
+#include "levels/level_end.h"
 #include "platform/core/components.h"
 #include "platform/core/tween.h"
 #include "platform/core/world.h"
@@ -50,13 +51,6 @@ const Choice kChoices[] = {
     {&GameManager::red, "red", {"green", "yellow", "black"}, true, 7.33f},
 };
 
-void play_particles(Object* o) {
-    if (o && o->particles()) o->particles()->play(*o);
-}
-void play_audio(Object* o) {
-    if (o && o->audio()) o->audio()->play(*o);
-}
-
 }  // namespace
 
 std::span<const eng::Method> scene1_train::methods() const {
@@ -80,8 +74,7 @@ void scene1_train::on_every_frame() {
     if (Object* delivered = find("delivered"); delivered && delivered->child_count() == kPieces && !check_all) {
         world().tweens().move(find("next"), {.x = 3.39f, .y = -1.98f}).time(1).ease(Ease::easeInOutElastic).local()
             .then(&object(), "track");
-        play_particles(find("wakeup_stars"));
-        play_audio(find("end_scene"));
+        celebrate_level_end(world());
         check_all = true;
     }
     overlay.every_frame(world(), [this] {

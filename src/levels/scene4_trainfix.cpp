@@ -1,29 +1,19 @@
 #include "levels/scene4_trainfix.h"
 
 #include "ads/mob_ads_network.h"
-#include "levels/colour_dressing.h"
 #include "levels/drag.h"
-#include "platform/core/components.h"
-#include "platform/base/log.h"
-#include "platform/core/tween.h"
 #include "platform/core/world.h"
 #include "state/game_manager.h"
 #include "state/scene_list.h"
 
-using eng::Ease;
 using eng::Object;
 
 namespace {
 
-constexpr int kPartCount = 18;
-constexpr float kTrayInX = 0, kTrayOutX = 8.26f, kTrayY = -1.02f;
-constexpr eng::Vec3 kOnTray{8.26f, 1.05f, 0};
-
 // The part brought in for each value of the step counter.
-const char* const kOrder[kPartCount] = {"part1",  "part2",  "part3",   "part4",   "part5",   "part6",
-                                        "part7",  "part8",  "part9",   "part10",  "part11",  "part12",
-                                        "part13", "common1", "common2", "common3", "common4", "common5"};
-const char* part_for(int n) { return n >= 0 && n < kPartCount ? kOrder[n] : nullptr; }
+const char* const kOrder[] = {"part1",  "part2",   "part3",   "part4",   "part5",   "part6",
+                              "part7",  "part8",   "part9",   "part10",  "part11",  "part12",
+                              "part13", "common1", "common2", "common3", "common4", "common5"};
 
 // One column per colour (yellow, green, black, red); rows in the order they are dressed.
 // A null frame leaves the scene's own frame (the yellow train's common parts).
@@ -56,74 +46,28 @@ const Dressing kDressing[] = {
     {"common5a", {nullptr, "red7", "red7", "red7"}},
 };
 
+const TrayLevelVariant kTrainFix{&GameManager::pick_parts, kOrder, [](Object& p) { p.add<s4_drag>(); },
+                                 Model::train, kDressing, "end here with next..", {4.16f, -2.62f},
+                                 scenes::engine_fix};
+
 }  // namespace
 
-std::span<const eng::Method> scene4_trainfix::methods() const {
-    static const eng::Method table[] = {
-        eng::method<&scene4_trainfix::go_back>("go_back"),
-        eng::method<&scene4_trainfix::drag_parts>("drag_parts"),
-        eng::method<&scene4_trainfix::pick1>("pick1"),
-        eng::method<&scene4_trainfix::drag_again>("drag_again"),
-        eng::method<&scene4_trainfix::next>("next"),
-    };
-    return table;
-}
+scene4_trainfix::scene4_trainfix() : TrayLevel(kTrainFix) {}
 
 void scene4_trainfix::on_first_frame() {
-    GameManager::Instance().pick_parts = 0;
-    check_all = false;
+    set_up();
     // This level shows the banner before it marks the overlay as running.
     overlay.show_root();
     overlay.show_banner();
     overlay.start();
     overlay.reset_bar();
-    dress_in_train_colour(world(), kDressing);
-    load_onto_tray("part1");
-}
-
-void scene4_trainfix::load_onto_tray(const char* part) {
-    Object* p = find(part);
-    if (!p) return;
-    p->set_local_position(kOnTray);
-    p->set_parent(find("pick"), true);
-}
-
-void scene4_trainfix::slide_tray(float x, float delay, const char* completion) {
-    world().tweens().move(find("pick"), {.x = x, .y = kTrayY}).time(1).delay(delay).ease(Ease::linear).local()
-        .then(&object(), completion);
+    dress_and_load_first_part();
 }
 
 void scene4_trainfix::on_every_frame() {
-    if (Object* placed = find("new"); placed && placed->child_count() == kPartCount && !check_all) {
-        eng::log().debug("end here with next..");
-        world().tweens().move(find("next"), {.x = 4.16f, .y = -2.62f}).time(1).ease(Ease::linear).local();
-        if (Object* stars = find("wakeup_stars"); stars && stars->particles()) stars->particles()->play(*stars);
-        if (Object* end = find("end_scene"); end && end->audio()) end->audio()->play(*end);
-        check_all = true;
-    }
+    TrayLevel::on_every_frame();
     overlay.every_frame(world(), [this] {
         if (MobAdsNetwork* ads = ads_manager()) ads->HideBanner();
-        slide_tray(kTrayInX, 0, "drag_parts");
+        bring_first_part();
     });
 }
-
-void scene4_trainfix::drag_parts() {
-    if (Object* p = find("part1")) p->add<s4_drag>();
-}
-
-void scene4_trainfix::go_back() { slide_tray(kTrayOutX, 0.2f, "pick1"); }
-
-void scene4_trainfix::pick1() {
-    const int n = GameManager::Instance().pick_parts;
-    if (n < 1 || n > kPartCount - 1) return;
-    load_onto_tray(part_for(n));
-    slide_tray(kTrayInX, 0, "drag_again");
-}
-
-void scene4_trainfix::drag_again() {
-    const int n = GameManager::Instance().pick_parts;
-    if (n < 1 || n > kPartCount - 1) return;
-    if (Object* p = find(part_for(n))) p->add<s4_drag>();
-}
-
-void scene4_trainfix::next() { world().load_scene(scenes::engine_fix); }

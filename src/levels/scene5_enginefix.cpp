@@ -4,6 +4,7 @@
 
 #include "levels/colour_dressing.h"
 #include "levels/drag.h"
+#include "levels/level_end.h"
 #include "platform/core/components.h"
 #include "platform/base/log.h"
 #include "platform/core/tween.h"
@@ -60,7 +61,7 @@ void scene5_enginefix::on_first_frame() {
         world().tweens().rotate(g, -1440).time(5).ease(Ease::linear).loop(eng::Loop::loop);
         world().tweens().resume_all(g);
     }
-    dress_in_train_colour(world(), kDressing);
+    dress_in_colour(world(), Model::train, kDressing);
     send_to_offer_spot("common1", "drag_parts");
 }
 
@@ -111,8 +112,7 @@ void scene5_enginefix::on_every_frame() {
     Object* placed = find("new");
     if (!placed || placed->child_count() != kPartCount || all) return;
     world().tweens().move(find("next"), {.x = 4.16f, .y = -2.34f}).time(1).ease(Ease::linear).local();
-    if (Object* stars = find("wakeup_stars"); stars && stars->particles()) stars->particles()->play(*stars);
-    if (Object* end = find("end_scene"); end && end->audio()) end->audio()->play(*end);
+    celebrate_level_end(world());
     all = true;
 }
 

@@ -1,0 +1,43 @@
+#include "levels/scene3_bogie.h"
+
+#include "levels/drag.h"
+#include "state/game_manager.h"
+#include "state/scene_list.h"
+
+namespace {
+
+// The part brought in for each value of the step counter: part n + 1 after n placements.
+const char* const kOrder[] = {"part1",  "part2",  "part3",  "part4",  "part5",  "part6",
+                              "part7",  "part8",  "part9",  "part10", "part11", "part12",
+                              "part13", "part14", "part15", "part16", "part17"};
+
+// One column per colour (yellow, green, black, red); rows in the order they are dressed.
+// The body, the roof and the four doors; every other part looks the same in every colour.
+const Dressing kDressing[] = {
+    {"part2", {"yellow", "green", "black", "red"}},
+    {"part3", {"yellow_top", "green_top", "black_top", "red_top"}},
+    {"part8", {"yellow_door", "green_door", "black_door", "red_door"}},
+    {"part9", {"yellow_door", "green_door", "black_door", "red_door"}},
+    {"part10", {"yellow_door", "green_door", "black_door", "red_door"}},
+    {"part11", {"yellow_door", "green_door", "black_door", "red_door"}},
+    {"part2a", {"yellow", "green", "black", "red"}},
+    {"part3a", {"yellow_top", "green_top", "black_top", "red_top"}},
+    {"part8a", {"yellow_door", "green_door", "black_door", "red_door"}},
+    {"part9a", {"yellow_door", "green_door", "black_door", "red_door"}},
+    {"part10a", {"yellow_door", "green_door", "black_door", "red_door"}},
+    {"part11a", {"yellow_door", "green_door", "black_door", "red_door"}},
+};
+
+const TrayLevelVariant kBogieBuild{&GameManager::pick, kOrder, [](eng::Object& p) { p.add<s3_drag>(); },
+                                   Model::bogie, kDressing, "end with next", {3.87f, -2.55f},
+                                   scenes::finale};
+
+}  // namespace
+
+scene3_bogie::scene3_bogie() : TrayLevel(kBogieBuild) {}
+
+void scene3_bogie::on_first_frame() {
+    set_up();
+    dress_and_load_first_part();
+    bring_first_part();
+}

@@ -1,0 +1,89 @@
+#include "levels/tray_level.h"
+
+#include "levels/level_end.h"
+#include "platform/base/log.h"
+#include "platform/core/components.h"
+#include "platform/core/tween.h"
+#include "platform/core/world.h"
+#include "state/game_manager.h"
+
+using eng::Ease;
+using eng::Object;
+
+namespace {
+constexpr float kTrayInX = 0, kTrayOutX = 8.26f, kTrayY = -1.02f;
+constexpr eng::Vec3 kOnTray{8.26f, 1.05f, 0};  // 2.07 above the tray while it waits outside
+}  // namespace
+
+std::span<const eng::Method> TrayLevel::methods() const {
+    static const eng::Method table[] = {
+        eng::method<&TrayLevel::go_back>("go_back"),
+        eng::method<&TrayLevel::drag_parts>("drag_parts"),
+        eng::method<&TrayLevel::pick1>("pick1"),
+        eng::method<&TrayLevel::drag_again>("drag_again"),
+        eng::method<&TrayLevel::next>("next"),
+    };
+    return table;
+}
+
+void TrayLevel::set_up() {
+    GameManager::Instance().*variant_.counter = 0;
+    check_all = false;
+}
+
+void TrayLevel::bring_first_part() { slide_tray(kTrayInX, 0, "drag_parts"); }
+
+void TrayLevel::dress_and_load_first_part() {
+    dress_in_colour(world(), variant_.model, variant_.dressing);
+    load_onto_tray(variant_.order.front());
+}
+
+const char* TrayLevel::part_for(int n) const {
+    return n >= 0 && n < static_cast<int>(variant_.order.size()) ? variant_.order[n] : nullptr;
+}
+
+void TrayLevel::load_onto_tray(const char* part) {
+    Object* p = find(part);
+    if (!p) return;
+    p->set_local_position(kOnTray);
+    p->set_parent(find("pick"), true);
+}
+
+void TrayLevel::slide_tray(float x, float delay, const char* completion) {
+    world().tweens().move(find("pick"), {.x = x, .y = kTrayY}).time(1).delay(delay).ease(Ease::linear).local()
+        .then(&object(), completion);
+}
+
+void TrayLevel::make_draggable(const char* part) {
+    if (Object* p = part ? find(part) : nullptr) variant_.make_draggable(*p);
+}
+
+void TrayLevel::drag_parts() { make_draggable(variant_.order.front()); }
+
+void TrayLevel::go_back() { slide_tray(kTrayOutX, 0.2f, "pick1"); }
+
+// Counter values 1 up to the last part bring the next part; any other value (after the last
+// part) leaves the tray out, empty.
+void TrayLevel::pick1() {
+    const int n = GameManager::Instance().*variant_.counter;
+    if (n < 1 || !part_for(n)) return;
+    load_onto_tray(part_for(n));
+    slide_tray(kTrayInX, 0, "drag_again");
+}
+
+void TrayLevel::drag_again() {
+    const int n = GameManager::Instance().*variant_.counter;
+    if (n >= 1) make_draggable(part_for(n));
+}
+
+void TrayLevel::on_every_frame() {
+    Object* placed = find("new");
+    if (!placed || placed->child_count() != static_cast<int>(variant_.order.size()) || check_all) return;
+    eng::log().debug(variant_.end_line);
+    world().tweens().move(find("next"), {.x = variant_.next_at.x, .y = variant_.next_at.y}).time(1)
+        .ease(Ease::linear).local();
+    celebrate_level_end(world());
+    check_all = true;
+}
+
+void TrayLevel::next() { world().load_scene(variant_.next_scene); }

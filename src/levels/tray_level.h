@@ -1,0 +1,58 @@
+// The tray cycle of the two build levels (the bogie build level and the train fix level):
+// the tray "pick" slides in with one part, the child drags it onto its place on the model,
+// the tray slides out and comes back with the next part, chosen by the level's step counter.
+// One mechanism; each level is a TrayLevelVariant of data next to its controller.
+#pragma once
+
+#include <span>
+
+#include "levels/colour_dressing.h"
+#include "platform/base/math.h"
+#include "platform/core/behaviour.h"
+
+class GameManager;
+
+struct TrayLevelVariant {
+    int GameManager::*counter;              // raised by the snap-in each time a part goes in
+    std::span<const char* const> order;     // the part brought in for each counter value
+    void (*make_draggable)(eng::Object& part);
+    Model model;                            // whose colour flags dress the model
+    std::span<const Dressing> dressing;
+    const char* end_line;                   // debug line of the end sequence
+    eng::Vec2 next_at;                      // where "next" slides to, local
+    int next_scene;
+};
+
+class TrayLevel : public eng::Behaviour {
+    bool check_all = false;  // the end sequence has run
+
+public:
+    // The per-frame end check: once "new" holds every part.
+    void on_every_frame() override;
+    std::span<const eng::Method> methods() const override;
+
+    // After a part has snapped in: the tray goes out for the next one.
+    void go_back();
+
+protected:
+    explicit TrayLevel(const TrayLevelVariant& variant) : variant_(variant) {}
+    // First frame: the step counter back to 0 and the end not yet run.
+    void set_up();
+    // Then the model in the chosen colour, and the first part onto the tray (still outside).
+    void dress_and_load_first_part();
+    // The tray's first move in; the first part becomes draggable when it has arrived.
+    void bring_first_part();
+
+private:
+    void drag_parts();
+    void pick1();
+    void drag_again();
+    void next();
+
+    const char* part_for(int n) const;
+    void load_onto_tray(const char* part);
+    void slide_tray(float x, float delay, const char* completion);
+    void make_draggable(const char* part);
+
+    const TrayLevelVariant& variant_;
+};
