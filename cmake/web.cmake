@@ -1,5 +1,6 @@
 # The browser target: toytrain.js + .wasm + .data next to web/index.html, in
-# TOYTRAIN_WEB_OUTPUT_DIR. Included from the top level under if(EMSCRIPTEN).
+# TOYTRAIN_WEB_OUTPUT_DIR, then the service worker and the compressed copies made from all of
+# it. Included from the top level under if(EMSCRIPTEN).
 set(TOYTRAIN_WEB_OUTPUT_DIR "${CMAKE_BINARY_DIR}/site" CACHE PATH "Folder the page is written to")
 set(TOYTRAIN_WEB_DIR ${CMAKE_CURRENT_SOURCE_DIR}/src/platform/web)
 
@@ -44,8 +45,19 @@ set_property(TARGET toytrain_web APPEND PROPERTY LINK_DEPENDS
 
 # The page itself: copied on every build so an edited index.html needs no relink.
 file(GLOB TOYTRAIN_WEB_STATIC CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/web/*)
+list(FILTER TOYTRAIN_WEB_STATIC EXCLUDE REGEX "\\.in$")  # templates: see below
 add_custom_target(toytrain_web_page ALL
     COMMAND ${CMAKE_COMMAND} -E make_directory ${TOYTRAIN_WEB_OUTPUT_DIR}
     COMMAND ${CMAKE_COMMAND} -E copy_if_different ${TOYTRAIN_WEB_STATIC} ${TOYTRAIN_WEB_OUTPUT_DIR}
     DEPENDS ${TOYTRAIN_WEB_STATIC}
     COMMENT "Copying the web page")
+
+# Last, from whatever the steps above wrote: sw.js (from web/sw.js.in) lists the build's files
+# with their digests, and NAME.br / NAME.gz copies are brought up to date. Runs on every build;
+# it only recompresses what changed.
+add_custom_target(toytrain_web_finish ALL
+    COMMAND python3 ${CMAKE_CURRENT_SOURCE_DIR}/scripts/finish-web.py
+        ${TOYTRAIN_WEB_OUTPUT_DIR} ${CMAKE_CURRENT_SOURCE_DIR}/web/sw.js.in
+    COMMENT "Service worker and compressed copies"
+    VERBATIM)
+add_dependencies(toytrain_web_finish toytrain_web toytrain_web_page)

@@ -1,5 +1,6 @@
 #!/usr/bin/env bash
-# Builds the browser version into build/web: index.html, toytrain.js, .wasm and .data.
+# Builds the browser version into build/web: index.html, toytrain.js, .wasm and .data, the
+# manifest and icons, the service worker (sw.js) and .br / .gz copies of what compresses.
 #   scripts/build-web.sh            optimised build (-O2)
 #   BUILD_TYPE=Debug scripts/build-web.sh
 # Needs Debian's emscripten (apt-get install emscripten).
@@ -10,6 +11,7 @@ tree="$root/build/web-cmake"
 type="${BUILD_TYPE:-Release}"
 
 command -v emcmake >/dev/null || { echo "build-web: emcmake not found: apt-get install emscripten" >&2; exit 1; }
+command -v brotli >/dev/null || { echo "build-web: brotli not found: apt-get install brotli" >&2; exit 1; }
 # Debian's emcc finds its JS tools (acorn and friends) through NODE_PATH.
 export NODE_PATH="${NODE_PATH:-/usr/share/nodejs}"
 
@@ -20,8 +22,10 @@ emcmake cmake -S "$root" -B "$tree" -DCMAKE_BUILD_TYPE="$type" \
 cmake --build "$tree" -j "$(nproc)"
 
 echo "build-web: the page is in $out"
-for f in index.html toytrain.js toytrain.wasm toytrain.data; do
+size() { [ -f "$1" ] && stat -c %s "$1" || echo -; }
+printf '  %-22s %9s %9s %9s\n' file bytes brotli gzip
+for f in index.html toytrain.js toytrain.wasm toytrain.data manifest.webmanifest sw.js; do
     [ -f "$out/$f" ] || { echo "build-web: $out/$f is missing" >&2; exit 1; }
-    printf '  %-14s %8s bytes\n' "$f" "$(stat -c %s "$out/$f")"
+    printf '  %-22s %9s %9s %9s\n' "$f" "$(size "$out/$f")" "$(size "$out/$f.br")" "$(size "$out/$f.gz")"
 done
 echo "build-web: serve it with scripts/serve-web.sh"

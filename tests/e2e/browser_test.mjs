@@ -1,13 +1,17 @@
 // The web build played in headless Chromium: loads the engine fix level from the page address,
 // drags its first part onto its slot with a finger (phone, devicePixelRatio 3) and with the
 // mouse (desktop), and checks what the game says through Module.toytrainQuery and its log.
+// Then the page as an app: served compressed, installable, started offline, updated whole.
 // Usage: node browser_test.mjs   (expects build/web from scripts/build-web.sh)
 // Screenshots go to build/web-test/.
 import { spawn, execFileSync } from "node:child_process";
 import fs from "node:fs";
+import http from "node:http";
 import net from "node:net";
+import os from "node:os";
 import path from "node:path";
 import { fileURLToPath } from "node:url";
+import zlib from "node:zlib";
 import { chromium } from "playwright-core";
 
 const here = path.dirname(fileURLToPath(import.meta.url));
@@ -35,13 +39,14 @@ function freePort() {
   });
 }
 
-// scripts/serve-web.sh on a free loopback port; tries again if another process took the port.
-async function serve() {
+// scripts/serve-web.sh (serving dir) on a free loopback port; tries again if another process
+// took the port.
+async function serve(dir = site) {
   for (let attempt = 0; attempt < 5; attempt++) {
     const port = await freePort();
-    const server = spawn(path.join(root, "scripts/serve-web.sh"), [], {
-      env: { ...process.env, PORT: String(port) },
-      stdio: ["ignore", "ignore", "pipe"],
+    const server = spawn(path.join(root, "scripts/serve-web.sh"), [dir], {
+      env: { ...process.env, PORT: String(port), SERVE_WEB_QUIET: "1" },
+      stdio: ["ignore", "ignore", "inherit"],
       detached: true,  // its own process group, so stopping it takes python with it
     });
     let exited = false;
@@ -113,12 +118,17 @@ class Game {
 
   screenshot(name) { return this.page.screenshot({ path: path.join(shots, name) }); }
 
+  // Loads the page (url) or loads it again (no url) and waits for the game to run.
+  async run(url) {
+    await (url ? this.page.goto(url) : this.page.reload());
+    if (!check(await this.until('document.body.dataset.state === "running"', SLOW), `${this.label}: the game runs`))
+      throw new Error(`${this.label}: the game did not start: ${JSON.stringify(this.problems)}`);
+  }
+
   // Loads the level and waits for the first part to rest on the tray, ready to be picked up:
   // the level attaches its drag behaviour when the part's move to the offer spot completes.
   async start(url) {
-    await this.page.goto(url);
-    if (!check(await this.until('document.body.dataset.state === "running"', SLOW), `${this.label}: the game runs`))
-      throw new Error(`${this.label}: the game did not start: ${JSON.stringify(this.problems)}`);
+    await this.run(url);
     check(await this.eval('getComputedStyle(document.getElementById("loading")).display === "none"'),
       `${this.label}: the loading screen is gone once the game runs`);
     const ready = `(() => {
@@ -272,19 +282,28 @@ async function delivery(browser, base) {
     viewport: { width: 844, height: 390 }, deviceScaleFactor: 3, isMobile: true, hasTouch: true,
   });
   const game = await Game.open(context, label);
-  await game.page.goto(`${base}?scene=4&colour=green&seed=3`);
-  if (!check(await game.until('document.body.dataset.state === "running"', SLOW), `${label}: the game runs`))
-    throw new Error(`${label}: the game did not start: ${JSON.stringify(game.problems)}`);
+  await game.run(`${base}?scene=4&colour=green&seed=3`);
   check((await game.state()).scene === 4, `${label}: ?scene=4 started the delivery level`);
-  // Offered: a green piece carries its drag behaviour beside its drop behaviour.
-  const offered = await game.until('Module.toytrainQuery("green2").behaviours >= 2', SLOW);
-  if (!check(offered, `${label}: the green pieces are offered`, await game.query("green2")))
-    throw new Error(`${label}: the level did not offer its pieces`);
+  await waitForGreenPieces(game);
   const dimmed = await game.query("red1");
   check(dimmed.behaviours === 1 && dimmed.sprite && dimmed.sprite.alpha === 0.5,
     `${label}: another colour's piece is dimmed and cannot be dragged`, dimmed);
   await game.screenshot("delivery-before.png");
+  await deliverGreenPiece(game);
+  await game.screenshot("delivery-after.png");
+  check(game.problems.length === 0, `${label}: no page errors`, game.problems);
+  await context.close();
+}
 
+// Offered: a green piece carries its drag behaviour beside its drop behaviour.
+async function waitForGreenPieces(game) {
+  const offered = await game.until('Module.toytrainQuery("green2").behaviours >= 2', SLOW);
+  if (!check(offered, `${game.label}: the green pieces are offered`, await game.query("green2")))
+    throw new Error(`${game.label}: the level did not offer its pieces`);
+}
+
+async function deliverGreenPiece(game) {
+  const label = game.label;
   const piece = await game.query("green2");
   const track = await game.query("touch_track");
   await game.touchHold(cssPoint(piece), { x: piece.css[0], y: track.css[1] }, 16);
@@ -297,9 +316,6 @@ async function delivery(browser, base) {
     `${label}: the piece rode to the delivery point and counts as delivered`, after);
   check((await game.query("delivered")).children === 1, `${label}: one piece delivered`);
   check((await game.log("debug")).includes("delivered"), `${label}: the delivery is logged`);
-  await game.screenshot("delivery-after.png");
-  check(game.problems.length === 0, `${label}: no page errors`, game.problems);
-  await context.close();
 }
 
 // The loading screen shows until the game draws; ?seconds ends the run with a goodbye. The
@@ -332,6 +348,192 @@ async function loadingAndEnd(browser, base) {
   await context.close();
 }
 
+// ---------------------------------------------------------------------------- the page as an app
+
+const PHONE = { viewport: { width: 844, height: 390 }, deviceScaleFactor: 3, isMobile: true, hasTouch: true };
+// The files a phone must receive compressed; the content is compressed only as far as it goes.
+const COMPRESSED = ["toytrain.js", "toytrain.wasm"];
+
+// One raw request (no decoding on the way), for the server's own answers.
+function get(url, headers = {}) {
+  return new Promise((resolve, reject) => {
+    const u = new URL(url);
+    const req = http.request({ host: u.hostname, port: u.port, path: u.pathname + u.search, headers }, (res) => {
+      const chunks = [];
+      res.on("data", (c) => chunks.push(c));
+      res.on("end", () => resolve({ status: res.statusCode, headers: res.headers, body: Buffer.concat(chunks) }));
+    });
+    req.on("error", reject);
+    req.end();
+  });
+}
+
+// What `./play --web` serves: each coding to a browser that asks for it, the file itself to one
+// that does not, the types browsers insist on, and nothing outside the page's folder.
+async function serving(base) {
+  const label = "serving";
+  const decode = { br: zlib.brotliDecompressSync, gzip: zlib.gunzipSync, none: (b) => b };
+  const cases = [  // Accept-Encoding, coding expected
+    ["br", "br"], ["gzip, deflate, br", "br"], ["gzip", "gzip"], ["br;q=0, gzip", "gzip"],
+    ["*", "br"], ["identity", "none"], [undefined, "none"], ["gzip;q=0, br;q=0", "none"],
+  ];
+  const types = { "toytrain.js": "text/javascript", "toytrain.wasm": "application/wasm",
+    "toytrain.data": "application/octet-stream", "manifest.webmanifest": "application/manifest+json" };
+  for (const [name, type] of Object.entries(types)) {
+    const file = fs.readFileSync(path.join(site, name));
+    for (const [accept, coding] of cases) {
+      if (coding !== "none" && !fs.existsSync(path.join(site, name + (coding === "br" ? ".br" : ".gz")))) continue;
+      const r = await get(base + name, accept === undefined ? {} : { "accept-encoding": accept });
+      const got = r.headers["content-encoding"] || "none";
+      const same = r.status === 200 && got === coding && decode[got](r.body).equals(file);
+      check(same && r.headers["content-type"].startsWith(type) && /accept-encoding/i.test(r.headers.vary || ""),
+        `${label}: ${name} to "${accept ?? "(no Accept-Encoding)"}" goes out as ${coding}, whole, typed, Vary`,
+        { status: r.status, got, type: r.headers["content-type"], vary: r.headers.vary, bytes: r.body.length });
+    }
+  }
+  for (const name of COMPRESSED)
+    check(fs.existsSync(path.join(site, name + ".br")) && fs.existsSync(path.join(site, name + ".gz")),
+      `${label}: the build wrote ${name}.br and ${name}.gz`);
+  const outside = ["/../README.md", "/%2e%2e/README.md", "/..%2fREADME.md", "/..%5cREADME.md", "/.git/HEAD",
+    "/%00", "/%ff", "//etc/passwd", "/nothing-here.js"];
+  for (const p of outside) {
+    const r = await get(base.replace(/\/$/, "") + p);
+    check(r.status === 404 && !r.body.includes("Toy Train"), `${label}: ${p} is not found`, r.status);
+  }
+}
+
+// A phone with the worker off: the script and the wasm arrive compressed (fewer bytes on the
+// wire than in the file) and the game plays from them.
+async function compressed(browser, base) {
+  const label = "compressed";
+  const context = await browser.newContext({ ...PHONE, serviceWorkers: "block" });
+  const game = await Game.open(context, label);
+  await game.start(`${base}?scene=8&colour=red&seed=3`);
+  const entries = await game.eval(`performance.getEntriesByType("resource").map((e) => ({
+    name: new URL(e.name).pathname.slice(1), transfer: e.transferSize, encoded: e.encodedBodySize, decoded: e.decodedBodySize }))`);
+  for (const name of COMPRESSED) {
+    const e = entries.find((x) => x.name === name);
+    const size = fs.statSync(path.join(site, name)).size;
+    check(e && e.decoded === size && e.transfer > 0 && e.transfer < size && e.encoded < size,
+      `${label}: ${name} arrived compressed`, e);
+  }
+  await game.touchDrag(cssPoint(await game.query("common1")), cssPoint(await game.query("common1a")));
+  await game.checkPlaced();
+  check(game.problems.length === 0, `${label}: no page errors`, game.problems);
+  await context.close();
+}
+
+const WORKER_READY = `navigator.serviceWorker.getRegistration().then((r) => !!r && !!r.active && r.active.state === "activated")`;
+const CACHES = "caches.keys().then((k) => k.filter((n) => n.startsWith('toytrain-')).sort())";
+
+// Put on a phone's home screen and played on a plane: the manifest names the app and its
+// icons, the worker is active after the first load, and with the network gone a reload starts
+// the game, which plays the delivery level's first drag by touch.
+async function offline(browser, base) {
+  const label = "offline";
+  const context = await browser.newContext(PHONE);
+  const game = await Game.open(context, label);
+  await game.run(`${base}?scene=4&colour=green&seed=3`);
+
+  const manifest = await game.eval(`fetch(document.querySelector('link[rel="manifest"]').href).then((r) => r.json())`);
+  check(manifest.name === "Toy Train Workshop" && manifest.short_name && manifest.short_name.length <= 12,
+    `${label}: the manifest names the game`, [manifest.name, manifest.short_name]);
+  check(manifest.display === "fullscreen" && manifest.orientation === "landscape" && manifest.start_url,
+    `${label}: the manifest asks for full screen, landscape`, manifest);
+  check([manifest.theme_color, manifest.background_color].every((c) => /^#[0-9a-f]{6}$/i.test(c || "")),
+    `${label}: the manifest has theme and background colours`);
+  const icons = await game.eval(`Promise.all(${JSON.stringify(manifest.icons)}.map((i) => new Promise((ok) => {
+    const img = new Image();
+    img.onload = () => ok({ ...i, width: img.naturalWidth, height: img.naturalHeight });
+    img.onerror = () => ok({ ...i, width: 0 });
+    img.src = new URL(i.src, ${JSON.stringify(base)}).href;
+  })))`);
+  for (const [size, purpose] of [[192, "any"], [512, "any"], [512, "maskable"]])
+    check(icons.some((i) => i.sizes === `${size}x${size}` && (i.purpose || "any").split(" ").includes(purpose) &&
+      i.width === size && i.height === size), `${label}: a ${purpose} icon of ${size} px loads at its size`, icons);
+
+  check(await game.until(WORKER_READY, SLOW), `${label}: the service worker is active after the first load`);
+  const kept = await game.eval(`${CACHES}.then((k) => k.length === 1 && caches.open(k[0])).then((c) => c && c.keys())
+    .then((r) => (r || []).map((q) => new URL(q.url).pathname.slice(1)))`);
+  check(["index.html", "toytrain.js", "toytrain.wasm", "toytrain.data"].every((f) => kept.includes(f)),
+    `${label}: one cache holds the page, script, wasm and content`, kept);
+
+  await context.setOffline(true);
+  await game.run();
+  const s = await game.state();
+  check(s.network === "none" && s.scene === 4 && (await game.eval("!!navigator.serviceWorker.controller")),
+    `${label}: with no network the reload started the delivery level from the worker`, s);
+  await waitForGreenPieces(game);
+  await deliverGreenPiece(game);
+  await game.screenshot("offline-delivered.png");
+  check(game.problems.length === 0, `${label}: no page errors`, game.problems);
+  await context.close();
+}
+
+// A new build reaches a page as a whole set, on the load after it is found. The served folder
+// is a copy of the build; "rebuilding" changes the page and the script and runs the build's last
+// step (scripts/finish-web.py) over the copy again. A half-copied deploy (a file that is not
+// the one the new worker lists) is refused and the old set plays on.
+async function update(browser) {
+  const label = "update";
+  const dir = fs.mkdtempSync(path.join(os.tmpdir(), "toytrain-site-"));
+  fs.cpSync(site, dir, { recursive: true, preserveTimestamps: true });
+  const server = await serve(dir);
+  const context = await browser.newContext({ viewport: { width: 640, height: 360 } });
+  try {
+    const game = await Game.open(context, label);
+    const builds = () => game.eval(`[document.querySelector('meta[name="toytrain-build"]')?.content ?? "1",
+      String(self.toytrainScriptBuild ?? "1")]`);
+    // Asks for an update check and reports how the new worker ends: installed or redundant.
+    const checkForUpdate = () => game.eval(`navigator.serviceWorker.getRegistration().then(async (r) => {
+      await r.update().catch(() => {});
+      const w = r.installing;
+      if (!w) return r.waiting ? "installed" : "none";
+      return new Promise((ok) => {
+        const seen = () => { if (w.state === "installed" || w.state === "redundant") ok(w.state); };
+        w.addEventListener("statechange", seen);
+        seen();
+      });
+    })`);
+    await game.run(`${server.url}?scene=8&seed=3`);
+    check(await game.until(WORKER_READY, SLOW), `${label}: the first build is kept`);
+    const first = await game.eval(CACHES);
+
+    const edit = (name, change) => {
+      const file = path.join(dir, name);
+      fs.writeFileSync(file, change(fs.readFileSync(file, "utf8")));
+    };
+    edit("index.html", (t) => t.replace("<title>", '<meta name="toytrain-build" content="2">\n<title>'));
+    edit("toytrain.js", (t) => t + '\nself.toytrainScriptBuild = "2";\n');
+    execFileSync("python3", [path.join(root, "scripts/finish-web.py"), dir, path.join(root, "web/sw.js.in")]);
+
+    // Half copied: the content on the server is not the file the new worker lists.
+    const data = path.join(dir, "toytrain.data");
+    const good = fs.readFileSync(data);
+    const { atime, mtime } = fs.statSync(data);
+    fs.appendFileSync(data, "half");
+    await game.run();
+    check(JSON.stringify(await builds()) === '["1","1"]', `${label}: the load after a rebuild still plays the first set`);
+    check((await checkForUpdate()) === "redundant", `${label}: a set that does not match its build is refused`);
+    check(JSON.stringify(await game.eval(CACHES)) === JSON.stringify(first), `${label}: and the first set stays alone`);
+
+    fs.writeFileSync(data, good);
+    fs.utimesSync(data, atime, mtime);
+    await game.run();
+    check(JSON.stringify(await builds()) === '["1","1"]', `${label}: while the new set downloads the page plays the old one whole`);
+    check((await checkForUpdate()) === "installed", `${label}: the new set is fetched and checked`);
+    await game.run();
+    check(JSON.stringify(await builds()) === '["2","2"]', `${label}: the next load plays the new page and script together`);
+    check(await game.until(`${CACHES}.then((k) => k.length === 1 && k[0] !== ${JSON.stringify(first[0])})`, 30_000),
+      `${label}: only the new set is kept`, await game.eval(CACHES));
+    check(game.problems.length === 0, `${label}: no page errors`, game.problems);
+  } finally {
+    await context.close();
+    server.stop();
+    fs.rmSync(dir, { recursive: true, force: true });
+  }
+}
+
 async function main() {
   for (const f of ["index.html", "toytrain.js", "toytrain.wasm", "toytrain.data"])
     if (!fs.existsSync(path.join(site, f))) throw new Error(`${path.join(site, f)} is missing: run scripts/build-web.sh`);
@@ -351,6 +553,10 @@ async function main() {
     await desktop(browser, server.url);
     await delivery(browser, server.url);
     await loadingAndEnd(browser, server.url);
+    await serving(server.url);
+    await compressed(browser, server.url);
+    await offline(browser, server.url);
+    await update(browser);
   } finally {
     await browser.close();
     server.stop();
