@@ -1,0 +1,86 @@
+// The game as `toytrain --headless --autoplay` runs it, with no --scene, on a fresh settings
+// store: from the logo through the privacy panel, the menu, the selection, the train's colour
+// and the three train levels back to the selection, and on through the wagon's padlock and
+// colour to scene 5, where the run ends with status 0 while scene 5 is not built. The log's
+// "scene N loaded" lines tell the way it took.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <optional>
+
+#include "frontend/exit_dialog.h"
+#include "frontend/logo.h"
+#include "frontend/mainmenu.h"
+#include "game/app.h"
+#include "platform/base/log.h"
+#include "platform/render/draw_list.h"
+#include "state/game_manager.h"
+
+namespace {
+
+struct Outcome {
+    std::vector<std::string> loaded;  // the "scene N loaded" lines
+    bool finished = false;
+    int status = -1;
+    bool train_flags[4]{}, bogie_flags[4]{};
+    int panel_keys = 0;
+};
+
+Outcome play(std::optional<game::Colour> colour, std::uint64_t seed) {
+    GameManager::reset_for_tests();
+    mainmenu::reset_for_tests();
+    ExitDialog::reset_for_tests();
+    Logo::reset_for_tests();
+    eng::LogCapture log;
+    eng::ClipLibrary clips;
+    std::string error;
+    clips.load_manifest(eng::Assets::default_content_dir() + "/sounds", error);
+    eng::MemorySettings settings;
+    eng::SilentAudio audio(clips);
+    eng::PlatformServices platform;
+    game::AppOptions o;
+    o.autoplay = true;
+    o.colour = colour;
+    o.seed = seed;
+    game::App app(o, {&settings, &audio, &platform}, clips);
+    eng::DrawList out;
+    for (int i = 0; i < 60 * 400 && app.frame(1.0f / 60, 1280, 720, out); ++i) {}
+    Outcome r;
+    for (const std::string& line : log.texts(eng::LogLevel::info))
+        if (line.rfind("scene ", 0) == 0 && line.find(" loaded") != std::string::npos) r.loaded.push_back(line);
+    r.finished = app.finished();
+    r.status = app.exit_status();
+    const GameManager& g = GameManager::Instance();
+    const bool train[4] = {g.yellow, g.green, g.black, g.red};
+    const bool bogie[4] = {g.yellow_bogie, g.green_bogie, g.black_bogie, g.red_bogie};
+    std::copy(train, train + 4, r.train_flags);
+    std::copy(bogie, bogie + 4, r.bogie_flags);
+    r.panel_keys = settings.get("PrivacyPanelShownOnce") + settings.get("ConsentSet");
+    return r;
+}
+
+TEST(FrontEndPath, autoplay_from_the_logo_through_the_train_path_to_the_wagons_colour) {
+    struct Case {
+        std::optional<game::Colour> colour;
+        std::uint64_t seed;
+    };
+    for (const Case c : {Case{game::Colour::red, 5}, Case{std::nullopt, 9}}) {
+        SCOPED_TRACE(c.colour ? "--colour red" : "seeded colours");
+        const Outcome r = play(c.colour, c.seed);
+        EXPECT_EQ(r.loaded, (std::vector<std::string>{"scene 0 loaded", "scene 1 loaded", "scene 2 loaded",
+                                                      "scene 4 loaded", "scene 7 loaded", "scene 8 loaded",
+                                                      "scene 1 loaded", "scene 3 loaded"}));
+        EXPECT_TRUE(r.finished) << "the run ends at scene 5, which is not built yet";
+        EXPECT_EQ(r.status, 0);
+        EXPECT_EQ(r.panel_keys, 2) << "OK was tapped on the privacy panel";
+        // One colour each; the train's lasts to the wagon's levels (the finale shows both).
+        EXPECT_EQ(std::count(r.train_flags, r.train_flags + 4, true), 1);
+        EXPECT_EQ(std::count(r.bogie_flags, r.bogie_flags + 4, true), 1);
+        if (c.colour) {
+            EXPECT_TRUE(r.train_flags[3]);
+            EXPECT_TRUE(r.bogie_flags[3]);
+        }
+    }
+}
+
+}  // namespace

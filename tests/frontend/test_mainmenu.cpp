@@ -1,0 +1,230 @@
+// The main menu on the real scene 0: the privacy gate row by row, what OK stores, the ads
+// initialised once per run, the exit dialog, the screen set-up and the entrance's tweens.
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <optional>
+
+#include "front_end_fixture.h"
+#include "support/motion.h"
+
+using eng::Ease;
+using fixtures::FrontEnd;
+using fixtures::Motion;
+using fixtures::Prop;
+
+namespace {
+
+bool dialog_shown(FrontEnd& f) {
+    f.step(30);  // the slide takes 0.3 s
+    return f.find("ExitDialog")->position().x == 0;
+}
+
+// The privacy gate, per install and per run: one row per situation of the table.
+struct GateRow {
+    const char* situation;
+    bool seen_panel;                        // an earlier run confirmed the panel
+    std::function<void(FrontEnd&)> then;    // what the grown-up does once the menu is in
+    bool panel_shown;
+    bool buttons_react;                     // "Play" and "privacybtn"
+    bool back_opens_dialog;
+    std::optional<int> consent, shown_once; // stored keys; none: absent
+    int initialisations;
+    bool banner_wanted;                     // the ads manager's last word: Show
+};
+
+const GateRow kGate[] = {
+    {"first start, before OK", false, [](FrontEnd&) {}, true, false, false, {}, {}, 0, true},
+    {"OK tapped the first time", false, [](FrontEnd& f) { f.tap("privacy_ok"); }, false, true, true, 1, 1, 1, true},
+    {"later start", true, [](FrontEnd&) {}, false, true, true, {}, 1, 1, true},
+    {"privacybtn tapped", true, [](FrontEnd& f) { f.tap("privacybtn"); }, true, false, false, {}, 1, 1, false},
+    {"OK tapped again", true,
+     [](FrontEnd& f) {
+         f.tap("privacybtn");
+         f.tap("privacy_ok");
+     },
+     false, true, true, {}, 1, 1, true},
+};
+
+TEST(MainMenu, privacy_gate_row_by_row) {
+    for (const GateRow& row : kGate) {
+        SCOPED_TRACE(row.situation);
+        FrontEnd f(row.seen_panel);
+        f.open_menu();
+        row.then(f);
+        f.step(3);
+        EXPECT_EQ(f.find("privacy_panel")->active_self(), row.panel_shown);
+        EXPECT_EQ(f.reacts("Play"), row.buttons_react);
+        EXPECT_EQ(f.reacts("privacybtn"), row.buttons_react);
+        EXPECT_EQ(ExitDialog::exitcheck, row.back_opens_dialog);
+        auto stored = [&](const char* key) -> std::optional<int> {
+            if (!f.driver.settings().has(key)) return std::nullopt;
+            return f.driver.settings().get(key);
+        };
+        EXPECT_EQ(stored("ConsentSet"), row.consent);
+        EXPECT_EQ(stored("PrivacyPanelShownOnce"), row.shown_once);
+        EXPECT_EQ(f.sdk->initialize_calls, row.initialisations);
+        EXPECT_EQ(MobAdsNetwork::instance->bannerStatusCustum == BannerStatusCustum::Show, row.banner_wanted);
+
+        // What a child can do now: Back, then Play (the dialog's No first, if it came). Under
+        // the panel "Play" lies beneath its veil and OK.
+        f.back();
+        EXPECT_EQ(dialog_shown(f), row.back_opens_dialog);
+        if (row.back_opens_dialog) f.tap("exit_no");
+        if (row.panel_shown) continue;
+        f.step(30);
+        f.driver.run_until([&] { return f.find("Play")->position().y == -1.75f; }, 4);
+        f.tap("Play");
+        EXPECT_EQ(f.world().pending_load(), scenes::selection);
+    }
+}
+
+TEST(MainMenu, before_ok_only_ok_reacts_and_ok_stores_both_keys_once) {
+    FrontEnd f;
+    f.open_menu();
+    f.driver.run_for(3);  // the entrance is over
+    EXPECT_FALSE(f.reacts("Play"));
+    f.tap("privacybtn");
+    f.driver.press(f.find("title")->position().xy());  // the veil takes a tap anywhere else
+    f.step();
+    EXPECT_EQ(f.world().pointer_target(), f.find("privacy_panel"));
+    f.driver.release(f.find("title")->position().xy());
+    f.back();
+    EXPECT_FALSE(f.world().pending_load());
+    EXPECT_TRUE(f.find("privacy_panel")->active_self());
+    EXPECT_EQ(f.find("ExitDialog")->position().x, 10);
+    EXPECT_FALSE(f.driver.settings().has("ConsentSet"));
+
+    f.tap("privacy_ok");
+    EXPECT_EQ(f.driver.settings().get("ConsentSet"), 1);
+    EXPECT_EQ(f.driver.settings().get("PrivacyPanelShownOnce"), 1);
+    // The consent panel may change the answer later; a second OK stores nothing again.
+    f.driver.settings().set("ConsentSet", 0);
+    f.tap("privacybtn");
+    f.tap("privacy_ok");
+    EXPECT_EQ(f.driver.settings().get("ConsentSet"), 0);
+    EXPECT_EQ(f.sdk->initialize_calls, 1);
+    f.step(5);
+    EXPECT_TRUE(f.sdk->banner_visible()) << "after OK the banner shows";
+}
+
+TEST(MainMenu, a_return_to_scene_0_keeps_the_run_its_music_and_its_ads) {
+    for (bool seen_panel : {false, true}) {
+        SCOPED_TRACE(seen_panel ? "later start" : "first start");
+        FrontEnd f(seen_panel);
+        f.open_menu();
+        if (!seen_panel) f.tap("privacy_ok");
+        f.tap("Play");
+        f.step();
+        GameManager& game = GameManager::Instance();
+        game.red = game.green_bogie = game.check1 = true;
+
+        f.load(scenes::menu);  // "home"
+        f.step(2);
+        EXPECT_TRUE(f.menu_in_place()) << "the logo plays once per run";
+        EXPECT_FALSE(game.red || game.green_bogie || game.check1);
+        EXPECT_EQ(f.sdk->initialize_calls, 1);
+        EXPECT_EQ(f.world().find_all("bg_sound").size(), 1u);
+        int music_starts = 0;
+        for (const std::string& clip : f.driver.sounds_played()) music_starts += clip == "bg_sound";
+        EXPECT_EQ(music_starts, 1) << "the music goes on, not restarted";
+        EXPECT_EQ(MobAdsNetwork::instance->bannerStatusCustum, BannerStatusCustum::Show);
+        EXPECT_FALSE(f.find("privacy_panel")->active_self());
+        EXPECT_TRUE(f.reacts("Play"));
+    }
+}
+
+TEST(MainMenu, first_frame_sets_the_screen_up_and_every_frame_keeps_landscape) {
+    FrontEnd f;
+    f.driver.platform().landscape = false;
+    f.load(scenes::menu);
+    const eng::PlatformServices& screen = f.driver.platform();
+    EXPECT_FALSE(screen.full_screen);
+    EXPECT_FALSE(screen.multi_touch);
+    EXPECT_TRUE(screen.never_sleep);
+    EXPECT_TRUE(screen.landscape);
+    EXPECT_NEAR(f.find("hand")->local_rotation(), 2, 1e-5);
+    f.driver.platform().landscape = false;
+    f.step();
+    EXPECT_TRUE(screen.landscape);
+}
+
+TEST(ExitDialog, opens_on_back_only_when_armed_no_closes_it_and_the_door_quits) {
+    FrontEnd f(true);
+    f.open_menu();
+    ExitDialog::exitcheck = false;
+    f.back();
+    EXPECT_FALSE(dialog_shown(f)) << "not armed";
+
+    ExitDialog::exitcheck = true;
+    f.back();
+    f.step(8);  // half of the 0.3 s slide (the Back frame is the first): easeOutQuad
+    EXPECT_NEAR(f.find("ExitDialog")->position().x, 10 * (1 - eng::apply_ease(Ease::easeOutQuad, 0.5f)), 1e-3);
+    EXPECT_TRUE(dialog_shown(f));
+    EXPECT_FALSE(f.reacts("Play"));
+    EXPECT_FALSE(f.reacts("privacybtn"));
+    f.back();  // again while shown: it stays
+    EXPECT_TRUE(dialog_shown(f));
+
+    f.tap("exit_no");
+    f.step(30);
+    EXPECT_EQ(f.find("ExitDialog")->position().x, 10);
+    EXPECT_TRUE(f.reacts("Play"));
+    EXPECT_TRUE(f.reacts("privacybtn"));
+    EXPECT_FALSE(f.driver.platform().quit_requested);
+
+    f.back();
+    EXPECT_TRUE(dialog_shown(f));
+    f.tap("exit_yes");
+    EXPECT_TRUE(f.driver.platform().quit_requested);
+}
+
+// The menu's entrance, each tween from the call that starts it.
+struct MenuMotion {
+    const char* call;  // a method of "MenuObj"
+    Motion motion;
+};
+const MenuMotion kMenuMotions[] = {
+    {"StartMenuObjects", {"title", Prop::scale_x, 1, 1, Ease::easeInOutSine}},
+    {"StartMenuObjects", {"title", Prop::scale_y, 1, 1, Ease::easeInOutSine}},
+    {"StartMenuObjects", {"title", Prop::rotation, 1440, 1, Ease::easeOutQuad}},
+    {"shw_btns", {"title", Prop::scale_x, 0.95f, 1, Ease::easeOutElastic, 0, true}},
+    {"shw_btns", {"title", Prop::scale_y, 1.1f, 1, Ease::easeOutElastic, 0, true}},
+    {"shw_btns", {"Play", Prop::x, -0.2f, 1, Ease::easeInOutBounce, 0.2f}},
+    {"shw_btns", {"Play", Prop::y, -1.75f, 1, Ease::easeInOutBounce, 0.2f}},
+    {"scale_btns", {"Play", Prop::scale_x, 1.1f, 1, Ease::easeOutSine, 0.2f, true}},
+    {"scale_btns", {"Play", Prop::scale_y, 0.95f, 1, Ease::easeOutSine, 0.2f, true}},
+};
+
+TEST(MainMenu, entrance_tweens_sampled_mid_way) {
+    for (const MenuMotion& row : kMenuMotions) {
+        SCOPED_TRACE(row.call);
+        FrontEnd f(true);
+        f.open_menu();
+        eng::Object* o = f.find(row.motion.object);
+        f.world().tweens().stop_all(o);
+        f.world().tweens().stop_all(f.find("title"));
+        const float from = fixtures::read(*o, row.motion.prop);
+        f.find("MenuObj")->send(row.call);
+        fixtures::expect_motion(f.driver, row.motion, from);
+    }
+}
+
+TEST(MainMenu, title_and_play_arrive_with_the_menu_not_before) {
+    FrontEnd f(true);  // a later start: "Play" reacts from the start
+    f.load(scenes::menu);
+    eng::Object* title = f.find("title");
+    eng::Object* play = f.find("Play");
+    const eng::Vec3 away = play->position();
+    while (!f.menu_in_place()) {
+        ASSERT_EQ(title->local_scale().x, 0) << "the title's entrance started behind the logo";
+        ASSERT_EQ(play->position().y, away.y);
+        ASSERT_LT(f.world().time(), 6);
+        f.step();
+    }
+    f.step(2);
+    EXPECT_GT(title->local_scale().x, 0);
+    EXPECT_GT(std::fabs(title->local_rotation()), 0);
+}
+
+}  // namespace

@@ -1,0 +1,145 @@
+// The selection on the real scene 1: the train's visit and the wagon's visit, the padlock,
+// shade and model chain, nothing tappable under the loading overlay, the colour flags each
+// visit keeps, and the scene's tweens sampled mid-way.
+#include <gtest/gtest.h>
+
+#include "front_end_fixture.h"
+#include "support/motion.h"
+
+using eng::Ease;
+using fixtures::FrontEnd;
+using fixtures::Motion;
+using fixtures::Prop;
+
+namespace {
+
+void all_flags(bool on) {
+    GameManager& g = GameManager::Instance();
+    g.yellow = g.green = g.black = g.red = on;
+    g.yellow_bogie = g.green_bogie = g.black_bogie = g.red_bogie = on;
+}
+
+void wait_for_the_overlay(FrontEnd& f) {
+    f.driver.run_until([&] { return !f.find("loading_overlay")->active_self(); }, 5);
+}
+
+struct Visit {
+    const char* name;
+    bool check1;
+    const char* offered[3];  // lock, model, shadow
+    const char* locked[2];   // the other lock and model: never react
+    int picker;
+    float train_alpha;       // "train1"'s tint
+    bool train_colour_kept;
+};
+const Visit kVisits[] = {
+    {"train's visit", false, {"lock1", "train1", "shadow1"}, {"lock2", "train2"}, scenes::train_colour, 1, false},
+    {"wagon's visit", true, {"lock2", "train2", "shadow2"}, {"lock1", "train1"}, scenes::bogie_colour, 0.5f, true},
+};
+
+TEST(Selection, each_visit_offers_one_model_behind_its_wobbling_padlock) {
+    for (const Visit& v : kVisits) {
+        SCOPED_TRACE(v.name);
+        FrontEnd f;
+        all_flags(true);
+        GameManager::Instance().check1 = v.check1;
+        f.load(scenes::selection);
+        GameManager& g = GameManager::Instance();
+        EXPECT_EQ(g.red, v.train_colour_kept) << "the finale shows the train's colour";
+        EXPECT_FALSE(g.red_bogie || g.green_bogie || g.black_bogie || g.yellow_bogie);
+        EXPECT_EQ(f.find("train1")->sprite()->tint.a, v.train_alpha);
+        if (v.check1) {
+            EXPECT_EQ(f.find("shadow1")->sprite()->tint.a, 0);
+            EXPECT_EQ(f.find("lock1")->sprite()->tint.a, 0);
+        }
+        const char* lock = v.offered[0];
+        const char* model = v.offered[1];
+        EXPECT_TRUE(f.world().tweens().has(f.find(lock))) << "the offered padlock wobbles";
+        EXPECT_FALSE(f.world().tweens().has(f.find(v.locked[0])));
+        EXPECT_EQ(f.driver.audio().count("letsplay"), 1);
+
+        wait_for_the_overlay(f);
+        for (const char* name : v.locked) {
+            f.tap(name);
+            EXPECT_FALSE(f.reacts(name)) << name;
+        }
+        f.tap(model);
+        EXPECT_FALSE(f.world().pending_load()) << "the model waits behind its padlock";
+
+        f.tap(lock);
+        EXPECT_FALSE(f.reacts(lock)) << "a padlock reacts once";
+        EXPECT_EQ(f.world().tweens().paused_count(f.find(lock)), 1u) << "its wobble stops";
+        f.driver.run_until([&] { return f.reacts(model); }, 2);
+        EXPECT_NEAR(f.find(lock)->position().x, 0, 1e-4);
+        EXPECT_NEAR(f.find(lock)->position().y, -4, 1e-4);
+        EXPECT_EQ(f.find(v.offered[2])->local_scale().x, 0);
+        EXPECT_TRUE(f.reacts(model));
+        for (const char* name : v.locked) EXPECT_FALSE(f.reacts(name)) << name;
+
+        f.tap(model);
+        EXPECT_FALSE(f.reacts(model));
+        EXPECT_EQ(f.world().pending_load(), v.picker);
+    }
+}
+
+TEST(Selection, nothing_under_the_loading_overlay_reacts) {
+    FrontEnd f;
+    f.load(scenes::selection);
+    eng::Object* lock = f.find("lock1");
+    const eng::Vec3 hanging = lock->position();
+    for (int i = 0; i < 3; ++i) {
+        f.step(40);
+        ASSERT_TRUE(f.find("loading_overlay")->active_self());
+        f.tap("lock1");
+        f.find("train1")->button()->enabled = true;  // even a model that reacted
+        f.tap("train1");
+        f.find("train1")->button()->enabled = false;
+    }
+    EXPECT_EQ(lock->position().y, hanging.y);
+    EXPECT_TRUE(f.reacts("lock1"));
+    EXPECT_FALSE(f.world().pending_load());
+    wait_for_the_overlay(f);
+    f.tap("lock1");
+    EXPECT_FALSE(f.reacts("lock1")) << "once the overlay has gone, the padlock reacts";
+}
+
+// The scene's tweens: from its first frame, or from the call that starts them.
+struct SelectionMotion {
+    bool check1;
+    const char* call;  // a method of "selection"; none: the first frame
+    Motion motion;
+    float from;
+};
+const SelectionMotion kSelectionMotions[] = {
+    {false, nullptr, {"select", Prop::y, 1.75f, 0.8f, Ease::easeInOutSine}, 5.4f},
+    {false, nullptr, {"select", Prop::scale_x, 0.65f, 0.2f, Ease::easeInOutSine, 0.8f}, 1},
+    {false, nullptr, {"lock1", Prop::rotation, 20, 0.6f, Ease::easeOutBounce, 0.2f, true}, 0},
+    {true, nullptr, {"lock2", Prop::rotation, 20, 0.6f, Ease::easeOutBounce, 0.4f, true}, 0},
+    {false, "re_scale", {"select", Prop::scale_x, 1, 0.5f, Ease::easeOutBounce}, 0.65f},
+    {false, "scale_sel", {"select", Prop::scale_x, 0.95f, 1, Ease::easeOutElastic, 0, true}, 1},
+    {false, "scale_sel", {"select", Prop::scale_y, 1.1f, 1, Ease::easeOutElastic, 0, true}, 1},
+    {false, "tap_lock1", {"lock1", Prop::x, 0, 0.8f, Ease::easeOutBounce}, -2.8f},
+    {true, "tap_lock2", {"lock2", Prop::y, -4, 0.8f, Ease::easeOutBounce}, 1.02f},
+    {false, "remove1", {"shadow1", Prop::scale_x, 0, 0.6f, Ease::easeOutElastic}, 1},
+    {true, "remove2", {"shadow2", Prop::scale_y, 0, 0.6f, Ease::easeOutElastic}, 1},
+};
+
+TEST(Selection, tweens_sampled_mid_way) {
+    for (const SelectionMotion& row : kSelectionMotions) {
+        SCOPED_TRACE(std::string(row.call ? row.call : "first frame") + " " + row.motion.object);
+        FrontEnd f;
+        GameManager::Instance().check1 = row.check1;
+        f.load(scenes::selection);
+        if (!row.call) {
+            fixtures::expect_motion(f.driver, row.motion, row.from, 1);
+            continue;
+        }
+        eng::Object* o = f.find(row.motion.object);
+        f.world().tweens().stop_all(o);
+        o->set_local_scale({row.motion.prop == Prop::scale_x ? row.from : 1, 1, 1});
+        f.find("selection")->send(row.call);
+        fixtures::expect_motion(f.driver, row.motion, row.from);
+    }
+}
+
+}  // namespace
