@@ -260,13 +260,13 @@ def shade_doc():
     return doc
 
 
-LOCK_W, LOCK_H, LOCK_GAP = 176, 300, 56  # the picture hangs LOCK_GAP px below its pivot
+LOCK_W, LOCK_H, LOCK_GAP = 176, 344, 100  # the picture hangs LOCK_GAP px below its pivot
 
 
 def hanging_lock_doc():
     """A padlock on a short chain. The frame's pivot is at its top edge, LOCK_GAP above the
     chain, so the padlock swings about the hook and, fallen to y -4, is wholly below the
-    view of a 4:3 screen."""
+    view of a 5:4 screen (y -4.55)."""
     doc = Doc(LOCK_W, LOCK_H)
     cx = LOCK_W / 2
     for i, y in enumerate(range(LOCK_GAP + 8, LOCK_GAP + 80, 24)):

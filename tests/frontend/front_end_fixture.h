@@ -2,6 +2,7 @@
 // in-memory settings store: a fresh run of the app each time (the run's statics reset).
 #pragma once
 
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -15,6 +16,7 @@
 #include "state/game_manager.h"
 #include "state/scene_list.h"
 #include "support/fixtures.h"
+#include "support/motion.h"
 
 namespace fixtures {
 
@@ -31,7 +33,21 @@ struct FrontEnd {
     }
     eng::World& world() { return driver.world(); }
     eng::Object* find(const std::string& name) { return world().find(name); }
-    void step(int frames = 1) { driver.step(frames); }
+    // Frames, each seen by the motion recorder.
+    void step(int frames = 1) {
+        for (int i = 0; i < frames; ++i) {
+            driver.step();
+            rec.after_frame();
+        }
+    }
+    void run_for(float seconds) { step(static_cast<int>(seconds * 60 + 0.5f)); }
+    bool run_until(const std::function<bool()>& done, float seconds) {
+        for (int i = 0; i < static_cast<int>(seconds * 60); ++i) {
+            if (done()) return true;
+            step();
+        }
+        return done();
+    }
 
     void load(int scene) {
         world().load_scene(scene);
@@ -40,7 +56,7 @@ struct FrontEnd {
     // Scene 0 from its start until the logo has handed over and the menu has come in.
     void open_menu() {
         load(scenes::menu);
-        driver.run_until([&] { return menu_in_place(); }, 6);
+        run_until([&] { return menu_in_place(); }, 6);
         step();
     }
     bool menu_in_place() {
@@ -74,6 +90,7 @@ struct FrontEnd {
     }
     eng::HeadlessDriver driver{options()};
     eng::ScriptedAdsSdk* sdk = nullptr;
+    motion::Recorder rec{driver.world()};
 };
 
 }  // namespace fixtures

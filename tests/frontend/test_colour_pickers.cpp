@@ -3,15 +3,15 @@
 // of both twins sampled mid-way.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <set>
 
 #include "front_end_fixture.h"
-#include "support/motion.h"
 
 using eng::Ease;
 using fixtures::FrontEnd;
-using fixtures::Motion;
-using fixtures::Prop;
+using motion::Row;
+using K = eng::TweenKind;
 
 namespace {
 
@@ -49,7 +49,7 @@ TEST(ColourPickers, each_button_sets_exactly_its_flag_and_loads_the_path) {
         // previous play-through's and are forgotten.
         for (Flag flag : kAllFlags) g.*flag = true;
         f.load(t.scene);
-        f.driver.run_for(0.85f);
+        f.run_for(0.85f);
         f.tap(colour(t.button));
         const int own_first = t.scene == scenes::train_colour ? 0 : 4;  // the picker's four flags
         for (int i = 0; i < 8; ++i) {
@@ -90,41 +90,40 @@ TEST(ColourPickers, taps_before_the_title_has_landed_do_nothing) {
     }
 }
 
-// Tweens of the twins: the title's drop from the first frame, then enable_btns' pulses and
-// the title's idle motion, which is what differs.
-struct PickerMotion {
-    int scene;
-    bool after_landing;  // sampled from enable_btns
-    Motion motion;
-    float from;
+// Tweens of the twins: the title's drop, the buttons' pulses out of step, and the title's
+// idle motion, which is what differs.
+const auto kPingPong = eng::Loop::ping_pong;
+const auto kWorld = motion::Space::world;
+const Row kBothPickers[] = {
+    {"title", K::move, 0, 1.79f, 0.8f, Ease::easeInOutBounce},
+    {"color1", K::scale, 0.98f, 0.99f, 1, Ease::easeOutSine, 0.2f, kWorld, kPingPong},
+    {"color2", K::scale, 0.98f, 0.99f, 1, Ease::easeOutSine, 0.4f, kWorld, kPingPong},
+    {"color3", K::scale, 0.98f, 0.99f, 1, Ease::easeOutSine, 0.2f, kWorld, kPingPong},
+    {"color4", K::scale, 0.98f, 0.99f, 1, Ease::easeOutSine, 0.4f, kWorld, kPingPong},
 };
-const PickerMotion kPickerMotions[] = {
-    {scenes::train_colour, false, {"title", Prop::y, 1.79f, 0.8f, Ease::easeInOutBounce}, 5.4f},
-    {scenes::bogie_colour, false, {"title", Prop::y, 1.79f, 0.8f, Ease::easeInOutBounce}, 5.4f},
-    {scenes::train_colour, true, {"color1", Prop::scale_x, 0.98f, 1, Ease::easeOutSine, 0.2f, true}, 1},
-    {scenes::train_colour, true, {"color2", Prop::scale_y, 0.99f, 1, Ease::easeOutSine, 0.4f, true}, 1},
-    {scenes::bogie_colour, true, {"color3", Prop::scale_x, 0.98f, 1, Ease::easeOutSine, 0.2f, true}, 1},
-    {scenes::bogie_colour, true, {"color4", Prop::scale_x, 0.98f, 1, Ease::easeOutSine, 0.4f, true}, 1},
-    {scenes::train_colour, true, {"title", Prop::scale_x, 0.98f, 1, Ease::easeOutSine, 0.2f, true}, 1},
-    {scenes::train_colour, true, {"title", Prop::scale_y, 0.99f, 1, Ease::easeOutSine, 0.2f, true}, 1},
-    // Turned by 5 degrees at once, then to -2 at 20 degrees a second: 0.35 s a leg.
-    {scenes::bogie_colour, true, {"title", Prop::rotation, -2, 0.35f, Ease::linear, 0, true}, 5},
-};
+const Row kTrainTitle = {"title", K::scale, 0.98f, 0.99f, 1, Ease::easeOutSine, 0.2f, kWorld, kPingPong};
+// Turned by 5 degrees at once, then to -2 at 20 degrees a second: 0.35 s a leg.
+const Row kBogieTitle = {"title", K::rotate, -2, {}, 0.35f, Ease::linear, 0, kWorld, kPingPong};
 
 TEST(ColourPickers, tweens_sampled_mid_way) {
-    for (const PickerMotion& row : kPickerMotions) {
-        SCOPED_TRACE("scene " + std::to_string(row.scene) + " " + row.motion.object);
+    for (int scene : {scenes::train_colour, scenes::bogie_colour}) {
+        SCOPED_TRACE(scene);
         FrontEnd f;
-        f.load(row.scene);
-        if (!row.after_landing) {
-            fixtures::expect_motion(f.driver, row.motion, row.from, 1);
-            continue;
+        f.rec.watch_rows(kBothPickers);
+        f.load(scene);
+        float low = 0, high = 0;  // the title's turn
+        for (int i = 0; i < 180; ++i) {
+            f.step();
+            low = std::min(low, f.find("title")->rotation());
+            high = std::max(high, f.find("title")->rotation());
         }
-        eng::Object* title = f.find("title");
-        f.world().tweens().stop_all(title);
-        title->set_position({0, 1.79f, 0});
-        f.find(row.scene == scenes::train_colour ? "seltraincolor" : "selbogiecolor")->send("enable_btns");
-        fixtures::expect_motion(f.driver, row.motion, row.from);
+        for (const Row& r : kBothPickers) EXPECT_TRUE(f.rec.check(r));
+        const Row& idle = scene == scenes::train_colour ? kTrainTitle : kBogieTitle;
+        EXPECT_TRUE(f.rec.check(idle));
+        EXPECT_EQ(f.rec.count("title", scene == scenes::train_colour ? K::rotate : K::scale), 0) << "only its own idle motion";
+        const bool sways = scene == scenes::bogie_colour;  // from 5 degrees, turned at once, to -2
+        EXPECT_NEAR(high, sways ? 5 : 0, 1e-4);
+        EXPECT_NEAR(low, sways ? -2 : 0, 0.05f);
     }
 }
 

@@ -7,41 +7,27 @@
 #include <nlohmann/json.hpp>
 
 #include "front_end_fixture.h"
-#include "support/motion.h"
 
 using eng::Ease;
 using fixtures::FrontEnd;
-using fixtures::Motion;
-using fixtures::Prop;
+using motion::Row;
+using K = eng::TweenKind;
 
 namespace {
 
-// Each step's tween, sampled from the call that starts it (the first frame starts Tarvo's).
-struct LogoMotion {
-    const char* call;  // a method of "Logo"
-    Motion motion;
-    float from;
-};
-const LogoMotion kLogoMotions[] = {
-    {"StartLogo", {"Tarvo", Prop::scale_x, 1, 0.5f, Ease::easeOutElastic}, 0.2f},
-    {"StartLogo", {"Tarvo", Prop::scale_y, 1, 0.5f, Ease::easeOutElastic}, 0.2f},
-    {"ScaleWimble", {"Wimble", Prop::scale_x, 1, 0.5f, Ease::easeOutElastic}, 0.2f},
-    {"ScaleQuessa", {"Quessa", Prop::scale_y, 1, 0.5f, Ease::easeOutElastic}, 0.2f},
-    {"LoadNextObject", {"MainMenu", Prop::x, 0, 1, Ease::linear}, 18},
+// The logo's tweens, as the scene plays from its first frame.
+const Row kLogoMotion[] = {
+    {"Tarvo", K::scale, 1, 1, 0.5f, Ease::easeOutElastic},
+    {"Wimble", K::scale, 1, 1, 0.5f, Ease::easeOutElastic},
+    {"Quessa", K::scale, 1, 1, 0.5f, Ease::easeOutElastic},
+    {"MainMenu", K::move, 0, 0, 1, Ease::linear},
 };
 
 TEST(Logo, each_step_tween_sampled_mid_way) {
-    for (const LogoMotion& row : kLogoMotions) {
-        SCOPED_TRACE(row.call);
-        FrontEnd f;
-        f.load(scenes::menu);
-        eng::Object* o = f.find(row.motion.object);
-        for (const char* name : {"Tarvo", "Wimble", "Quessa", "MainMenu"}) f.world().tweens().stop_all(f.find(name));
-        o->set_local_scale({0.2f, 0.2f, 1});
-        o->set_position({row.motion.prop == Prop::x ? 18.0f : o->position().x, o->position().y, 0});
-        f.find("Logo")->send(row.call);
-        fixtures::expect_motion(f.driver, row.motion, row.from);
-    }
+    FrontEnd f;
+    f.rec.watch_rows(kLogoMotion);
+    f.open_menu();
+    for (const Row& r : kLogoMotion) EXPECT_TRUE(f.rec.check(r));
 }
 
 // When each step began, in seconds from the scene's first frame.

@@ -6,12 +6,11 @@
 #include <optional>
 
 #include "front_end_fixture.h"
-#include "support/motion.h"
 
 using eng::Ease;
 using fixtures::FrontEnd;
-using fixtures::Motion;
-using fixtures::Prop;
+using motion::Row;
+using K = eng::TweenKind;
 
 namespace {
 
@@ -73,7 +72,7 @@ TEST(MainMenu, privacy_gate_row_by_row) {
         if (row.back_opens_dialog) f.tap("exit_no");
         if (row.panel_shown) continue;
         f.step(30);
-        f.driver.run_until([&] { return f.find("Play")->position().y == -1.75f; }, 4);
+        f.run_until([&] { return f.find("Play")->position().y == -1.75f; }, 4);
         f.tap("Play");
         EXPECT_EQ(f.world().pending_load(), scenes::selection);
     }
@@ -82,7 +81,7 @@ TEST(MainMenu, privacy_gate_row_by_row) {
 TEST(MainMenu, before_ok_only_ok_reacts_and_ok_stores_both_keys_once) {
     FrontEnd f;
     f.open_menu();
-    f.driver.run_for(3);  // the entrance is over
+    f.run_for(3);  // the entrance is over
     EXPECT_FALSE(f.reacts("Play"));
     f.tap("privacybtn");
     f.driver.press(f.find("title")->position().xy());  // the veil takes a tap anywhere else
@@ -179,35 +178,27 @@ TEST(ExitDialog, opens_on_back_only_when_armed_no_closes_it_and_the_door_quits) 
     EXPECT_TRUE(f.driver.platform().quit_requested);
 }
 
-// The menu's entrance, each tween from the call that starts it.
-struct MenuMotion {
-    const char* call;  // a method of "MenuObj"
-    Motion motion;
-};
-const MenuMotion kMenuMotions[] = {
-    {"StartMenuObjects", {"title", Prop::scale_x, 1, 1, Ease::easeInOutSine}},
-    {"StartMenuObjects", {"title", Prop::scale_y, 1, 1, Ease::easeInOutSine}},
-    {"StartMenuObjects", {"title", Prop::rotation, 1440, 1, Ease::easeOutQuad}},
-    {"shw_btns", {"title", Prop::scale_x, 0.95f, 1, Ease::easeOutElastic, 0, true}},
-    {"shw_btns", {"title", Prop::scale_y, 1.1f, 1, Ease::easeOutElastic, 0, true}},
-    {"shw_btns", {"Play", Prop::x, -0.2f, 1, Ease::easeInOutBounce, 0.2f}},
-    {"shw_btns", {"Play", Prop::y, -1.75f, 1, Ease::easeInOutBounce, 0.2f}},
-    {"scale_btns", {"Play", Prop::scale_x, 1.1f, 1, Ease::easeOutSine, 0.2f, true}},
-    {"scale_btns", {"Play", Prop::scale_y, 0.95f, 1, Ease::easeOutSine, 0.2f, true}},
+// The menu's entrance after the hand-over, and the exit dialog's slides.
+const Row kMenuMotion[] = {
+    {"title", K::scale, 1, 1, 1, Ease::easeInOutSine},
+    {"title", K::rotate, 1440, {}, 1, Ease::easeOutQuad},
+    {"title", K::scale, 0.95f, 1.1f, 1, Ease::easeOutElastic, 0, motion::Space::world, eng::Loop::ping_pong, 1},
+    {"Play", K::move, -0.2f, -1.75f, 1, Ease::easeInOutBounce, 0.2f},
+    {"Play", K::scale, 1.1f, 0.95f, 1, Ease::easeOutSine, 0.2f, motion::Space::world, eng::Loop::ping_pong},
+    {"ExitDialog", K::move, 0, 0, 0.3f, Ease::easeOutQuad},
+    {"ExitDialog", K::move, 10, 0, 0.3f, Ease::easeOutQuad, 0, motion::Space::world, eng::Loop::none, 1},
 };
 
-TEST(MainMenu, entrance_tweens_sampled_mid_way) {
-    for (const MenuMotion& row : kMenuMotions) {
-        SCOPED_TRACE(row.call);
-        FrontEnd f(true);
-        f.open_menu();
-        eng::Object* o = f.find(row.motion.object);
-        f.world().tweens().stop_all(o);
-        f.world().tweens().stop_all(f.find("title"));
-        const float from = fixtures::read(*o, row.motion.prop);
-        f.find("MenuObj")->send(row.call);
-        fixtures::expect_motion(f.driver, row.motion, from);
-    }
+TEST(MainMenu, entrance_and_dialog_tweens_sampled_mid_way) {
+    FrontEnd f(true);
+    f.rec.watch_rows(kMenuMotion);
+    f.open_menu();
+    f.run_for(3.8f);  // the entrance and a cycle and a half of the pulses
+    f.back();
+    f.run_for(0.5f);
+    f.tap("exit_no");
+    f.run_for(0.5f);
+    for (const Row& r : kMenuMotion) EXPECT_TRUE(f.rec.check(r));
 }
 
 TEST(MainMenu, title_and_play_arrive_with_the_menu_not_before) {

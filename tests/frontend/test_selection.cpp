@@ -4,12 +4,11 @@
 #include <gtest/gtest.h>
 
 #include "front_end_fixture.h"
-#include "support/motion.h"
 
 using eng::Ease;
 using fixtures::FrontEnd;
-using fixtures::Motion;
-using fixtures::Prop;
+using motion::Row;
+using K = eng::TweenKind;
 
 namespace {
 
@@ -20,7 +19,7 @@ void all_flags(bool on) {
 }
 
 void wait_for_the_overlay(FrontEnd& f) {
-    f.driver.run_until([&] { return !f.find("loading_overlay")->active_self(); }, 5);
+    f.run_until([&] { return !f.find("loading_overlay")->active_self(); }, 5);
 }
 
 struct Visit {
@@ -69,7 +68,7 @@ TEST(Selection, each_visit_offers_one_model_behind_its_wobbling_padlock) {
         f.tap(lock);
         EXPECT_FALSE(f.reacts(lock)) << "a padlock reacts once";
         EXPECT_EQ(f.world().tweens().paused_count(f.find(lock)), 1u) << "its wobble stops";
-        f.driver.run_until([&] { return f.reacts(model); }, 2);
+        f.run_until([&] { return f.reacts(model); }, 2);
         EXPECT_NEAR(f.find(lock)->position().x, 0, 1e-4);
         EXPECT_NEAR(f.find(lock)->position().y, -4, 1e-4);
         EXPECT_EQ(f.find(v.offered[2])->local_scale().x, 0);
@@ -94,8 +93,9 @@ TEST(Selection, nothing_under_the_loading_overlay_reacts) {
         f.find("train1")->button()->enabled = true;  // even a model that reacted
         f.tap("train1");
         f.find("train1")->button()->enabled = false;
+        ASSERT_FALSE(f.world().pending_load());
+        ASSERT_EQ(lock->position().y, hanging.y);
     }
-    EXPECT_EQ(lock->position().y, hanging.y);
     EXPECT_TRUE(f.reacts("lock1"));
     EXPECT_FALSE(f.world().pending_load());
     wait_for_the_overlay(f);
@@ -103,42 +103,37 @@ TEST(Selection, nothing_under_the_loading_overlay_reacts) {
     EXPECT_FALSE(f.reacts("lock1")) << "once the overlay has gone, the padlock reacts";
 }
 
-// The scene's tweens: from its first frame, or from the call that starts them.
-struct SelectionMotion {
+// The scene's tweens on each visit, as a child plays it: heading, the offered padlock's
+// wobble, its fall and its shade's shrink.
+struct VisitMotion {
     bool check1;
-    const char* call;  // a method of "selection"; none: the first frame
-    Motion motion;
-    float from;
-};
-const SelectionMotion kSelectionMotions[] = {
-    {false, nullptr, {"select", Prop::y, 1.75f, 0.8f, Ease::easeInOutSine}, 5.4f},
-    {false, nullptr, {"select", Prop::scale_x, 0.65f, 0.2f, Ease::easeInOutSine, 0.8f}, 1},
-    {false, nullptr, {"lock1", Prop::rotation, 20, 0.6f, Ease::easeOutBounce, 0.2f, true}, 0},
-    {true, nullptr, {"lock2", Prop::rotation, 20, 0.6f, Ease::easeOutBounce, 0.4f, true}, 0},
-    {false, "re_scale", {"select", Prop::scale_x, 1, 0.5f, Ease::easeOutBounce}, 0.65f},
-    {false, "scale_sel", {"select", Prop::scale_x, 0.95f, 1, Ease::easeOutElastic, 0, true}, 1},
-    {false, "scale_sel", {"select", Prop::scale_y, 1.1f, 1, Ease::easeOutElastic, 0, true}, 1},
-    {false, "tap_lock1", {"lock1", Prop::x, 0, 0.8f, Ease::easeOutBounce}, -2.8f},
-    {true, "tap_lock2", {"lock2", Prop::y, -4, 0.8f, Ease::easeOutBounce}, 1.02f},
-    {false, "remove1", {"shadow1", Prop::scale_x, 0, 0.6f, Ease::easeOutElastic}, 1},
-    {true, "remove2", {"shadow2", Prop::scale_y, 0, 0.6f, Ease::easeOutElastic}, 1},
+    int offered;
+    float wobble_delay;
 };
 
 TEST(Selection, tweens_sampled_mid_way) {
-    for (const SelectionMotion& row : kSelectionMotions) {
-        SCOPED_TRACE(std::string(row.call ? row.call : "first frame") + " " + row.motion.object);
+    for (const VisitMotion v : {VisitMotion{false, 1, 0.2f}, VisitMotion{true, 2, 0.4f}}) {
+        SCOPED_TRACE(v.check1 ? "wagon's visit" : "train's visit");
+        const std::string lock = "lock" + std::to_string(v.offered), shadow = "shadow" + std::to_string(v.offered);
+        const auto ping_pong = eng::Loop::ping_pong;
+        const auto world = motion::Space::world;
+        const Row rows[] = {
+            {"select", K::move, 0, 1.75f, 0.8f, Ease::easeInOutSine},
+            {"select", K::scale, 0.65f, {}, 0.2f, Ease::easeInOutSine, 0.8f},
+            {"select", K::scale, 1, {}, 0.5f, Ease::easeOutBounce, 0, world, eng::Loop::none, 1},
+            {"select", K::scale, 0.95f, 1.1f, 1, Ease::easeOutElastic, 0, world, ping_pong, 2},
+            {lock.c_str(), K::rotate, 20, {}, 0.6f, Ease::easeOutBounce, v.wobble_delay, world, ping_pong},
+            {lock.c_str(), K::move, 0, -4, 0.8f, Ease::easeOutBounce},
+            {shadow.c_str(), K::scale, 0, 0, 0.6f, Ease::easeOutElastic},
+        };
         FrontEnd f;
-        GameManager::Instance().check1 = row.check1;
+        GameManager::Instance().check1 = v.check1;
+        f.rec.watch_rows(rows);
         f.load(scenes::selection);
-        if (!row.call) {
-            fixtures::expect_motion(f.driver, row.motion, row.from, 1);
-            continue;
-        }
-        eng::Object* o = f.find(row.motion.object);
-        f.world().tweens().stop_all(o);
-        o->set_local_scale({row.motion.prop == Prop::scale_x ? row.from : 1, 1, 1});
-        f.find("selection")->send(row.call);
-        fixtures::expect_motion(f.driver, row.motion, row.from);
+        wait_for_the_overlay(f);
+        f.tap(lock);
+        f.run_for(2);
+        for (const Row& r : rows) EXPECT_TRUE(f.rec.check(r));
     }
 }
 

@@ -3,7 +3,7 @@ objects that survive every scene load (the ads manager and the music).
 
 The menu waits out of sight to the right ("MainMenu" at x 18, beyond a 21:9 screen's edge
 with its background) until the logo slides it in; its title and "Play" wait inside it
-(title at scale 0, "Play" below the view) for the entrance. The exit dialog rests at
+(title at scale 0, "Play" below the view of screens down to 5:4) for the entrance. The exit dialog rests at
 (10, 0, 0): narrow enough to stay hidden there on screens up to 21:9.
 """
 from common import frame_size, r, write
@@ -17,7 +17,7 @@ PACKAGE_NAME = "org.toytrain.workshop"
 MENU_AWAY = 18          # where the menu waits, x
 WORDS = [("Tarvo", "logo_tarvo"), ("Wimble", "logo_wimble"), ("Quessa", "logo_quessa")]
 WORDS_Y, WORD_GAP = -1.15, 0.3
-COVER = [17.6, 9.6]     # covers 21:9 wide and 4:3 tall
+COVER = [17.6, 9.6]     # covers 21:9 wide and 5:4 tall
 INK = [0.17, 0.18, 0.26, 1]
 
 POLICY = """This game is free because it shows adverts from an advert network.
@@ -87,13 +87,13 @@ def logo():
 def menu():
     objs = [
         {"name": "MainMenu", "position": [MENU_AWAY, 0, 0]},
-        {"name": "menu_bg", "parent": "MainMenu", "position": [0, 0, 5], "scale": 1.1,
+        {"name": "menu_bg", "parent": "MainMenu", "position": [0, 0, 5], "scale": 1.15,
          "sprite": {"atlas": "bg", "frame": "bg", "order": 20}},
         {"name": "MenuObj", "parent": "MainMenu", "behaviours": [{"type": "mainmenu", "privacyBtnCheck": "privacy_panel"}]},
         sprite("title", "title", (0, 0.75), 30, parent="MainMenu", scale=[0, 0, 1]),
-        button("Play", "play", (-0.2, -5.3), 32, "MenuObj", "play", 1.8, parent="MainMenu", enabled=False),
+        button("Play", "play", (-0.2, -5.8), 32, "MenuObj", "play", 1.8, parent="MainMenu", enabled=False),
         sprite("hand", "hand", (1.0, -0.75), 33, parent="Play", behaviours=[{"type": "ArrowEffect"}]),
-        button("privacybtn", "privacy", (-4.7, -2.45), 32, "MenuObj", "privacyBtn", 1.15, parent="MainMenu",
+        button("privacybtn", "privacy", (-4.85, -2.45), 32, "MenuObj", "privacyBtn", 1.15, parent="MainMenu",
                enabled=False),
     ]
     objs += [{"name": "btn%d" % i, "audio": {"clip": "btn%d" % i}} for i in range(1, 7)]

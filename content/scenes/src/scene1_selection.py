@@ -3,7 +3,7 @@ hanging in front of it, and the workshop's ribbon as the heading. Opens behind t
 overlay.
 
 The padlocks hang from a hook above their picture (the frame's pivot), so the wobble swings
-them and the fall to (0, -4) takes them wholly below even a 4:3 screen's view.
+them and the fall to (0, -4) takes them wholly below even a 5:4 screen's view.
 """
 from common import camera_and_background, write
 from loading import loading_overlay, overlay_fields
@@ -13,13 +13,12 @@ MODELS = [  # number, picture, x, picture y, shade size
     (2, "wagon_pic", 2.8, -0.42, [4.1, 2.7]),
 ]
 RAILS_Y = -1.58
-LOCK_HOOK_Y = 1.02   # the padlock's body then sits on the model's middle
-HEADING_AWAY = 5.4   # above a 4:3 screen's view
+LOCK_HOOK_Y = 1.3    # the padlock's body then sits on the model's middle
+HEADING_AWAY = 5.4   # above a 5:4 screen's view
 
 
 def objects():
     objs = camera_and_background()
-    objs[1]["scale"] = 1.1  # the background reaches a 4:3 screen's taller view
     fields = overlay_fields()
     objs.append({"name": "selection", "behaviours": [dict(type="selection", **fields)]})
     for n, picture, x, y, shade in MODELS:
@@ -32,7 +31,7 @@ def objects():
              "sprite": {"atlas": "choose", "frame": "shade", "size": shade, "order": 24}},
             {"name": "lock%d" % n, "position": [x, LOCK_HOOK_Y],
              "sprite": {"atlas": "choose", "frame": "lock", "order": 26},
-             "collider": {"size": [1.3, 1.75], "offset": [0, -1.05]},
+             "collider": {"size": [1.3, 1.75], "offset": [0, -1.33]},
              "button": {"target": "selection", "method": "tap_lock%d" % n, "enabled": False}},
         ]
     objs.append({"name": "select", "position": [0, HEADING_AWAY], "sprite": {"atlas": "choose", "frame": "select", "order": 30}})

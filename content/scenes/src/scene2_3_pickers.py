@@ -7,12 +7,11 @@ COLOURS = ["yellow", "green", "black", "red"]
 PICKERS = [(2, "seltraincolor", "train"), (3, "selbogiecolor", "wagon")]
 CARD_X = [-3.75, -1.25, 1.25, 3.75]
 CARD_Y = -0.55
-TITLE_AWAY = 5.4  # above a 4:3 screen's view
+TITLE_AWAY = 5.4  # above a 5:4 screen's view
 
 
 def objects(controller, model):
     objs = camera_and_background()
-    objs[1]["scale"] = 1.1
     objs.append({"name": controller, "behaviours": [{"type": controller}]})
     objs.append({"name": "title", "position": [0, TITLE_AWAY],
                  "sprite": {"atlas": "choose", "frame": "palette", "order": 30}})
