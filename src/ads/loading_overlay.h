@@ -94,14 +94,18 @@ private:
 template <auto Member>
 std::vector<eng::FieldSpec> loading_overlay_fields() {
     using Host = typename eng::detail::member_of<decltype(Member)>::owner;
-    auto overlay_field = [](std::string name, auto part) {
-        return eng::FieldSpec{std::move(name), [part](eng::Behaviour& b, const nlohmann::json& j, eng::FieldContext& ctx) {
+    // Every one is a reference the overlay follows: required, bar and picture with a sprite.
+    auto overlay_field = [](std::string name, auto part, unsigned needs = eng::needs_nothing) {
+        return eng::FieldSpec{std::move(name),
+                              [part](eng::Behaviour& b, const nlohmann::json& j, eng::FieldContext& ctx) {
                                   LoadingOverlay& o = static_cast<Host&>(b).*Member;
                                   eng::detail::read_value(j, o.*part, ctx);
-                              }};
+                              },
+                              true, needs};
     };
-    return {overlay_field("Obj", &LoadingOverlay::Obj), overlay_field("bar", &LoadingOverlay::bar),
-            overlay_field("loading", &LoadingOverlay::loading), overlay_field("loadingSprite", &LoadingOverlay::loadingSprite),
+    return {overlay_field("Obj", &LoadingOverlay::Obj), overlay_field("bar", &LoadingOverlay::bar, eng::needs_sprite),
+            overlay_field("loading", &LoadingOverlay::loading, eng::needs_sprite),
+            overlay_field("loadingSprite", &LoadingOverlay::loadingSprite),
             overlay_field("loadingAdSprite", &LoadingOverlay::loadingAdSprite)};
 }
 

@@ -36,7 +36,7 @@ int main(int argc, char** argv) {
     std::unique_ptr<eng::Settings> settings;
     const std::string dir = cl->headless ? "" : eng::xdg_data_dir("toytrain");
     if (dir.empty()) settings = std::make_unique<eng::MemorySettings>();
-    else settings = std::make_unique<eng::FileSettings>(dir + "/settings.txt");
+    else settings = std::make_unique<eng::FileSettings>(dir + "/settings.txt", game::settings_rules());
 
     eng::PlatformServices platform;
     eng::use_desktop_services(platform, cl->headless);

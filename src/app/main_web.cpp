@@ -55,7 +55,7 @@ int main() {
         eng::log().info("audio: " + error + "; running silent");
         g->audio = std::make_unique<eng::SilentAudio>(g->clips);
     }
-    g->settings = std::make_unique<eng::WebSettings>("toytrain");
+    g->settings = std::make_unique<eng::WebSettings>("toytrain", game::settings_rules());
     eng::use_web_services(g->platform);
 
     g->app = std::make_unique<game::App>(cl.app, game::AppServices{g->settings.get(), g->audio.get(), &g->platform},

@@ -10,12 +10,20 @@
 #include "platform/render/gl_renderer.h"
 #include "platform/render/image.h"
 #include "platform/base/log.h"
+#include "platform/simulated/simulated_rating_prompt.h"
 #include "platform/core/scene_file.h"
 #include "platform/simulated/simulated_services.h"
 #include "state/game_manager.h"
 #include "state/scene_list.h"
+#include "state/stored_settings.h"
 
 namespace game {
+
+std::vector<eng::SettingsRule> settings_rules() {
+    std::vector<eng::SettingsRule> rules = stored::setting_rules();
+    for (auto& r : eng::SimulatedRatingPrompt::setting_rules()) rules.push_back(r);
+    return rules;
+}
 
 std::optional<Colour> colour_from_name(const std::string& name) {
     if (name == "yellow") return Colour::yellow;
@@ -101,10 +109,13 @@ bool App::build_scene(eng::World& w, int build_index) {
     const eng::SceneLoadOptions o{&registry(), clips_.names().empty() ? nullptr : &clips_};
     const eng::SceneLoadResult r = eng::load_scene_file(w, path, o);
     if (!r.ok) {
+        // The error line names the file and the field; the run ends there, and the world is
+        // told the index was handled so that no "does not exist" line follows it.
         eng::log().error(r.error);
         exit_status_ = 1;
+        finished_ = true;
     }
-    return r.ok;
+    return true;
 }
 
 // --colour stands in for the two pickers: the train flag and the bogie flag of that colour.

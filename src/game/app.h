@@ -6,6 +6,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "platform/simulated/ads_simulated.h"
 #include "platform/render/assets.h"
@@ -19,6 +20,9 @@
 namespace game {
 
 class Autoplayer;
+
+// Every stored key's rule: the game's own two and the rating prompt's counters.
+std::vector<eng::SettingsRule> settings_rules();
 
 enum class Colour { yellow, green, black, red };
 std::optional<Colour> colour_from_name(const std::string& name);

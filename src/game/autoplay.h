@@ -29,6 +29,8 @@ public:
         : world_(world), colour_(colour), dice_(seed) {}
     // Called before each frame; queues this frame's pointer events.
     void before_frame();
+    // No finger of the autoplayer is down or about to lift: another hand may take over.
+    bool idle() const { return state_ == State::looking; }
     int drags_started() const { return drags_; }
     int taps() const { return taps_; }  // of "next"
     const std::vector<std::string>& buttons_tapped() const { return buttons_; }  // front end

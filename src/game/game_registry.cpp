@@ -48,6 +48,7 @@ std::vector<std::string> celebration() { return joined({{"new", "stars"}, number
 }  // namespace
 
 void register_behaviours(eng::Registry& r) {
+    r.provided_by_earlier_scenes({"bg_sound", "MobAdsNetwork"});  // scene 0's survivors
     r.add<BgSoundController>("BgSoundController");
 
     r.add<MobAdsNetwork>("MobAdsNetwork", {field<&MobAdsNetwork::BannerID>("BannerID"),
@@ -59,10 +60,11 @@ void register_behaviours(eng::Registry& r) {
                                            field<&MobAdsNetwork::rewardedAdUsed>("rewardedAdUsed")});
     r.add<ConcentAndPolicy>("ConcentAndPolicy", {field<&ConcentAndPolicy::consentPanel>("consentPanel"),
                                                  field<&ConcentAndPolicy::privacyPanel>("privacyPanel")});
-    r.add<AdsCallingScript>("AdsCallingScript", {field<&AdsCallingScript::successCount>("successCount"),
-                                                 field<&AdsCallingScript::failCOunt>("failCOunt")});
+    r.add<AdsCallingScript>("AdsCallingScript",
+                            {field<&AdsCallingScript::successCount>("successCount").needing(eng::needs_text),
+                             field<&AdsCallingScript::failCOunt>("failCOunt").needing(eng::needs_text)});
     r.add<AdsMediation>("AdsMediation");
-    r.add<DeveloperTools>("DeveloperTools", {field<&DeveloperTools::status>("status")});
+    r.add<DeveloperTools>("DeveloperTools", {field<&DeveloperTools::status>("status").needing(eng::needs_text)});
 
     // The front end: logo, menu, exit dialog, selection and the two colour pickers.
     const auto clicks = numbered("btn", 1, 6);
@@ -145,6 +147,6 @@ const eng::Registry& registry() {
     return r;
 }
 
-bool provided_by_menu_scene(const std::string& name) { return name == "bg_sound" || name == "MobAdsNetwork"; }
+bool provided_by_menu_scene(const std::string& name) { return registry().provided_by_earlier_scene(name); }
 
 }  // namespace game

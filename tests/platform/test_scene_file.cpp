@@ -1,5 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <fstream>
+#include <sys/stat.h>
+
 #include "platform/audio/audio.h"
 #include "platform/headless/driver.h"
 #include "platform/core/scene_file.h"
@@ -17,10 +21,17 @@ public:
     void go() {}
 };
 
+// Writes into a text element it is given, and looks up "lamp" by name.
+class Labeller : public eng::Behaviour {
+public:
+    eng::ObjectRef label;
+};
+
 const eng::Registry& registry() {
     static const eng::Registry r = [] {
         eng::Registry made;
         made.add<Marker>("Marker", {eng::field<&Marker::speed>("speed"), eng::field<&Marker::other>("other")});
+        made.add<Labeller>("Labeller", {eng::field<&Labeller::label>("label").needing(eng::needs_text)}, {"lamp"});
         return made;
     }();
     return r;
@@ -69,7 +80,7 @@ TEST(SceneFile, bad_files_name_the_file_the_object_and_the_field_and_leave_nothi
         {R"({"objects": [{"name": "a", "sprite": {"atlas": "missing", "frame": "x"}}]})", R"(object "a": sprite.atlas)"},
         {R"({"objects": [{"name": "a", "parent": "ghost"}]})", R"(object "a": parent: no object "ghost")"},
         {R"({"objects": [{"name": "a", "behaviours": [{"type": "Marker", "other": "ghost"}]}]})",
-         R"(object "a": behaviours: refers to a missing object "ghost")"},
+         R"(object "a": Marker.other: refers to a missing object "ghost")"},
         {R"({"objects": [{"name": "a", "behaviours": [{"type": "Nope"}]}]})", R"(unknown behaviour "Nope")"},
         {R"({"objects": [{"name": "a", "behaviours": [{"type": "Marker", "sped": 1}]}]})",
          R"(object "a": Marker.sped: unknown field)"},
@@ -92,6 +103,85 @@ TEST(SceneFile, bad_files_name_the_file_the_object_and_the_field_and_leave_nothi
         d.step();
         EXPECT_EQ(d.world().find("a"), nullptr) << "a failed load leaves no objects";
     }
+}
+
+std::string nested(int depth) {
+    return R"({"objects": [{"name": "a", "tag": )" + std::string(depth, '[') + std::string(depth, ']') + "}]}";
+}
+
+std::string objects(int count) {
+    std::string out = R"({"objects": [)";
+    for (int i = 0; i < count; ++i) out += std::string(i ? "," : "") + R"({"name": "o"})";
+    return out + "]}";
+}
+
+// What a careless author or a hostile file brings: each ends in one error line naming the
+// field, with nothing left behind and nothing thrown past the loader.
+TEST(SceneFile, hostile_files_end_in_one_error_line_naming_the_field) {
+    struct Case {
+        std::string json;
+        const char* message_part;
+    };
+    const Case cases[] = {
+        {R"({"objects": [{"name": "a", "position": [1e400, 0]}]})", "broken JSON: [json.exception.out_of_range.406] number overflow"},
+        {R"({"objects": [{"name": "a", "rotation": -1e400}]})", "number overflow"},
+        {nested(300000), "nested deeper than 32 levels"},
+        {nested(33), "nested deeper than 32 levels"},
+        {R"({"objects": [{"name": "a", "position": [1e39, 0]}]})", R"(object "a": position: expected a number from -1000000 to 1000000)"},
+        {R"({"objects": [{"name": "a", "behaviours": [{"type": "Marker", "other": "a", "speed": 1e300}]}]})",
+         "Marker.speed: expected a number from"},
+        {R"({"objects": [{"name": "a", "sprite": {"atlas": "fixture", "frame": "part", "order": 4294967296}}]})",
+         "sprite.order: expected an integer from -1000000 to 1000000"},
+        {R"({"objects": [{"name": "a", "sprite": {"atlas": "fixture", "frame": "part", "order": -2147483649}}]})",
+         "sprite.order: expected an integer"},
+        {R"({"objects": [{"name": "a", "sprite": {"atlas": "fixture", "frame": "part"},
+            "animator": {"clips": [{"name": "run", "frames": ["part", "slot"], "fps": 1000000}]}}]})",
+         "animator.clips.fps: must be above 0 and at most 240"},
+        {R"({"objects": [{"name": "a", "particles": {"atlas": "fixture", "frame": "part", "rate": 5000}}]})",
+         "particles.rate: must be 0 to 1000"},
+        {R"({"objects": [{"name": "a", "particles": {"atlas": "fixture", "frame": "part", "burst": 1000000}}]})",
+         "particles.burst: must be 0 to 2000"},
+        {objects(10001), "objects: more than 10000 objects"},
+        {R"({"objects": [{"name": "a", "behaviours": [{"type": "Marker", "speed": 1}]}]})", R"(object "a": Marker.other: missing)"},
+        {R"({"objects": [{"name": "lamp"}, {"name": "a", "behaviours": [{"type": "Labeller", "label": "lamp"}]}]})",
+         R"(object "a": Labeller.label: "lamp" has no text)"},
+        {R"({"objects": [{"name": "t", "text": {"value": "hi"}}, {"name": "a", "behaviours": [{"type": "Labeller", "label": "t"}]}]})",
+         R"(object "a": behaviours: Labeller looks up "lamp", which the scene does not hold)"},
+        {R"({"objects": [{"name": "a", "animator": {"clips": []}}]})", R"(object "a": animator: needs a sprite)"},
+        {"\xff\xfe{", "broken JSON"},
+        {"", "broken JSON"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.json.substr(0, 160));
+        eng::HeadlessDriver d(options());
+        std::string error;
+        EXPECT_FALSE(d.load_text(c.json, &error));
+        EXPECT_EQ(error.rfind("fixture: ", 0), 0u) << error;
+        EXPECT_EQ(error.find('\n'), std::string::npos) << "one line";
+        EXPECT_NE(error.find(c.message_part), std::string::npos) << error;
+        d.step();
+        EXPECT_TRUE(d.world().objects().empty()) << "a failed load leaves no objects";
+    }
+}
+
+// Files in the way of the loader: too big, or not a file at all (a FIFO would block it).
+TEST(SceneFile, files_that_are_too_big_or_not_files_are_refused_without_waiting) {
+    const std::string dir = testing::TempDir() + "/toytrain_scene_files";
+    std::filesystem::create_directories(dir);
+    const std::string big = dir + "/big.json", fifo = dir + "/fifo.json";
+    std::ofstream(big) << R"({"objects": [)" << std::string(5 << 20, ' ') << "]}";
+    std::filesystem::remove(fifo);
+    ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+    const std::pair<std::string, const char*> cases[] = {
+        {big, "larger than 4194304 bytes"}, {fifo, "not a regular file"}, {dir, "not a regular file"}};
+    for (auto& [path, message] : cases) {
+        eng::HeadlessDriver d(options());
+        std::string error;
+        EXPECT_FALSE(d.load_file(path, &error));
+        EXPECT_EQ(error.rfind(path + ": ", 0), 0u) << error;
+        EXPECT_NE(error.find(message), std::string::npos) << error;
+    }
+    std::filesystem::remove_all(dir);
 }
 
 TEST(SceneFile, missing_file_is_an_error_naming_it) {

@@ -3,6 +3,9 @@
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <functional>
+#include <map>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include "platform/base/log.h"
@@ -42,16 +45,132 @@ TEST_F(SettingsFile, absent_key_reads_zero_and_values_survive_a_restart) {
     EXPECT_FALSE(fs::exists(path + ".tmp")) << "the temporary file is renamed over the old one";
 }
 
-TEST_F(SettingsFile, corrupt_file_reads_as_empty_with_one_error_line) {
-    const char* corrupt[] = {"ConsentSet=1\ngarbage\n", "ConsentSet=abc\n", "=3\n", "ConsentSet=99999999999\n"};
-    for (const char* text : corrupt) {
-        SCOPED_TRACE(text);
-        write(text);
+const std::vector<eng::SettingsRule> kRules{{"ConsentSet", 0, 1}, {"PrivacyPanelShownOnce", 1, 1}};
+
+// Each file as a careless hand or a bad disk leaves it: what is read, and the one line said.
+TEST_F(SettingsFile, bad_lines_are_left_out_with_one_error_line_and_the_good_keys_kept) {
+    struct Case {
+        std::string text;
+        std::map<std::string, int> kept;
+        const char* said;  // part of the one error line; nullptr: nothing said
+    };
+    const Case cases[] = {
+        {"ConsentSet=1\r\nPrivacyPanelShownOnce=1\r\n", {{"ConsentSet", 1}, {"PrivacyPanelShownOnce", 1}}, nullptr},
+        {"ConsentSet=1\ngarbage\nPrivacyPanelShownOnce=1\n", {{"ConsentSet", 1}, {"PrivacyPanelShownOnce", 1}},
+         "line 2 is not key=value"},
+        {"ConsentSet=-7\nPrivacyPanelShownOnce=1\n", {{"PrivacyPanelShownOnce", 1}},
+         "line 1 sets ConsentSet to -7, which it cannot hold (0 to 1)"},
+        {"PrivacyPanelShownOnce=0\n", {}, "PrivacyPanelShownOnce to 0"},
+        {"ConsentSet=abc\n=3\nConsentSet=99999999999\n", {}, "line 1 has no integer value (and 2 more lines)"},
+        {"RatingPrompt.Events=2147483647\n", {{"RatingPrompt.Events", 2147483647}}, nullptr},  // no rule here
+        {std::string("\0\x01\xff", 3), {}, "line 1 is not key=value"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.text);
+        write(c.text);
         eng::LogCapture capture;
-        eng::FileSettings s(path);
-        EXPECT_TRUE(s.all().empty());
-        EXPECT_EQ(capture.texts(eng::LogLevel::error).size(), 1u);
+        eng::FileSettings s(path, kRules);
+        EXPECT_EQ(s.all(), c.kept);
+        const auto errors = capture.texts(eng::LogLevel::error);
+        ASSERT_EQ(errors.size(), c.said ? 1u : 0u);
+        if (c.said) {
+            EXPECT_NE(errors[0].find(path), std::string::npos) << errors[0];
+            EXPECT_NE(errors[0].find(c.said), std::string::npos) << errors[0];
+        }
+        EXPECT_TRUE(s.saving());
     }
+}
+
+// A file that is there but cannot be read is never overwritten: the keys in it stay for the
+// next run that can read them. The store keeps this run's changes in memory and says so once.
+TEST_F(SettingsFile, a_file_it_cannot_read_is_left_alone_and_the_store_lives_in_memory) {
+    struct Case {
+        const char* what;
+        std::function<void(const std::string& path)> make;
+        const char* said;
+    };
+    const Case cases[] = {
+        {"50 MB of valid lines",
+         [](const std::string& p) {
+             std::ofstream out(p, std::ios::binary);
+             for (int i = 0; i < 2'500'000; ++i) out << "ConsentSet=1\nk" << i % 10 << "=5\n";
+         },
+         "larger than 65536 bytes"},
+        {"a folder", [](const std::string& p) { fs::create_directory(p); }, "not a regular file"},
+        {"a FIFO (would block a plain open)", [](const std::string& p) { ::mkfifo(p.c_str(), 0600); }, "not a regular file"},
+        {"no permission to read",
+         [](const std::string& p) {
+             std::ofstream(p) << "ConsentSet=1\n";
+             fs::permissions(p, fs::perms::none);
+         },
+         "Permission denied"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        fs::remove_all(path);
+        c.make(path);
+        if (std::string(c.what) == "no permission to read" && ::geteuid() == 0) continue;  // root reads anything
+        const auto before = fs::symlink_status(path);
+        const auto size = fs::is_regular_file(before) ? fs::file_size(path) : 0;
+        eng::LogCapture capture;
+        eng::FileSettings s(path, kRules);
+        EXPECT_FALSE(s.saving());
+        for (int i = 0; i < 3; ++i) s.set("ConsentSet", i % 2);
+        EXPECT_EQ(s.get("ConsentSet"), 0);  // this run's value, in memory
+        const auto errors = capture.texts(eng::LogLevel::error);
+        ASSERT_EQ(errors.size(), 1u) << "said once, not once per write";
+        EXPECT_NE(errors[0].find(c.said), std::string::npos) << errors[0];
+        EXPECT_NE(errors[0].find("leaving the file as it is"), std::string::npos) << errors[0];
+        EXPECT_EQ(fs::symlink_status(path).type(), before.type());
+        if (size) EXPECT_EQ(fs::file_size(path), size);
+        std::error_code ignored;
+        fs::permissions(path, fs::perms::owner_all, ignored);
+        for (auto& e : fs::directory_iterator(dir))
+            EXPECT_EQ(e.path(), fs::path(path)) << "no temporary file left behind";
+    }
+}
+
+// Writes go through a fresh temporary file: a link planted where the old code wrote its
+// ".tmp" is never followed, and a link in place of the file itself is refused.
+TEST_F(SettingsFile, planted_links_are_never_followed) {
+    const std::string victim = (dir / "victim.txt").string();
+    std::ofstream(victim) << "precious\n";
+    fs::create_symlink(victim, path + ".tmp");
+    {
+        eng::FileSettings s(path, kRules);
+        s.set("ConsentSet", 1);
+        EXPECT_TRUE(s.saving());
+    }
+    EXPECT_EQ(eng::FileSettings(path, kRules).get("ConsentSet"), 1);
+    std::ifstream in(victim);
+    std::string text((std::istreambuf_iterator<char>(in)), {});
+    EXPECT_EQ(text, "precious\n");
+
+    fs::remove(path);
+    fs::create_symlink(victim, path);
+    eng::LogCapture capture;
+    eng::FileSettings s(path, kRules);
+    s.set("ConsentSet", 0);
+    s.set("ConsentSet", 1);
+    EXPECT_TRUE(fs::is_symlink(path)) << "the link is refused, not replaced";
+    std::ifstream again(victim);
+    EXPECT_EQ(std::string((std::istreambuf_iterator<char>(again)), {}), "precious\n");
+    EXPECT_EQ(capture.texts(eng::LogLevel::error).size(), 2u);  // the victim's unreadable line, one refusal
+}
+
+// A folder that cannot be written (read-only, or gone): the game plays on from memory, says
+// so once, and saves again once it can.
+TEST_F(SettingsFile, a_save_that_fails_is_said_once_and_retried_on_the_next_change) {
+    fs::remove_all(dir);
+    eng::LogCapture capture;
+    eng::FileSettings s(path, kRules);
+    s.set("ConsentSet", 1);
+    s.set("PrivacyPanelShownOnce", 1);
+    EXPECT_EQ(capture.texts(eng::LogLevel::error).size(), 1u);
+    EXPECT_NE(capture.texts(eng::LogLevel::error)[0].find("cannot save"), std::string::npos);
+    fs::create_directories(dir);
+    s.set("ConsentSet", 0);
+    EXPECT_EQ(eng::FileSettings(path, kRules).all(), (std::map<std::string, int>{{"ConsentSet", 0}, {"PrivacyPanelShownOnce", 1}}));
 }
 
 TEST(SettingsText, round_trips_negative_and_extreme_values) {

@@ -19,6 +19,8 @@ if(NOT TARGET eng_stb)
     target_include_directories(eng_stb SYSTEM INTERFACE ${ENG_STB_INCLUDE_DIR})
 endif()
 target_link_libraries(eng_audio PRIVATE eng_stb)
+include(${ENG_AUDIO_DIR}/../base/base.cmake)
+target_link_libraries(eng_audio PUBLIC eng_base)
 
 if(EMSCRIPTEN)
     # emcc ships OpenAL: nothing to find. nlohmann-json lives in the host's /usr/include, which

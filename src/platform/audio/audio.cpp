@@ -3,8 +3,8 @@
 #include <algorithm>
 #include <cmath>
 #include <filesystem>
-#include <fstream>
-#include <sstream>
+
+#include "platform/base/file_io.h"
 
 #include <nlohmann/json.hpp>
 
@@ -53,11 +53,11 @@ bool ClipLibrary::load_manifest(const std::string& dir, std::string& error) {
         return false;
     };
 
-    std::ifstream in(manifest, std::ios::binary);
-    if (!in) return fail("cannot open");
-    std::ostringstream buffer;
-    buffer << in.rdbuf();
-    const std::string text = buffer.str();
+    std::string text;
+    if (const FileRead r = read_file(manifest, 1 << 20, text); !r.ok()) {
+        error = r.error;
+        return false;
+    }
 
     const json doc = json::parse(text, nullptr, /*allow_exceptions=*/false);
     if (doc.is_discarded()) return fail(describe_parse_error(text));
@@ -81,6 +81,7 @@ bool ClipLibrary::load_manifest(const std::string& dir, std::string& error) {
         const std::string path = (fs::path(dir) / entry["file"].get<std::string>()).string();
         std::error_code ec;
         if (!fs::is_regular_file(path, ec)) return fail(where + "file not found: " + path);
+        if (fs::file_size(path, ec) == 0 || ec) return fail(where + "empty file: " + path);
         loaded[name] = Clip{path, static_cast<float>(seconds)};
     }
     clips_ = std::move(loaded);

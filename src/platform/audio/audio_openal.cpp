@@ -7,6 +7,7 @@
 #include <cstdio>
 
 #include "platform/audio/audio_vorbis.h"
+#include "platform/base/log.h"
 
 namespace eng {
 
@@ -134,11 +135,16 @@ const OpenALAudio::Buffer& OpenALAudio::buffer_for(const std::string& clip) {
     if (found != buffers_.end()) return found->second;
 
     Buffer& entry = buffers_[clip];
+    // Said once per clip (the entry is kept): the game plays on without the sound.
+    const auto left_out = [&]() -> const Buffer& {
+        log().error("sound \"" + clip + "\": " + entry.error + "; it is left out");
+        return entry;
+    };
     Pcm pcm;
-    if (!decode_ogg_file(clips_->path(clip), pcm, entry.error)) return entry;
+    if (!decode_ogg_file(clips_->path(clip), pcm, entry.error)) return left_out();
     if (pcm.samples.empty()) {
         entry.error = clips_->path(clip) + ": no audio in the file";
-        return entry;
+        return left_out();
     }
     alGetError();
     ALuint buffer = 0;
@@ -150,7 +156,7 @@ const OpenALAudio::Buffer& OpenALAudio::buffer_for(const std::string& clip) {
         if (buffer) alDeleteBuffers(1, &buffer);
         entry.error = clips_->path(clip) + ": OpenAL refused the sound data (AL error " +
                       hex(err) + ")";
-        return entry;
+        return left_out();
     }
     entry.buffer = buffer;
     return entry;

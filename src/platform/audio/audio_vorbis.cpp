@@ -2,8 +2,8 @@
 
 #include <climits>
 #include <cstdlib>
-#include <fstream>
-#include <iterator>
+
+#include "platform/base/file_io.h"
 
 // stb_vorbis is third-party C; its warnings are not ours to fix.
 #if defined(__clang__)
@@ -26,6 +26,10 @@
 #endif
 
 namespace eng {
+
+namespace {
+constexpr std::size_t kMaxOggBytes = 16 << 20;  // minutes of music; our clips are kilobytes
+}
 
 bool decode_ogg_memory(const unsigned char* data, std::size_t size, const std::string& name,
                        Pcm& out, std::string& error) {
@@ -55,14 +59,12 @@ bool decode_ogg_memory(const unsigned char* data, std::size_t size, const std::s
 }
 
 bool decode_ogg_file(const std::string& path, Pcm& out, std::string& error) {
-    std::ifstream in(path, std::ios::binary);
-    if (!in) {
-        error = path + ": cannot open";
+    std::string bytes;
+    if (const FileRead r = read_file(path, kMaxOggBytes, bytes); !r.ok()) {
+        error = r.error;
         return false;
     }
-    const std::vector<unsigned char> bytes((std::istreambuf_iterator<char>(in)),
-                                           std::istreambuf_iterator<char>());
-    return decode_ogg_memory(bytes.data(), bytes.size(), path, out, error);
+    return decode_ogg_memory(reinterpret_cast<const unsigned char*>(bytes.data()), bytes.size(), path, out, error);
 }
 
 }  // namespace eng

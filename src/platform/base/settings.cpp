@@ -1,12 +1,11 @@
 #include "platform/base/settings.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <climits>
-#include <cstdio>
 #include <cstdlib>
-#include <fstream>
-#include <sstream>
 
+#include "platform/base/file_io.h"
 #include "platform/base/log.h"
 
 #ifdef __EMSCRIPTEN__
@@ -37,57 +36,76 @@ std::string settings_to_text(const std::map<std::string, int>& values) {
     return out;
 }
 
-bool settings_from_text(const std::string& text, std::map<std::string, int>& out, std::string& error) {
-    std::istringstream in(text);
-    std::string line;
-    int number = 0;
+bool settings_from_text(const std::string& text, std::map<std::string, int>& out, std::string& error,
+                        const std::vector<SettingsRule>& rules) {
     std::map<std::string, int> values;
-    while (std::getline(in, line)) {
+    std::string first;
+    int left_out = 0;
+    const auto leave_out = [&](int line, const std::string& why) {
+        if (left_out++ == 0) first = "line " + std::to_string(line) + " " + why;
+    };
+    int number = 0;
+    for (std::size_t at = 0; at < text.size();) {
+        const std::size_t nl = std::min(text.find('\n', at), text.size());
+        std::string line = text.substr(at, nl - at);
+        at = nl + 1;
         ++number;
+        if (!line.empty() && line.back() == '\r') line.pop_back();
         if (line.empty() || line[0] == '#') continue;
         const auto eq = line.find('=');
         if (eq == 0 || eq == std::string::npos) {
-            error = "line " + std::to_string(number) + " is not key=value";
-            return false;
+            leave_out(number, "is not key=value");
+            continue;
         }
-        const std::string value = line.substr(eq + 1);
+        const std::string key = line.substr(0, eq), value = line.substr(eq + 1);
         char* end = nullptr;
         errno = 0;
-        const long v = std::strtol(value.c_str(), &end, 10);
+        const long long v = std::strtoll(value.c_str(), &end, 10);
         if (value.empty() || *end != '\0' || errno == ERANGE || v < INT_MIN || v > INT_MAX) {
-            error = "line " + std::to_string(number) + " has no integer value";
-            return false;
+            leave_out(number, "has no integer value");
+            continue;
         }
-        values[line.substr(0, eq)] = static_cast<int>(v);
+        const auto rule = std::find_if(rules.begin(), rules.end(), [&](const SettingsRule& r) { return r.key == key; });
+        if (rule != rules.end() && (v < rule->min || v > rule->max)) {
+            leave_out(number, "sets " + key + " to " + value + ", which it cannot hold (" + std::to_string(rule->min) +
+                                  " to " + std::to_string(rule->max) + ")");
+            continue;
+        }
+        if (!values.count(key) && values.size() >= kMaxSettingsKeys) {
+            leave_out(number, "is one key too many");
+            continue;
+        }
+        values[key] = static_cast<int>(v);
     }
     out = std::move(values);
-    return true;
+    if (left_out == 0) return true;
+    error = first + (left_out > 1 ? " (and " + std::to_string(left_out - 1) + " more lines)" : "");
+    return false;
 }
 
-FileSettings::FileSettings(std::string path) : path_(std::move(path)) {
-    std::ifstream in(path_, std::ios::binary);
-    if (!in) return;  // first start: nothing stored yet
-    std::stringstream text;
-    text << in.rdbuf();
-    std::string error;
-    if (!settings_from_text(text.str(), values_, error)) {
-        values_.clear();
-        log().error("settings: " + path_ + " is corrupt (" + error + "); starting empty");
+FileSettings::FileSettings(std::string path, std::vector<SettingsRule> rules) : path_(std::move(path)) {
+    std::string text;
+    const FileRead r = read_file(path_, kMaxSettingsBytes, text);
+    if (r.status == FileRead::Status::missing) return;  // first start: nothing stored yet
+    if (!r.ok()) {
+        keep_file_ = true;
+        log().error("settings: " + r.error + "; keeping settings in memory and leaving the file as it is");
+        return;
     }
+    std::string error;
+    if (!settings_from_text(text, values_, error, rules))
+        log().error("settings: " + path_ + ": " + error + "; left out");
 }
 
 void FileSettings::changed() {
-    const std::string temp = path_ + ".tmp";
-    {
-        std::ofstream out(temp, std::ios::binary | std::ios::trunc);
-        out << settings_to_text(values_);
-        out.flush();
-        if (!out) {
-            log().error("settings: cannot write " + temp);
-            return;
-        }
+    if (keep_file_) return;
+    std::string error;
+    if (write_file_atomically(path_, settings_to_text(values_), error)) {
+        write_failed_ = false;
+        return;
     }
-    if (std::rename(temp.c_str(), path_.c_str()) != 0) log().error("settings: cannot replace " + path_);
+    if (!write_failed_) log().error("settings: cannot save: " + error + "; keeping settings in memory");
+    write_failed_ = true;
 }
 
 #ifdef __EMSCRIPTEN__
@@ -105,16 +123,20 @@ EM_JS(void, web_storage_set, (const char* key, const char* value), {
 });
 #endif
 
-WebSettings::WebSettings(std::string storage_key) : key_(std::move(storage_key)) {
+WebSettings::WebSettings(std::string storage_key, std::vector<SettingsRule> rules) : key_(std::move(storage_key)) {
 #ifdef __EMSCRIPTEN__
     if (char* text = web_storage_get(key_.c_str())) {
-        std::string error;
-        if (!settings_from_text(text, values_, error)) {
-            values_.clear();
-            log().error("settings: stored settings are corrupt (" + error + "); starting empty");
-        }
+        const std::string stored(text);
         std::free(text);
+        std::string error;
+        if (stored.size() > kMaxSettingsBytes)
+            log().error("settings: stored settings are larger than " + std::to_string(kMaxSettingsBytes) +
+                        " bytes; starting empty");
+        else if (!settings_from_text(stored, values_, error, rules))
+            log().error("settings: stored settings: " + error + "; left out");
     }
+#else
+    (void)rules;
 #endif
 }
 

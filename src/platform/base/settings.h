@@ -1,8 +1,10 @@
 // The persistent integer key/value store. An absent key reads as 0.
 #pragma once
 
+#include <cstddef>
 #include <map>
 #include <string>
+#include <vector>
 
 namespace eng {
 
@@ -22,31 +24,51 @@ protected:
 
 using MemorySettings = Settings;
 
-// Kept in a file that is written whole to a temporary file and renamed over the old one on
-// every change, so a crash mid-write never loses or corrupts what was stored.
+// The values a stored key may hold; a stored value outside them is left out as if never
+// stored. Keys without a rule take any integer.
+struct SettingsRule {
+    std::string key;
+    int min, max;
+};
+
+// The store holds a handful of small keys: anything much bigger is not our file.
+constexpr std::size_t kMaxSettingsBytes = 64 * 1024;
+constexpr std::size_t kMaxSettingsKeys = 256;
+
+// Kept in a file that is replaced whole on every change (see write_file_atomically), so a
+// crash mid-write never loses or corrupts what was stored.
 class FileSettings : public Settings {
 public:
-    // A missing file is an empty store; a corrupt one reads as empty with one error line.
-    explicit FileSettings(std::string path);
+    // A missing file is an empty store. Lines that are not key=value, or that hold a value
+    // its rule forbids, are left out with one error line. A file that is there but cannot be
+    // read (permissions, too large, not a regular file) is never overwritten: the store then
+    // lives in memory for this run, and says so once.
+    explicit FileSettings(std::string path, std::vector<SettingsRule> rules = {});
     const std::string& path() const { return path_; }
+    bool saving() const { return !keep_file_; }  // false: memory only, the file is left alone
 
 private:
     void changed() override;
     std::string path_;
+    bool keep_file_ = false;
+    bool write_failed_ = false;  // said once; said again only after a save worked
 };
 
 // Browser: the same text format, kept in localStorage under one key.
 class WebSettings : public Settings {
 public:
-    explicit WebSettings(std::string storage_key);
+    explicit WebSettings(std::string storage_key, std::vector<SettingsRule> rules = {});
 
 private:
     void changed() override;
     std::string key_;
 };
 
-// The text format: one "key=value" line per entry, keys without '=' or newlines.
+// The text format: one "key=value" line per entry (CRLF taken too), keys without '=' or
+// newlines. Returns false when something was left out, with `error` saying the first thing
+// and how many more; `out` then holds the entries that were good.
 std::string settings_to_text(const std::map<std::string, int>& values);
-bool settings_from_text(const std::string& text, std::map<std::string, int>& out, std::string& error);
+bool settings_from_text(const std::string& text, std::map<std::string, int>& out, std::string& error,
+                        const std::vector<SettingsRule>& rules = {});
 
 }  // namespace eng

@@ -76,7 +76,8 @@ void ParticleSystem::play(Object& owner) {
     emitted_for = 0;
     emit_debt = 0;
     const Vec2 at = owner.position().xy();
-    for (int i = 0; i < burst; ++i) spawn(at, owner.world().random());
+    const int room = kMaxAlive - static_cast<int>(alive.size());
+    for (int i = 0; i < std::min(burst, room); ++i) spawn(at, owner.world().random());
 }
 
 void ParticleSystem::spawn(Vec2 at, Random& random) {
@@ -103,9 +104,14 @@ void ParticleSystem::simulate(Object& owner, float dt, Random& random) {
                 alive.end());
     if (!emitting) return;
     emitted_for += dt;
-    emit_debt += rate * dt;
+    // Whole particles owed this frame, never more than there is room for: a huge rate
+    // must neither loop for ever nor fill the memory.
+    emit_debt += std::clamp(rate, 0.0f, kMaxRate) * dt;
+    const int room = kMaxAlive - static_cast<int>(alive.size());
+    const int owed = static_cast<int>(std::min(std::floor(emit_debt), static_cast<float>(std::max(room, 0))));
+    emit_debt = std::min(emit_debt - static_cast<float>(owed), 1.0f);
     const Vec2 at = owner.position().xy();
-    for (; emit_debt >= 1; emit_debt -= 1) spawn(at, random);
+    for (int i = 0; i < owed; ++i) spawn(at, random);
     if (duration > 0 && emitted_for >= duration) emitting = false;
 }
 
@@ -125,12 +131,17 @@ void SpriteAnimator::play(std::string_view clip) {
 void SpriteAnimator::advance(float dt, SpriteRenderer* sprite) {
     if (!playing_ || current_ < 0) return;
     const Clip& clip = clips[static_cast<std::size_t>(current_)];
-    if (clip.frames.empty() || clip.fps <= 0) return;
+    if (clip.frames.empty() || !(clip.fps > 0)) return;
     time_ += dt;
     const int count = static_cast<int>(clip.frames.size());
-    int index = static_cast<int>(time_ * clip.fps);
+    const double fps = std::min(static_cast<double>(clip.fps), static_cast<double>(kMaxFps));
+    // A looping clip's clock wraps at the clip's length, so hours of play keep it exact and
+    // the frame index stays inside the list whatever the fps.
+    if (clip.loop) time_ = std::fmod(time_, count / fps);
+    const double shown = std::floor(time_ * fps);
+    int index = shown < count ? static_cast<int>(std::max(shown, 0.0)) : count;
     if (clip.loop) {
-        index %= count;
+        index = std::min(index, count - 1);
     } else if (index >= count) {
         index = count - 1;
         playing_ = false;

@@ -57,6 +57,11 @@ struct AudioSource {
 
 // A burst emitter: play() throws `burst` particles at once; `rate` keeps emitting while playing.
 struct ParticleSystem {
+    // Far above any effect we draw; a bad rate set in a scene or in code stays bounded.
+    static constexpr int kMaxAlive = 2000;
+    static constexpr float kMaxRate = 1000;
+    static constexpr float kMaxLifetime = 60;
+
     Atlas* atlas = nullptr;
     int frame = -1;
     int burst = 24;
@@ -92,6 +97,8 @@ private:
 };
 
 struct SpriteAnimator {
+    static constexpr float kMaxFps = 240;
+
     struct Clip {
         std::string name;
         std::vector<int> frames;  // frame indices of the sprite's atlas
@@ -114,7 +121,7 @@ struct SpriteAnimator {
 private:
     bool playing_ = false;
     int current_ = -1;
-    float time_ = 0;
+    double time_ = 0;
 };
 
 // A tappable button: a tap (down and up on its collider) calls `method` on the object named

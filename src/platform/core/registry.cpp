@@ -1,6 +1,8 @@
 #include "platform/core/registry.h"
 
 #include <algorithm>
+#include <cmath>
+#include <cstdint>
 
 #include "platform/render/assets.h"
 
@@ -12,9 +14,14 @@ namespace {
 void need(bool ok, const char* what) {
     if (!ok) throw FieldError(std::string("expected ") + what);
 }
+// Nothing in a scene is measured in millions: a larger number is a typo or an attack, and
+// would overflow the float or int it lands in.
+constexpr double kLargest = 1e6;
 float number(const nlohmann::json& j) {
     need(j.is_number(), "a number");
-    return j.get<float>();
+    const double v = j.get<double>();
+    need(std::isfinite(v) && std::fabs(v) <= kLargest, "a number from -1000000 to 1000000");
+    return static_cast<float>(v);
 }
 }  // namespace
 
@@ -23,8 +30,10 @@ void read_value(const nlohmann::json& j, bool& out) {
     out = j.get<bool>();
 }
 void read_value(const nlohmann::json& j, int& out) {
-    need(j.is_number_integer(), "an integer");
-    out = j.get<int>();
+    const bool in_range = j.is_number_unsigned() ? j.get<std::uint64_t>() <= kLargest
+                                                 : j.is_number_integer() && std::fabs(double(j.get<std::int64_t>())) <= kLargest;
+    need(in_range, "an integer from -1000000 to 1000000");
+    out = static_cast<int>(j.get<std::int64_t>());
 }
 void read_value(const nlohmann::json& j, float& out) { out = number(j); }
 void read_value(const nlohmann::json& j, std::string& out) {
@@ -75,6 +84,15 @@ const FieldSpec* BehaviourType::find_field(const std::string& field_name) const 
 const BehaviourType* Registry::find(const std::string& name) const {
     auto it = types_.find(name);
     return it == types_.end() ? nullptr : &it->second;
+}
+
+const BehaviourType* Registry::type_of(const Behaviour& b) const {
+    auto it = by_class_.find(std::type_index(typeid(b)));
+    return it == by_class_.end() ? nullptr : it->second;
+}
+
+bool Registry::provided_by_earlier_scene(const std::string& name) const {
+    return std::find(survivors_.begin(), survivors_.end(), name) != survivors_.end();
 }
 
 std::vector<std::string> Registry::names() const {

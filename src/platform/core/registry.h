@@ -8,6 +8,8 @@
 #include <stdexcept>
 #include <string>
 #include <type_traits>
+#include <typeindex>
+#include <typeinfo>
 #include <unordered_map>
 #include <vector>
 
@@ -40,12 +42,17 @@ struct FieldError : std::runtime_error {
     using std::runtime_error::runtime_error;
 };
 
+// Components a referenced object must carry for the code that uses it (bits).
+enum Needs : unsigned { needs_nothing = 0, needs_sprite = 1, needs_text = 2, needs_collider = 4 };
+
 struct FieldContext {
     Assets& assets;
     std::string object;  // the object whose fields are being read
     struct PendingRef {
         ObjectRef* ref;
         std::string owner;
+        std::string field;     // "Type.field", for the error line
+        unsigned needs = 0;    // Needs bits
     };
     std::vector<PendingRef> pending_refs;  // resolved after all objects are created
 };
@@ -53,6 +60,14 @@ struct FieldContext {
 struct FieldSpec {
     std::string name;
     std::function<void(Behaviour&, const nlohmann::json&, FieldContext&)> set;
+    // A reference the code follows without looking: every scene carrying the behaviour
+    // must set it, to an object with these components.
+    bool required = false;
+    unsigned needs = needs_nothing;
+    FieldSpec needing(unsigned components) && {
+        needs = components;
+        return std::move(*this);
+    }
 };
 
 namespace detail {
@@ -84,12 +99,21 @@ struct member_of<T C::*> {
 }  // namespace detail
 
 // field<&ScrollScript::speed>("speed")
+namespace detail {
+template <class T>
+constexpr bool is_reference_field = std::is_same_v<T, ObjectRef> || std::is_same_v<T, SpriteRef>;
+}
+
+// field<&ScrollScript::speed>("speed"); object and sprite references are required.
 template <auto Member>
 FieldSpec field(std::string name) {
     using Owner = typename detail::member_of<decltype(Member)>::owner;
-    return {std::move(name), [](Behaviour& b, const nlohmann::json& j, FieldContext& ctx) {
+    using Type = typename detail::member_of<decltype(Member)>::type;
+    return {std::move(name),
+            [](Behaviour& b, const nlohmann::json& j, FieldContext& ctx) {
                 detail::read_value(j, static_cast<Owner&>(b).*Member, ctx);
-            }};
+            },
+            detail::is_reference_field<Type>};
 }
 
 struct BehaviourType {
@@ -110,13 +134,23 @@ public:
     BehaviourType& add(std::string name, std::vector<FieldSpec> fields = {}, std::vector<std::string> uses = {}) {
         auto& t = types_[name];
         t = {name, [] { return std::make_unique<T>(); }, std::move(fields), std::move(uses)};
+        by_class_.try_emplace(std::type_index(typeid(T)), &t);
         return t;
     }
     const BehaviourType* find(const std::string& name) const;
+    // The registered type a behaviour was made as, or nullptr for the engine's own helpers.
+    const BehaviourType* type_of(const Behaviour& b) const;
     std::vector<std::string> names() const;
+
+    // Names that objects surviving from an earlier scene provide (the music, the ads
+    // manager): a scene need not hold them itself.
+    void provided_by_earlier_scenes(std::vector<std::string> names) { survivors_ = std::move(names); }
+    bool provided_by_earlier_scene(const std::string& name) const;
 
 private:
     std::unordered_map<std::string, BehaviourType> types_;
+    std::unordered_map<std::type_index, const BehaviourType*> by_class_;
+    std::vector<std::string> survivors_;
 };
 
 }  // namespace eng

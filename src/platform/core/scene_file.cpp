@@ -1,8 +1,8 @@
 #include "platform/core/scene_file.h"
 
-#include <fstream>
-#include <sstream>
 #include <unordered_set>
+
+#include "platform/base/file_io.h"
 
 #include "platform/render/assets.h"
 #include "platform/audio/audio.h"
@@ -14,6 +14,24 @@ namespace eng {
 namespace {
 
 using nlohmann::json;
+
+// A scene is a few hundred objects a few levels deep; anything far beyond is not a scene.
+constexpr std::size_t kMaxSceneBytes = 4 << 20;
+constexpr int kMaxNesting = 32;
+constexpr std::size_t kMaxObjects = 10000;
+
+// Thrown from the parser's callback: nlohmann has no depth limit of its own.
+struct TooDeep : std::runtime_error {
+    TooDeep() : std::runtime_error("nested deeper than " + std::to_string(kMaxNesting) + " levels") {}
+};
+
+// The member `key` of an object, or nullptr: no copies, no exceptions.
+const json* member(const json& j, const char* key) {
+    if (!j.is_object()) return nullptr;
+    auto it = j.find(key);
+    return it == j.end() ? nullptr : &*it;
+}
+const json kNull;
 
 // Where in the file a problem is: the object and the field.
 struct Where {
@@ -33,10 +51,13 @@ public:
 
     void build(const json& root) {
         if (!root.is_object()) throw SceneError({}, "the file must hold one JSON object");
-        const json& objects = root.contains("objects") ? root["objects"] : json();
-        if (!objects.is_array()) throw SceneError({"", "objects"}, "expected a list of objects");
-        for (const json& o : objects) build_object(o);
+        const json* objects = member(root, "objects");
+        if (!objects || !objects->is_array()) throw SceneError({"", "objects"}, "expected a list of objects");
+        if (objects->size() > kMaxObjects)
+            throw SceneError({"", "objects"}, "more than " + std::to_string(kMaxObjects) + " objects");
+        for (const json& o : *objects) build_object(o);
         resolve_refs();
+        check_lookups();
         check_buttons();
         run_type_checks();
     }
@@ -203,7 +224,10 @@ private:
         optional(j, "spin", p.spin, "particles");
         optional(j, "color", p.color, "particles");
         optional(j, "order", p.order, "particles");
-        if (p.burst < 0 || p.burst > 2000) fail("particles.burst", "must be 0 to 2000");
+        if (p.burst < 0 || p.burst > ParticleSystem::kMaxAlive) fail("particles.burst", "must be 0 to " + std::to_string(ParticleSystem::kMaxAlive));
+        if (p.rate < 0 || p.rate > ParticleSystem::kMaxRate) fail("particles.rate", "must be 0 to " + std::to_string(int(ParticleSystem::kMaxRate)));
+        if (p.lifetime < 0 || p.lifetime > ParticleSystem::kMaxLifetime)
+            fail("particles.lifetime", "must be 0 to " + std::to_string(int(ParticleSystem::kMaxLifetime)) + " seconds");
     }
 
     void animator(Object& o, const json& j) {
@@ -215,10 +239,14 @@ private:
         for (const json& c : j["clips"]) {
             only_keys(c, "animator.clips", {"name", "frames", "fps", "loop"});
             SpriteAnimator::Clip clip;
-            clip.name = read<std::string>(c.value("name", json()), "animator.clips.name");
-            for (const std::string& f : read<std::vector<std::string>>(c.value("frames", json()), "animator.clips.frames"))
+            const json* name = member(c, "name");
+            const json* frames = member(c, "frames");
+            clip.name = read<std::string>(name ? *name : kNull, "animator.clips.name");
+            for (const std::string& f : read<std::vector<std::string>>(frames ? *frames : kNull, "animator.clips.frames"))
                 clip.frames.push_back(frame(o.sprite()->atlas, f, "animator.clips.frames"));
             if (c.contains("fps")) clip.fps = read<float>(c["fps"], "animator.clips.fps");
+            if (!(clip.fps > 0 && clip.fps <= SpriteAnimator::kMaxFps))
+                fail("animator.clips.fps", "must be above 0 and at most " + std::to_string(int(SpriteAnimator::kMaxFps)));
             if (c.contains("loop")) clip.loop = read<bool>(c["loop"], "animator.clips.loop");
             a.clips.push_back(std::move(clip));
         }
@@ -277,12 +305,18 @@ private:
                 const FieldSpec* f = type->find_field(key);
                 const std::string where = type_name + "." + key;
                 if (!f) fail(where, "unknown field");
+                const std::size_t refs_before = ctx_.pending_refs.size();
                 try {
                     f->set(*made, value, ctx_);
                 } catch (const FieldError& e) {
                     fail(where, e.what());
                 }
+                for (std::size_t i = refs_before; i < ctx_.pending_refs.size(); ++i)
+                    ctx_.pending_refs[i].field = where, ctx_.pending_refs[i].needs = f->needs;
             }
+            for (const FieldSpec& f : type->fields)
+                if (f.required && !b.contains(f.name)) fail(type_name + "." + f.name, "missing");
+            lookups_.push_back({current_, type});
             o.attach(std::move(made));
             if (type->check) checks_.push_back({current_, type});
         }
@@ -293,12 +327,33 @@ private:
             if (std::string why = type->check(world_); !why.empty()) throw SceneError({name, type->name}, why);
     }
 
+    Object* named(const std::string& name) const {
+        auto it = made_.find(name);
+        return it != made_.end() ? it->second : world_.find(name);
+    }
+
     void resolve_refs() {
-        for (auto& [ref, owner] : ctx_.pending_refs) {
-            auto it = made_.find(ref->name);
-            ref->object = it != made_.end() ? it->second : world_.find(ref->name);
-            if (!ref->object) throw SceneError({owner, "behaviours"}, "refers to a missing object \"" + ref->name + "\"");
+        for (auto& p : ctx_.pending_refs) {
+            ObjectRef& ref = *p.ref;
+            ref.object = named(ref.name);
+            const std::string field = p.field.empty() ? "behaviours" : p.field;
+            if (!ref.object) throw SceneError({p.owner, field}, "refers to a missing object \"" + ref.name + "\"");
+            if ((p.needs & needs_sprite) && !ref.object->sprite())
+                throw SceneError({p.owner, field}, "\"" + ref.name + "\" has no sprite");
+            if ((p.needs & needs_text) && !ref.object->text())
+                throw SceneError({p.owner, field}, "\"" + ref.name + "\" has no text");
+            if ((p.needs & needs_collider) && !ref.object->collider())
+                throw SceneError({p.owner, field}, "\"" + ref.name + "\" has no collider");
         }
+    }
+
+    // Every name a behaviour of the scene looks up is in it (or survives from an earlier one).
+    void check_lookups() {
+        for (auto& [owner, type] : lookups_)
+            for (const std::string& name : type->uses)
+                if (!named(name) && !options_.registry->provided_by_earlier_scene(name))
+                    throw SceneError({owner, "behaviours"},
+                                     type->name + " looks up \"" + name + "\", which the scene does not hold");
     }
 
     void check_buttons() {
@@ -324,6 +379,7 @@ private:
     std::vector<Object*> created_;
     std::vector<std::pair<std::string, Object*>> buttons_;
     std::vector<std::pair<std::string, const BehaviourType*>> checks_;
+    std::vector<std::pair<std::string, const BehaviourType*>> lookups_;  // owner, type
 };
 
 std::string describe(const std::string& label, const SceneError& e) {
@@ -339,8 +395,13 @@ SceneLoadResult load_scene_text(World& world, const std::string& text, const std
                                 const SceneLoadOptions& options) {
     json root;
     try {
-        root = json::parse(text);
-    } catch (const json::parse_error& e) {
+        root = json::parse(text, [](int depth, json::parse_event_t, json&) {
+            if (depth > kMaxNesting) throw TooDeep();
+            return true;
+        });
+    } catch (const TooDeep& e) {
+        return {false, label + ": " + e.what()};
+    } catch (const json::exception& e) {  // syntax, and numbers no double can hold (1e400)
         return {false, label + ": broken JSON: " + e.what()};
     }
     Builder builder(world, options);
@@ -361,11 +422,10 @@ SceneLoadResult load_scene_text(World& world, const std::string& text, const std
 }
 
 SceneLoadResult load_scene_file(World& world, const std::string& path, const SceneLoadOptions& options) {
-    std::ifstream in(path, std::ios::binary);
-    if (!in) return {false, path + ": cannot open scene file"};
-    std::stringstream text;
-    text << in.rdbuf();
-    return load_scene_text(world, text.str(), path, options);
+    std::string text;
+    const FileRead r = read_file(path, kMaxSceneBytes, text);
+    if (!r.ok()) return {false, r.error};
+    return load_scene_text(world, text, path, options);
 }
 
 }  // namespace eng

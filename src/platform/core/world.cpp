@@ -12,7 +12,10 @@
 
 namespace eng {
 
-Object* Behaviour::find(std::string_view name) const { return world().find(name); }
+Object* Behaviour::find(std::string_view name) const {
+    if (world().lookup_observer) world().lookup_observer(*this, name);
+    return world().find(name);
+}
 
 // --- timers ---
 

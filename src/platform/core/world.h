@@ -83,7 +83,8 @@ public:
     const std::vector<std::unique_ptr<Object>>& objects() const { return objects_; }
 
     // --- scenes ---
-    // Builds the scene of a build index into this world; false when there is none.
+    // Builds the scene of a build index into this world; false when there is none. A builder
+    // that finds the scene's file broken says so itself and returns true.
     using SceneBuilder = std::function<bool(World&, int build_index)>;
     void set_scene_builder(SceneBuilder builder) { scene_builder_ = std::move(builder); }
     void load_scene(int build_index);  // takes effect at the start of the next frame
@@ -133,6 +134,10 @@ public:
     AdsSdk& set_ads(std::unique_ptr<AdsSdk> sdk);
     RatingPrompt& rating();
     RatingPrompt& set_rating(std::unique_ptr<RatingPrompt> prompt);
+
+    // --- checks ---
+    // Told of every name a behaviour looks up (the monkey holds it to the registry's lists).
+    std::function<void(const Behaviour&, std::string_view name)> lookup_observer;
 
     // --- drawing ---
     void collect_draw_list(DrawList& out);

@@ -32,7 +32,7 @@ void HeadlessDriver::use_scene_files() {
         SceneLoadOptions o{options_.registry, options_.load_clips ? &clips_ : nullptr};
         const SceneLoadResult r = load_scene_file(w, path, o);
         if (!r.ok) eng::log().error(r.error);
-        return r.ok;
+        return true;  // a broken file is its own error line, not a missing scene
     });
 }
 

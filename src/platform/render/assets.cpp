@@ -1,8 +1,13 @@
 #include "platform/render/assets.h"
 
+#include <cmath>
+#include <cstdint>
 #include <cstdlib>
-#include <fstream>
 #include <nlohmann/json.hpp>
+#include <stdexcept>
+
+#include "platform/base/file_io.h"
+#include "platform/render/image.h"
 
 #ifndef TOYTRAIN_CONTENT_DIR
 #define TOYTRAIN_CONTENT_DIR "content"
@@ -17,53 +22,106 @@ int Atlas::find(std::string_view frame) const {
 
 namespace {
 
-// Reads the width and height from a PNG's header without decoding it.
+using nlohmann::json;
+
+constexpr std::size_t kMaxAtlasBytes = 1 << 20;
+constexpr int kMaxImageSide = 8192;  // what stb_image is allowed to decode, too
+
+struct AtlasError : std::runtime_error {
+    using std::runtime_error::runtime_error;
+};
+
+// The image's width and height from its PNG header, without decoding it.
 bool png_size(const std::string& path, int& w, int& h) {
-    std::ifstream in(path, std::ios::binary);
-    unsigned char head[24];
-    if (!in.read(reinterpret_cast<char*>(head), sizeof head)) return false;
-    if (head[1] != 'P' || head[2] != 'N' || head[3] != 'G') return false;
-    auto be32 = [&](int at) { return (head[at] << 24) | (head[at + 1] << 16) | (head[at + 2] << 8) | head[at + 3]; };
-    w = be32(16);
-    h = be32(20);
-    return w > 0 && h > 0;
+    std::string head;
+    if (!read_file(path, kMaxPngBytes, head).ok() || head.size() < 24) return false;
+    if (head.compare(1, 3, "PNG") != 0) return false;
+    auto be32 = [&](int at) {
+        std::uint32_t v = 0;
+        for (int i = 0; i < 4; ++i) v = (v << 8) | static_cast<unsigned char>(head[static_cast<std::size_t>(at + i)]);
+        return v;
+    };
+    const std::uint32_t width = be32(16), height = be32(20);
+    if (width == 0 || height == 0 || width > kMaxImageSide || height > kMaxImageSide) return false;
+    w = static_cast<int>(width);
+    h = static_cast<int>(height);
+    return true;
+}
+
+const json& at(const json& j, const char* key, const std::string& where) {
+    if (!j.is_object() || !j.contains(key)) throw AtlasError(where + key + ": missing");
+    return j[key];
+}
+
+double number(const json& j, const std::string& field, double lo, double hi) {
+    if (!j.is_number()) throw AtlasError(field + ": expected a number");
+    const double v = j.get<double>();
+    if (!std::isfinite(v) || v < lo || v > hi)
+        throw AtlasError(field + ": must be " + std::to_string(lo) + " to " + std::to_string(hi));
+    return v;
+}
+
+int pixels(const json& j, const std::string& field, int image_side) {
+    if (!j.is_number_integer()) throw AtlasError(field + ": expected a whole number of pixels");
+    const double v = number(j, field, 0, image_side);
+    return static_cast<int>(v);
 }
 
 }  // namespace
 
 bool load_atlas_file(const std::string& json_path, Atlas& out, std::string& error) {
-    std::ifstream in(json_path);
-    if (!in) {
-        error = json_path + ": cannot open atlas";
+    std::string text;
+    if (const FileRead r = read_file(json_path, kMaxAtlasBytes, text); !r.ok()) {
+        error = r.error;
         return false;
     }
-    nlohmann::json j;
+    const json j = json::parse(text, nullptr, /*allow_exceptions=*/false);
+    if (j.is_discarded() || !j.is_object()) {
+        error = json_path + ": not a JSON object";
+        return false;
+    }
     try {
-        in >> j;
+        const json& image = at(j, "image", "");
+        if (!image.is_string() || image.get<std::string>().empty() ||
+            image.get<std::string>().find('/') != std::string::npos)
+            throw AtlasError("image: expected a file name beside the atlas");
         const std::string dir = json_path.substr(0, json_path.find_last_of('/') + 1);
-        out.image_path = dir + j.at("image").get<std::string>();
-        out.pixels_per_unit = j.value("pixels_per_unit", 160.0f);
-        out.repeat = j.value("repeat", false);
-        if (out.pixels_per_unit <= 0) throw std::runtime_error("pixels_per_unit must be positive");
-        for (auto& [name, f] : j.at("frames").items()) {
+        out.image_path = dir + image.get<std::string>();
+        if (!png_size(out.image_path, out.image_width, out.image_height))
+            throw AtlasError("image: cannot read " + out.image_path + " (a PNG of at most 8192x8192)");
+        if (j.contains("pixels_per_unit")) out.pixels_per_unit = float(number(j["pixels_per_unit"], "pixels_per_unit", 1, 100000));
+        if (j.contains("repeat")) {
+            if (!j["repeat"].is_boolean()) throw AtlasError("repeat: expected true or false");
+            out.repeat = j["repeat"].get<bool>();
+        }
+        const json& frames = at(j, "frames", "");
+        if (!frames.is_object()) throw AtlasError("frames: expected an object of frames");
+        for (auto& [name, f] : frames.items()) {
+            const std::string where = "frames." + name + ".";
             AtlasFrame frame;
             frame.name = name;
-            frame.x = f.at("x");
-            frame.y = f.at("y");
-            frame.w = f.at("w");
-            frame.h = f.at("h");
-            if (f.contains("pivot")) frame.pivot = {f["pivot"].at(0), f["pivot"].at(1)};
-            if (f.contains("border"))
-                for (int i = 0; i < 4; ++i) frame.border[i] = f["border"].at(static_cast<std::size_t>(i));
+            // In pixels inside the image: the sums cannot overflow and every texel read is real.
+            frame.x = pixels(at(f, "x", where), where + "x", out.image_width);
+            frame.y = pixels(at(f, "y", where), where + "y", out.image_height);
+            frame.w = pixels(at(f, "w", where), where + "w", out.image_width - frame.x);
+            frame.h = pixels(at(f, "h", where), where + "h", out.image_height - frame.y);
+            if (frame.w == 0 || frame.h == 0) throw AtlasError(where + "w, h: must not be 0");
+            if (f.contains("pivot")) {
+                const json& p = f["pivot"];
+                if (!p.is_array() || p.size() != 2) throw AtlasError(where + "pivot: expected [x, y]");
+                frame.pivot = {float(number(p[0], where + "pivot", -100, 100)), float(number(p[1], where + "pivot", -100, 100))};
+            }
+            if (f.contains("border")) {
+                const json& b = f["border"];
+                if (!b.is_array() || b.size() != 4) throw AtlasError(where + "border: expected [left, bottom, right, top]");
+                for (std::size_t i = 0; i < 4; ++i)
+                    frame.border[i] = float(number(b[i], where + "border", 0, kMaxImageSide));
+            }
             out.index_[name] = static_cast<int>(out.frames.size());
             out.frames.push_back(std::move(frame));
         }
-    } catch (const std::exception& e) {
+    } catch (const AtlasError& e) {
         error = json_path + ": " + e.what();
-        return false;
-    }
-    if (!png_size(out.image_path, out.image_width, out.image_height)) {
-        error = json_path + ": cannot read image " + out.image_path;
         return false;
     }
     return true;

@@ -6,6 +6,10 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
+#include <stdexcept>
+#include <string>
+
+#include "platform/base/file_io.h"
 
 // Both stb parts stay private to this file, so an atlas tool with its own copy can link with us.
 #define STB_RECT_PACK_IMPLEMENTATION
@@ -68,6 +72,132 @@ char32_t next_codepoint(std::string_view s, std::size_t& i) {
     return cp;
 }
 
+// stb_truetype trusts every offset it reads, so a font is checked before it is handed over:
+// the table directory and the tables it reads lie inside the file, the glyph index (loca)
+// stays inside the outlines (glyf), and the glyphs we bake nest no deeper than a real font's
+// composites do (a glyph made of itself would recurse for ever).
+class TrueTypeCheck {
+public:
+    // `size`: the file's own bytes, without the padding after them.
+    TrueTypeCheck(const std::vector<unsigned char>& f, std::size_t size) : f_(f), size_(size) {}
+
+    bool run(std::string& error) {
+        try {
+            tables();
+            const std::uint32_t head = table("head", 54), hhea = table("hhea", 36), maxp = table("maxp", 6);
+            const std::uint32_t cmap = table("cmap", 4), hmtx = table("hmtx", 0);
+            loca_ = table("loca", 0), glyf_ = table("glyf", 0);
+            glyphs_ = u16(maxp + 4);
+            long_loca_ = u16(head + 50) == 1;
+            if (u16(head + 50) > 1) throw Bad("head: unknown glyph index format");
+            if (len("loca") < (glyphs_ + 1u) * (long_loca_ ? 4u : 2u)) throw Bad("loca: shorter than its glyphs");
+            for (std::uint32_t g = 0; g < glyphs_; ++g)
+                if (glyph_start(g) > glyph_start(g + 1) || glyph_start(g + 1) > len("glyf")) throw Bad("loca: outside glyf");
+            const std::uint32_t metrics = u16(hhea + 34);
+            if (metrics == 0 || metrics > glyphs_ || len("hmtx") < 4u * metrics + 2u * (glyphs_ - metrics))
+                throw Bad("hmtx: shorter than its glyphs");
+            (void)hmtx;
+            encodings(cmap);
+            return true;
+        } catch (const Bad& e) {
+            error = std::string("not a usable TrueType font (") + e.what() + ")";
+            return false;
+        }
+    }
+
+    // Composites of the glyph at most kMaxNesting deep, each part inside glyf.
+    bool glyph_ok(std::uint32_t glyph, int depth = 0) const {
+        try {
+            return glyph_inside(glyph, depth);
+        } catch (const Bad&) {
+            return false;
+        }
+    }
+
+private:
+    bool glyph_inside(std::uint32_t glyph, int depth) const {
+        if (glyph >= glyphs_ || depth > kMaxNesting) return false;
+        const std::uint32_t at = glyph_start(glyph), end = glyph_start(glyph + 1);
+        if (at == end) return true;  // an empty glyph (the space)
+        if (end - at < 10) return false;
+        if (static_cast<std::int16_t>(u16(glyf_ + at)) >= 0) return true;  // simple: bounded by padding
+        for (std::uint32_t p = glyf_ + at + 10;;) {
+            if (p + 4 > glyf_ + end) return false;
+            const std::uint16_t flags = u16(p), part = u16(p + 2);
+            if (!glyph_inside(part, depth + 1)) return false;
+            p += 4 + ((flags & 1) ? 4 : 2) + ((flags & 8) ? 2 : (flags & 0x40) ? 4 : (flags & 0x80) ? 8 : 0);
+            if (!(flags & 0x20)) return true;
+        }
+    }
+
+    static constexpr int kMaxNesting = 8;
+    struct Bad : std::runtime_error {
+        using std::runtime_error::runtime_error;
+    };
+    struct Record {
+        std::uint32_t offset, length;
+    };
+
+    std::uint32_t u16(std::uint64_t at) const {
+        if (at + 2 > size_) throw Bad("cut short");
+        return static_cast<std::uint32_t>(f_[at] << 8 | f_[at + 1]);
+    }
+    std::uint32_t u32(std::uint64_t at) const { return u16(at) << 16 | u16(at + 2); }
+
+    void tables() {
+        const std::uint32_t version = u32(0);
+        if (version != 0x00010000 && version != 0x74727565) throw Bad("only TrueType outlines are read");
+        const std::uint32_t count = u16(4);
+        for (std::uint32_t i = 0; i < count; ++i) {
+            const std::uint64_t rec = 12 + 16ull * i;
+            if (rec + 16 > size_) throw Bad("table directory cut short");
+            const std::string tag(reinterpret_cast<const char*>(f_.data()) + rec, 4);
+            const Record r{u32(rec + 8), u32(rec + 12)};
+            if (std::uint64_t(r.offset) + r.length > size_) throw Bad(tag + " table runs past the end of the file");
+            tables_.push_back({tag, r});
+        }
+    }
+    const Record* find(const char* tag) const {
+        for (auto& [t, r] : tables_)
+            if (t == tag) return &r;
+        return nullptr;
+    }
+    std::uint32_t table(const char* tag, std::uint32_t at_least) const {
+        const Record* r = find(tag);
+        if (!r) throw Bad(std::string("no ") + tag + " table");
+        if (r->length < at_least) throw Bad(std::string(tag) + " table too short");
+        return r->offset;
+    }
+    std::uint32_t len(const char* tag) const { return find(tag)->length; }
+    std::uint32_t glyph_start(std::uint32_t g) const {
+        return long_loca_ ? u32(loca_ + 4ull * g) : 2 * u16(loca_ + 2ull * g);
+    }
+    // Every character map lies inside cmap, with the length its format declares.
+    void encodings(std::uint32_t cmap) const {
+        const std::uint32_t size = len("cmap"), count = u16(cmap + 2);
+        if (4u + 8u * count > size) throw Bad("cmap: cut short");
+        for (std::uint32_t i = 0; i < count; ++i) {
+            const std::uint32_t at = u32(cmap + 4 + 8ull * i + 4);
+            if (at + 8ull > size) throw Bad("cmap: a map outside the table");
+            const std::uint32_t format = u16(cmap + at);
+            const std::uint64_t length = format >= 8 ? u32(cmap + at + 4) : u16(cmap + at + 2);
+            if (at + length > size) throw Bad("cmap: a map runs past the table");
+            if (format == 4 && 16 + 4ull * u16(cmap + at + 6) > length) throw Bad("cmap: segments past the map");
+        }
+    }
+
+    const std::vector<unsigned char>& f_;
+    std::size_t size_;
+    std::vector<std::pair<std::string, Record>> tables_;
+    std::uint32_t loca_ = 0, glyf_ = 0, glyphs_ = 0;
+    bool long_loca_ = false;
+};
+
+// Zero bytes after the file: a simple glyph that lies about its point count reads at most
+// this far past its start (65535 points of 5 bytes, flags and instructions).
+constexpr std::size_t kOutlinePadding = 640 * 1024;
+constexpr std::size_t kMaxFontBytes = 32 << 20;
+
 }  // namespace
 
 struct Font::Baked {
@@ -124,21 +254,12 @@ const Image& Font::atlas_image() const {
 }
 
 bool Font::load(const std::string& ttf_path, float bake_pixel_height, std::string& error) {
-    std::FILE* f = std::fopen(ttf_path.c_str(), "rb");
-    if (!f) {
-        error = "cannot open font " + ttf_path + ": " + std::strerror(errno);
+    std::string text;
+    if (const FileRead r = read_file(ttf_path, kMaxFontBytes, text); !r.ok()) {
+        error = "font " + r.error;
         return false;
     }
-    std::vector<unsigned char> bytes;
-    unsigned char chunk[64 * 1024];
-    std::size_t n;
-    while ((n = std::fread(chunk, 1, sizeof chunk, f)) > 0) bytes.insert(bytes.end(), chunk, chunk + n);
-    const bool read_failed = std::ferror(f) != 0;
-    std::fclose(f);
-    if (read_failed) {
-        error = "cannot read font " + ttf_path;
-        return false;
-    }
+    std::vector<unsigned char> bytes(text.begin(), text.end());
     if (!load_from_memory(std::move(bytes), bake_pixel_height, error)) {
         error = ttf_path + ": " + error;
         return false;
@@ -156,13 +277,27 @@ bool Font::load_from_memory(std::vector<unsigned char> ttf, float bake_pixel_hei
         error = "not a TrueType font (too short)";
         return false;
     }
-    const int offset = stbtt_GetFontOffsetForIndex(ttf.data(), 0);
+    if (ttf.size() > kMaxFontBytes) {
+        error = "not a TrueType font (larger than " + std::to_string(kMaxFontBytes) + " bytes)";
+        return false;
+    }
+    const std::size_t real_size = ttf.size();
+    ttf.resize(real_size + kOutlinePadding, 0);
     auto b = std::make_unique<Baked>();
     b->ttf = std::move(ttf);
-    if (offset < 0 || !stbtt_InitFont(&b->info, b->ttf.data(), offset)) {
+    TrueTypeCheck check(b->ttf, real_size);
+    if (!check.run(error)) return false;
+    const int offset = 0;
+    if (!stbtt_InitFont(&b->info, b->ttf.data(), offset)) {
         error = "not a TrueType font";
         return false;
     }
+    for (const Range& r : kRanges)
+        for (int cp = r.first; cp < r.first + r.count; ++cp)
+            if (!check.glyph_ok(static_cast<std::uint32_t>(stbtt_FindGlyphIndex(&b->info, cp)))) {
+                error = "not a usable TrueType font (the glyph of U+" + std::to_string(cp) + " is broken)";
+                return false;
+            }
     b->pixel_height = bake_pixel_height;
     b->font_scale = stbtt_ScaleForPixelHeight(&b->info, bake_pixel_height);
     int ascent = 0, descent = 0, gap = 0;

@@ -3,42 +3,20 @@
 #include <climits>
 #include <cstring>
 
+#include "platform/base/file_io.h"
+
 #define STB_IMAGE_IMPLEMENTATION
 #define STBI_ONLY_PNG
 #define STBI_NO_STDIO  // files are read through our own path so errors name the file
+#define STBI_MAX_DIMENSIONS eng::kMaxPngSide
 #define STB_IMAGE_WRITE_IMPLEMENTATION
+#define STBI_WRITE_NO_STDIO
 #include <stb_image.h>
 #include <stb_image_write.h>
 
-#include <cstdio>
 #include <memory>
 
 namespace eng {
-
-namespace {
-
-struct FileCloser {
-    void operator()(std::FILE* f) const { std::fclose(f); }
-};
-using File = std::unique_ptr<std::FILE, FileCloser>;
-
-bool read_whole_file(const std::string& path, std::vector<std::uint8_t>& bytes, std::string& error) {
-    File f(std::fopen(path.c_str(), "rb"));
-    if (!f) {
-        error = "cannot open " + path + ": " + std::strerror(errno);
-        return false;
-    }
-    std::uint8_t chunk[64 * 1024];
-    std::size_t n;
-    while ((n = std::fread(chunk, 1, sizeof chunk, f.get())) > 0) bytes.insert(bytes.end(), chunk, chunk + n);
-    if (std::ferror(f.get())) {
-        error = "cannot read " + path;
-        return false;
-    }
-    return true;
-}
-
-}  // namespace
 
 bool decode_png(const std::uint8_t* data, std::size_t size, Image& out, std::string& error) {
     if (size == 0 || size > static_cast<std::size_t>(INT_MAX)) {
@@ -61,9 +39,12 @@ bool decode_png(const std::uint8_t* data, std::size_t size, Image& out, std::str
 }
 
 bool load_png(const std::string& path, Image& out, std::string& error) {
-    std::vector<std::uint8_t> bytes;
-    if (!read_whole_file(path, bytes, error)) return false;
-    if (!decode_png(bytes.data(), bytes.size(), out, error)) {
+    std::string bytes;
+    if (const FileRead r = read_file(path, kMaxPngBytes, bytes); !r.ok()) {
+        error = r.error;
+        return false;
+    }
+    if (!decode_png(reinterpret_cast<const std::uint8_t*>(bytes.data()), bytes.size(), out, error)) {
         error = path + ": " + error;
         return false;
     }
@@ -75,19 +56,15 @@ bool write_png(const std::string& path, const Image& image, std::string& error) 
         error = "cannot write " + path + ": image has no pixels or a wrong buffer size";
         return false;
     }
-    // Write beside the target and rename, so a failed write never leaves half a PNG behind.
-    const std::string tmp = path + ".tmp";
-    if (!stbi_write_png(tmp.c_str(), image.width, image.height, 4, image.rgba.data(), image.width * 4)) {
-        std::remove(tmp.c_str());
-        error = "cannot write " + path;
+    std::string png;
+    const auto append = [](void* context, void* data, int size) {
+        static_cast<std::string*>(context)->append(static_cast<const char*>(data), static_cast<std::size_t>(size));
+    };
+    if (!stbi_write_png_to_func(append, &png, image.width, image.height, 4, image.rgba.data(), image.width * 4)) {
+        error = "cannot write " + path + ": PNG encoding failed";
         return false;
     }
-    if (std::rename(tmp.c_str(), path.c_str()) != 0) {
-        error = "cannot write " + path + ": " + std::strerror(errno);
-        std::remove(tmp.c_str());
-        return false;
-    }
-    return true;
+    return write_file_atomically(path, png, error);
 }
 
 }  // namespace eng

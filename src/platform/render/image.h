@@ -7,6 +7,10 @@
 
 namespace eng {
 
+// The largest PNG file and side we read: far beyond our atlases, far below what hurts.
+constexpr std::size_t kMaxPngBytes = 64 << 20;
+constexpr int kMaxPngSide = 8192;
+
 struct Image {
     int width = 0, height = 0;
     std::vector<std::uint8_t> rgba;  // width * height * 4 bytes, straight (not premultiplied) alpha
@@ -21,6 +25,8 @@ struct Image {
 bool load_png(const std::string& path, Image& out, std::string& error);
 // Same, from bytes already in memory (packed assets, the browser's preloaded files).
 bool decode_png(const std::uint8_t* data, std::size_t size, Image& out, std::string& error);
+// Written whole or not at all (see write_file_atomically): never through a link, never over
+// anything but a regular file.
 bool write_png(const std::string& path, const Image& image, std::string& error);
 
 }  // namespace eng

@@ -15,6 +15,8 @@ add_library(eng_render STATIC
 target_include_directories(eng_render PUBLIC ${CMAKE_CURRENT_LIST_DIR}/../..)
 target_compile_features(eng_render PUBLIC cxx_std_20)
 target_link_libraries(eng_render PRIVATE eng_stb)
+include(${CMAKE_CURRENT_LIST_DIR}/../base/base.cmake)
+target_link_libraries(eng_render PUBLIC eng_base)
 if(NOT EMSCRIPTEN)
     # emcc provides WebGL behind <GLES2/gl2.h> by itself. On desktop, glvnd's libGLESv2
     # dispatches to whichever context is current, ES 2 or the GL 2.1 fallback alike.

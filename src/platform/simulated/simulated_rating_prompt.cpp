@@ -1,5 +1,6 @@
 #include "platform/simulated/simulated_rating_prompt.h"
 
+#include <algorithm>
 #include <string>
 
 #include "platform/core/components.h"
@@ -26,7 +27,7 @@ bool SimulatedRatingPrompt::conditions_met() const {
 
 void SimulatedRatingPrompt::count_event() {
     Settings& s = world_.settings();
-    s.set(kEventsKey, s.get(kEventsKey) + 1);
+    s.set(kEventsKey, std::min(s.get(kEventsKey), kMostEvents - 1) + 1);
 }
 
 void SimulatedRatingPrompt::show_if_conditions_met() {
@@ -47,7 +48,7 @@ void SimulatedRatingPrompt::rate() {
 
 void SimulatedRatingPrompt::later() {
     Settings& s = world_.settings();
-    s.set(kNextAtKey, s.get(kEventsKey) + kEventsBeforePrompt);
+    s.set(kNextAtKey, std::min(s.get(kEventsKey), kMostEvents) + kEventsBeforePrompt);
     close();
 }
 

@@ -2,7 +2,9 @@
 #pragma once
 
 #include <functional>
+#include <vector>
 
+#include "platform/base/settings.h"
 #include "platform/services/rating_prompt.h"
 
 #include "platform/core/world.h"
@@ -21,6 +23,12 @@ public:
     static constexpr const char* kNextAtKey = "RatingPrompt.NextAt";  // events needed for the next showing
     static constexpr const char* kDoneKey = "RatingPrompt.Done";      // 1: rated or declined for good
     static constexpr int kEventsBeforePrompt = 1;
+    static constexpr int kMostEvents = 1000000;  // counting stops here, far below an int's end
+
+    // What its keys may hold, for the store to check what it reads back.
+    static std::vector<SettingsRule> setting_rules() {
+        return {{kEventsKey, 0, kMostEvents}, {kNextAtKey, 0, kMostEvents + kEventsBeforePrompt}, {kDoneKey, 0, 1}};
+    }
 
     explicit SimulatedRatingPrompt(World& world) : world_(world) {}
 

@@ -1,0 +1,129 @@
+#include "platform/base/file_io.h"
+
+#include <cerrno>
+#include <cstring>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace eng {
+
+namespace {
+
+std::string why(const std::string& path, const std::string& what) { return path + ": " + what; }
+std::string why_errno(const std::string& path, const char* doing) {
+    return path + ": " + doing + ": " + std::strerror(errno);
+}
+
+// Closes on every way out of a function.
+struct Fd {
+    int fd = -1;
+    ~Fd() {
+        if (fd >= 0) ::close(fd);
+    }
+    int release() {
+        const int f = fd;
+        fd = -1;
+        return f;
+    }
+};
+
+bool write_all(int fd, std::string_view bytes) {
+    while (!bytes.empty()) {
+        const ssize_t n = ::write(fd, bytes.data(), bytes.size());
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) {
+            if (n == 0) errno = EIO;
+            return false;
+        }
+        bytes.remove_prefix(static_cast<std::size_t>(n));
+    }
+    return true;
+}
+
+std::string folder_of(const std::string& path) {
+    const auto slash = path.find_last_of('/');
+    if (slash == std::string::npos) return ".";
+    return slash == 0 ? "/" : path.substr(0, slash);
+}
+
+// The mode a plain open() would have given the file under the process's umask.
+mode_t default_file_mode() {
+    const mode_t mask = ::umask(0);
+    ::umask(mask);
+    return static_cast<mode_t>(0666 & ~mask);
+}
+
+}  // namespace
+
+FileRead read_file(const std::string& path, std::size_t max_bytes, std::string& out) {
+    out.clear();
+    // Non-blocking open, so a FIFO put in the file's place cannot hold the game up.
+    Fd f{::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK)};
+    if (f.fd < 0) {
+        if (errno == ENOENT) return {FileRead::Status::missing, why_errno(path, "cannot open")};
+        return {FileRead::Status::failed, why_errno(path, "cannot open")};
+    }
+    struct stat st {};
+    if (::fstat(f.fd, &st) != 0) return {FileRead::Status::failed, why_errno(path, "cannot read")};
+    if (!S_ISREG(st.st_mode)) return {FileRead::Status::failed, why(path, "not a regular file")};
+    if (static_cast<std::size_t>(st.st_size) > max_bytes)
+        return {FileRead::Status::failed, why(path, "larger than " + std::to_string(max_bytes) + " bytes")};
+    out.resize(static_cast<std::size_t>(st.st_size));
+    std::size_t got = 0;
+    // One byte more than allowed is asked for, so a file that grew since fstat is caught.
+    for (;;) {
+        if (got == out.size()) out.resize(std::min(max_bytes + 1, got + 4096));
+        const ssize_t n = ::read(f.fd, out.data() + got, out.size() - got);
+        if (n < 0 && errno == EINTR) continue;
+        if (n < 0) {
+            out.clear();
+            return {FileRead::Status::failed, why_errno(path, "cannot read")};
+        }
+        if (n == 0) break;
+        got += static_cast<std::size_t>(n);
+        if (got > max_bytes) {
+            out.clear();
+            return {FileRead::Status::failed, why(path, "larger than " + std::to_string(max_bytes) + " bytes")};
+        }
+    }
+    out.resize(got);
+    return {FileRead::Status::ok, {}};
+}
+
+bool write_file_atomically(const std::string& path, std::string_view bytes, std::string& error) {
+    struct stat st {};
+    if (::lstat(path.c_str(), &st) == 0) {
+        if (!S_ISREG(st.st_mode)) {
+            error = why(path, "not a regular file; left as it is");
+            return false;
+        }
+    } else if (errno != ENOENT) {
+        error = why_errno(path, "cannot look at");
+        return false;
+    }
+    const std::string folder = folder_of(path);
+    const std::string base = path.substr(path.find_last_of('/') + 1);
+    std::string temp = folder + "/." + base + ".XXXXXX";
+    Fd f{::mkostemp(temp.data(), O_CLOEXEC)};  // O_CREAT | O_EXCL: never an existing file or link
+    if (f.fd < 0) {
+        error = why_errno(path, "cannot create a temporary file");
+        return false;
+    }
+    const auto fail = [&](const char* doing) {
+        error = why_errno(path, doing);
+        ::unlink(temp.c_str());
+        return false;
+    };
+    if (::fchmod(f.fd, st.st_mode ? (st.st_mode & 07777) : default_file_mode()) != 0) return fail("cannot set mode");
+    if (!write_all(f.fd, bytes)) return fail("cannot write");
+    if (::fsync(f.fd) != 0) return fail("cannot flush to disk");
+    if (::close(f.release()) != 0) return fail("cannot write");
+    if (::rename(temp.c_str(), path.c_str()) != 0) return fail("cannot replace");
+    // The rename itself reaches the disk with the folder.
+    Fd dir{::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC)};
+    if (dir.fd >= 0) ::fsync(dir.fd);
+    return true;
+}
+
+}  // namespace eng

@@ -1,0 +1,30 @@
+// Files the game is given and files it keeps. Every read is bounded and says what it could
+// not read, naming the file; every write replaces the file whole or not at all.
+#pragma once
+
+#include <cstddef>
+#include <string>
+#include <string_view>
+
+namespace eng {
+
+struct FileRead {
+    enum class Status { ok, missing, failed };
+    Status status = Status::failed;
+    std::string error;  // "<path>: <what is wrong>" unless ok
+    bool ok() const { return status == Status::ok; }
+};
+
+// Reads the regular file `path` whole into `out`, refusing anything larger than `max_bytes`,
+// anything that is not a regular file (a FIFO would block, a device never ends) and anything
+// it cannot read. A missing file is told apart from an unreadable one.
+FileRead read_file(const std::string& path, std::size_t max_bytes, std::string& out);
+
+// Replaces `path` with `bytes` so that a crash or a full disk never leaves it half written: a
+// fresh, uniquely named temporary file in the same folder (created exclusively, so a link
+// planted there is never followed), written, flushed to disk and renamed over the target. A
+// target that exists but is not a regular file (a link, a FIFO, a device, a folder) is
+// refused and left as it is. False with `error` naming the file and the reason.
+bool write_file_atomically(const std::string& path, std::string_view bytes, std::string& error);
+
+}  // namespace eng
