@@ -22,7 +22,7 @@ void ScrollScript::on_every_frame() {
 }
 
 void bgScrollling::on_first_frame() {
-    if (auto* s = object().sprite(); s && s->atlas) savedOffset = s->atlas->texture_offset;
+    if (auto* s = object().sprite()) savedOffset = s->texture_offset;
     for (const char* name : {"collision", "partical1"})
         if (eng::Object* o = find(name); o && o->particles()) {
             o->particles()->order = 50;
@@ -37,9 +37,14 @@ void bgScrollling::on_every_frame() {
     char text[32];
     std::snprintf(text, sizeof text, "X1 :%g", x);
     eng::log().debug(text);
-    if (auto* s = object().sprite(); s && s->atlas) s->atlas->texture_offset = {static_cast<float>(x), 0};
+    if (auto* s = object().sprite()) s->texture_offset = {static_cast<float>(x), 0};
 }
 
-void bgScrollling::on_disabled() {
-    if (auto* s = object().sprite(); s && s->atlas) s->atlas->texture_offset = savedOffset;
+void bgScrollling::on_disabled() { restore(); }
+
+// Also when the behaviour is removed or its object goes with its scene.
+void bgScrollling::on_destroyed() { restore(); }
+
+void bgScrollling::restore() {
+    if (auto* s = object().sprite()) s->texture_offset = savedOffset;
 }

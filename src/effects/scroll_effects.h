@@ -1,5 +1,5 @@
 // Steady motion: ScrollScript moves its object along its own axes; bgScrollling scrolls
-// the texture of its (shared) material by the clock and starts two particle systems.
+// its own sprite's picture by the clock and starts two particle systems.
 #pragma once
 
 #include "platform/core/behaviour.h"
@@ -20,10 +20,12 @@ public:
     void on_first_frame() override;
     void on_every_frame() override;
     void on_disabled() override;
+    void on_destroyed() override;
 
     float speed = 0;  // texture widths per second
 
 private:
+    void restore();
     eng::Vec2 savedOffset{};
 };
 

@@ -51,7 +51,9 @@ App::App(const AppOptions& options, const AppServices& services, const eng::Clip
     world_->random().reseed(seed);
     world_->set_scene_builder([this](eng::World& w, int index) { return build_scene(w, index); });
     world_->on_missing_scene = [this](int index) {
-        eng::log().info("scene " + std::to_string(index) + " is not built yet: the run ends here");
+        // A scene file that is there but broken has said why already.
+        if (!scene_exists(index))
+            eng::log().info("scene " + std::to_string(index) + " is not built yet: the run ends here");
         finished_ = true;
     };
     world_->set_ads(std::make_unique<eng::SimulatedAdsSdk>(*world_, options.ads));

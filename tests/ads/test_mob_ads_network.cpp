@@ -311,6 +311,13 @@ TEST(AdsRewarded, each_outcome_calls_the_right_callback_once) {
              w.sdk->next_show_fails = "Internal error";
          },
          nothing, 0, 1, 2, "RewardedAdFailedToShow event received with message: Internal error"},
+        {"another advert is showing",
+         [](fixtures::AdsWorld& w) {
+             w.start();
+             w.ads->ShowInterstitial();
+             w.step();
+         },
+         nothing, 0, 1, 2, "RewardedAdFailedToShow event received with message: Another advert is already showing."},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);

@@ -305,4 +305,20 @@ TEST(RandomTest, integer_ranges_are_inclusive_and_floats_reach_both_ends_in_rang
     for (int i = 0; i < 10; ++i) EXPECT_EQ(a.next(), b.next()) << "a seed repeats the game";
 }
 
+// A scene that could not be built is an error, unless the shell takes it: a run that ends at
+// a scene not built yet says so in its own words.
+TEST(WorldMissingScene, is_an_error_line_unless_the_shell_takes_it) {
+    for (const bool handled : {false, true}) {
+        SCOPED_TRACE(handled ? "handled" : "not handled");
+        eng::HeadlessDriver d{eng::DriverOptions{}};
+        d.world().set_scene_builder([](World&, int) { return false; });
+        std::vector<int> missing;
+        if (handled) d.world().on_missing_scene = [&](int index) { missing.push_back(index); };
+        d.world().load_scene(9);
+        d.step();
+        EXPECT_EQ(d.log().texts(eng::LogLevel::error).size(), handled ? 0u : 1u);
+        EXPECT_EQ(missing, handled ? std::vector<int>{9} : std::vector<int>{});
+    }
+}
+
 }  // namespace

@@ -26,6 +26,9 @@ struct SpriteRenderer {
     int order = 0;              // sorting order: higher draws on top
     std::optional<Vec2> size;   // draw size in world units; sliced when the frame has borders
     bool visible = true;
+    // Scrolls this sprite's picture within its texture, in texture widths and heights (for
+    // atlases that repeat); other sprites of the same atlas stay put.
+    Vec2 texture_offset{};
 
     // Picks a frame of the atlas the sprite already uses; false (and unchanged) when absent.
     bool set_frame(std::string_view name);

@@ -20,7 +20,7 @@ Object* Behaviour::find(std::string_view name) const {
 // --- timers ---
 
 void Timers::after(Behaviour& owner, float seconds, Call call) {
-    timers_.push_back({&owner, now_ + std::max(0.0f, seconds), next_order_++, std::move(call)});
+    timers_.push_back({&owner, now_ + std::max(0.0f, seconds), next_order_++, frame_, std::move(call)});
 }
 
 void Timers::cancel(Behaviour& owner) {
@@ -28,13 +28,12 @@ void Timers::cancel(Behaviour& owner) {
         if (t.owner == &owner) t.owner = nullptr;
 }
 
-// Runs the calls due by `now` that existed before this pass: a call scheduled from inside a
-// call (even with no wait) runs in a later frame, so a sequence cannot spin within one frame.
-void Timers::run_due(double now) {
-    now_ = now;
+// Runs the calls due by now that were asked for in an earlier frame: a call scheduled in this
+// frame, from inside a call too, runs in a later one, so a sequence cannot spin within a frame.
+void Timers::run_due() {
     due_.clear();
     for (Timer& t : timers_)
-        if (t.owner && t.due <= now) {
+        if (t.owner && t.due <= now_ && t.frame != frame_) {
             due_.push_back(std::move(t));
             t.owner = nullptr;
         }
@@ -110,6 +109,7 @@ void World::frame(float dt) {
     dt_ = dt;
     time_ += dt;
     ++frame_count_;
+    timers_.begin_frame(time_, frame_count_);  // waits asked for this frame count from now
     back_went_down_ = false;  // until the pointer phase finds Back pressed
     if (ads_) ads_->deliver_events(time_);  // advert events raised since the last frame
     apply_pending_load();   // a load requested last frame replaces the scene now
@@ -119,7 +119,7 @@ void World::frame(float dt) {
     run_every_frame();      // behaviours' every-frame calls
     step_components();      // sprite animations, particles, voices
     tweens_->step(dt);      // tweens and their completions
-    timers_.run_due(time_); // timed sequences and delayed calls
+    timers_.run_due();      // timed sequences and delayed calls
     sweep();                // end-of-frame removals
 }
 
@@ -253,8 +253,10 @@ void World::apply_pending_load() {
     end_scene_build();
     if (built) log().info("scene " + std::to_string(index) + " loaded");  // the way a run took
     if (!built) {
-        log().error("scene " + std::to_string(index) + " does not exist");
+        // The shell says what a scene that is not there means: a run may end at a scene that
+        // is not built yet, which is no error.
         if (on_missing_scene) on_missing_scene(index);
+        else log().error("scene " + std::to_string(index) + " does not exist");
     }
 }
 
@@ -532,7 +534,7 @@ void emit_sprite(DrawList& out, const Object& o) {
     const float iw = 1.0f / static_cast<float>(a.image_width), ih = 1.0f / static_cast<float>(a.image_height);
     const Vec2 size = s.draw_size();
     const Vec2 lo{-f.pivot.x * size.x, -f.pivot.y * size.y};
-    const Vec2 off = a.texture_offset;
+    const Vec2 off = s.texture_offset;
     const Affine m = o.world_matrix();
     Color tint = s.tint;
     if (o.button() && o.button()->pressed) tint = tint * Color{0.8f, 0.8f, 0.8f, 1};

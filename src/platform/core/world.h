@@ -29,7 +29,9 @@ class RatingPrompt;
 class Tweens;
 struct GlyphQuad;
 
-// Delayed calls and timed sequences. A call belongs to a behaviour and dies with it.
+// Delayed calls and timed sequences. A call belongs to a behaviour and dies with it. A wait
+// is measured from the frame that asks for it, and a call never runs in the frame it was
+// asked for, so what that frame set up is drawn at least once, even after a wait of 0 s.
 class Timers {
 public:
     using Call = std::function<void()>;
@@ -43,14 +45,17 @@ private:
         Behaviour* owner;
         double due;
         std::uint64_t order;
+        std::uint64_t frame;  // the frame it was asked for in
         Call call;
     };
-    void run_due(double now);
+    void begin_frame(double now, std::uint64_t frame) { now_ = now, frame_ = frame; }
+    void run_due();
     void drop_dead();
     std::vector<Timer> timers_;
     std::vector<Timer> due_;
     std::uint64_t next_order_ = 0;
     double now_ = 0;
+    std::uint64_t frame_ = 0;
 };
 
 struct WorldServices {
@@ -91,7 +96,8 @@ public:
     int scene_index() const { return scene_index_; }
     std::optional<int> pending_load() const { return pending_load_; }
     const std::vector<int>& load_requests() const { return load_requests_; }
-    // Called when a requested scene has no builder entry (the shell decides what to do).
+    // Called instead of an error line when a requested scene could not be built (the shell
+    // decides what to say and do).
     std::function<void(int)> on_missing_scene;
 
     // --- input (queued by the shell, routed in the frame's pointer phase) ---

@@ -37,8 +37,6 @@ public:
     int image_width = 0, image_height = 0;
     std::vector<AtlasFrame> frames;
     TextureId texture = 0;
-    // The shared material's texture offset: every sprite drawn from this atlas scrolls with it.
-    Vec2 texture_offset{};
 
     int find(std::string_view frame) const;  // -1 when absent
     const AtlasFrame& frame(int index) const { return frames[static_cast<std::size_t>(index)]; }

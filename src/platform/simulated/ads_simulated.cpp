@@ -222,7 +222,15 @@ void QueuedAdsSdk::finish_load(const std::shared_ptr<Ad>& ad, bool fill, const s
 }
 
 void QueuedAdsSdk::show_full_screen(const std::shared_ptr<Ad>& ad) {
-    if (showing()) return;  // one full-screen advert at a time
+    // One full-screen advert at a time. A rewarded advert asked to show over another reports
+    // a failed show, so whoever asked hears it cannot be shown; an interstitial stays unused.
+    if (showing()) {
+        if (ad->kind == AdKind::rewarded) {
+            ad->state = AdState::used;
+            post(0, [ad] { ad->raise_failed_to_show("Another advert is already showing."); });
+        }
+        return;
+    }
     ++ad->shows;
     if (auto failure = show_failure(ad->kind)) {
         ad->state = AdState::used;
