@@ -5,6 +5,8 @@
 
 #include <nlohmann/json.hpp>
 
+#include "ads/mob_ads_network.h"
+#include "ads/parental_gate.h"
 #include "game/autoplay.h"
 #include "game/game_registry.h"
 #include "platform/render/gl_renderer.h"
@@ -150,6 +152,7 @@ bool App::frame(float dt, int width_px, int height_px, eng::DrawList& out) {
     if (autoplayer_) autoplayer_->before_frame();
     world_->frame(dt);
     start_after_menu_frame();
+    open_requested_overlay();
     world_->collect_draw_list(out);
     if (world_->platform().quit_requested) finished_ = true;
     return !finished_;
@@ -160,6 +163,45 @@ void App::start_after_menu_frame() {
     const int start = *start_after_menu_;
     start_after_menu_.reset();
     world_->load_scene(start);
+}
+
+std::optional<AppOptions::Overlay> overlay_from_name(const std::string& name) {
+    using O = AppOptions::Overlay;
+    for (auto [n, o] : {std::pair{"interstitial", O::interstitial}, std::pair{"rewarded", O::rewarded},
+                        std::pair{"gate", O::gate}, std::pair{"rating", O::rating}})
+        if (name == n) return o;
+    return std::nullopt;
+}
+
+// --overlay: once the start scene runs, the overlay opens as the game would open it; an
+// advert waits for the ads manager to have one loaded (the consent asked for is skipped).
+void App::open_requested_overlay() {
+    using O = AppOptions::Overlay;
+    if (options_.overlay == O::none || start_after_menu_ || world_->pending_load()) return;
+    MobAdsNetwork* ads = ads_manager();
+    switch (options_.overlay) {
+        case O::gate:
+            if (ads) ParentalGate::open(*world_, MobAdsNetwork::store_link(ads->PackageName, world_->platform()));
+            break;
+        case O::rating:
+            world_->rating().count_event();
+            world_->rating().show_if_conditions_met();
+            break;
+        case O::interstitial:
+        case O::rewarded: {
+            if (!ads) break;
+            if (!overlay_ads_started_) ads->InitializeAds(), overlay_ads_started_ = true;
+            const bool inter = options_.overlay == O::interstitial;
+            if (inter ? !(ads->interstitial && ads->interstitial->is_loaded())
+                      : !(ads->rewardedAd && ads->rewardedAd->is_loaded()))
+                return;  // not yet: ask again next frame
+            if (inter) ads->ShowInterstitial();
+            else ads->ShowRewardedAd([] {}, [] {});
+            break;
+        }
+        case O::none: break;
+    }
+    options_.overlay = O::none;
 }
 
 void App::on_renderer_ready(eng::GlRenderer& renderer) {

@@ -33,6 +33,10 @@ struct AppOptions {
     std::uint64_t seed = 0;           // 0: from the clock
     bool autoplay = false;
     eng::AdsMode ads = eng::AdsMode::fill;  // how the simulated ads SDK answers
+    // An overlay to open over the start scene at once (for screenshots and browser tests of
+    // the overlays on every screen shape).
+    enum class Overlay { none, interstitial, rewarded, gate, rating };
+    Overlay overlay = Overlay::none;
     std::string content_dir = eng::Assets::default_content_dir();
 };
 
@@ -66,6 +70,7 @@ public:
 private:
     bool build_scene(eng::World& w, int build_index);
     void start_after_menu_frame();
+    void open_requested_overlay();
     void apply_colour();
 
     AppOptions options_;
@@ -80,6 +85,9 @@ private:
     // --scene N: the menu scene runs one frame first so that its surviving objects exist.
     std::optional<int> start_after_menu_;
     std::optional<int> colour_on_load_;
+    bool overlay_ads_started_ = false;
 };
+
+std::optional<AppOptions::Overlay> overlay_from_name(const std::string& name);
 
 }  // namespace game

@@ -17,6 +17,7 @@ const char* const kUsage =
     "  --step           fixed 1/60 s frames in a window too\n"
     "  --autoplay       play every scene by itself, as a demo\n"
     "  --ads MODE       simulated adverts: fill (default), nofill, fail, slow or offline\n"
+    "  --overlay O      open interstitial, rewarded, gate or rating over the start scene\n"
     "  --help           this text\n";
 
 namespace {
@@ -89,6 +90,11 @@ std::optional<CommandLine> parse_command_line(const std::vector<std::string>& ar
             const auto mode = eng::ads_mode_from_name(v);
             if (!mode) return error = "--ads takes fill, nofill, fail, slow or offline", std::nullopt;
             cl.app.ads = *mode;
+        } else if (a == "--overlay") {
+            if (!value(v)) return std::nullopt;
+            const auto overlay = overlay_from_name(v);
+            if (!overlay) return error = "--overlay takes interstitial, rewarded, gate or rating", std::nullopt;
+            cl.app.overlay = *overlay;
         } else if (a == "--seconds") {
             if (!value(v)) return std::nullopt;
             if (!to_double(v, cl.seconds) || !(cl.seconds > 0) || cl.seconds > 1e6)

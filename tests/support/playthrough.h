@@ -13,7 +13,8 @@ namespace fixtures {
 
 class Playthrough {
 public:
-    explicit Playthrough(std::uint64_t seed = 7) : driver_(options(seed)), player_(driver_.world()) {
+    explicit Playthrough(std::uint64_t seed = 7, eng::Vec2 screen = {1280, 720})
+        : driver_(options(seed, screen)), player_(driver_.world()) {
         driver_.use_scene_files();
     }
     eng::HeadlessDriver& driver() { return driver_; }
@@ -39,10 +40,11 @@ public:
     }
 
 private:
-    static eng::DriverOptions options(std::uint64_t seed) {
+    static eng::DriverOptions options(std::uint64_t seed, eng::Vec2 screen) {
         eng::DriverOptions o;
         o.registry = &game::registry();
         o.seed = seed;
+        o.screen = screen;
         return o;
     }
     eng::HeadlessDriver driver_;

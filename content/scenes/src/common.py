@@ -68,7 +68,9 @@ NEXT_WAITING_Y = -5.3
 
 def next_button(start, controller):
     return {"name": "next", "position": [r(start[0]), r(start[1])],
-            "sprite": {"atlas": "common", "frame": "next", "order": 85},
+            # Drawn a little under its frame's size so that its pulse (to 1.1, elastic) stays inside
+            # the view at the lowest place a level slides it to (y -2.62).
+            "sprite": {"atlas": "common", "frame": "next", "order": 85, "size": [0.96, 0.96]},
             "collider": {"size": [1.15, 1.15]},
             "button": {"target": controller, "method": "next"},
             "behaviours": [{"type": "ScaleBtnEffect"}]}

@@ -70,12 +70,12 @@ void SimulatedRatingPrompt::build() {
         panel_sprite(world_, "rating_prompt_star" + std::to_string(i + 1), &root, "star_big", {-2.0f + i * 1.0f, 0.05f},
                      {0.8f, 0.8f}, kOrder + 2);
     const Color green{0.23f, 0.70f, 0.45f, 1}, grey{0.55f, 0.58f, 0.66f, 1};
-    panel_button(world_, "rating_prompt_rate", &root, "Rate", {-2.5f, -1.35f}, {2.2f, 0.8f}, kOrder + 3, green,
+    panel_button(world_, "rating_prompt_rate", &root, "Rate", {-2.5f, -1.3f}, {2.3f, 1.0f}, kOrder + 3, green,
                  [this] { rate(); });
-    TapCallback& later_button = panel_button(world_, "rating_prompt_later", &root, "Later", {0, -1.35f}, {2.2f, 0.8f},
+    TapCallback& later_button = panel_button(world_, "rating_prompt_later", &root, "Later", {0, -1.3f}, {2.3f, 1.0f},
                                              kOrder + 3, grey, [this] { later(); });
     later_button.object().button()->closes_on_back = true;
-    panel_button(world_, "rating_prompt_no", &root, "No thanks", {2.5f, -1.35f}, {2.2f, 0.8f}, kOrder + 3, grey,
+    panel_button(world_, "rating_prompt_no", &root, "No thanks", {2.5f, -1.3f}, {2.3f, 1.0f}, kOrder + 3, grey,
                  [this] { no_thanks(); });
     place_root(root, world_.view());
 }
