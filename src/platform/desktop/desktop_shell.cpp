@@ -176,23 +176,27 @@ int run(ShellGame& game, const DesktopOptions& o) {
     Uint64 last_tick = SDL_GetPerformanceCounter();
     long long fixed_frames = 0;
     double game_time = 0;
-    bool minimised = false, focused = true, active = true;
+    // The game runs while its window is shown and has the focus; otherwise its clock and its
+    // sound stand still, as a hidden browser page's do. A headless run has no one to look
+    // away: only minimising stops it.
+    bool minimised = false, hidden = false, focused = true, active = true;
     bool running = true, shot_taken = false;
     int status = 0;
 
     const auto update_active = [&] {
-        const bool now = focused && !minimised;
+        const bool now = !minimised && (o.headless || (focused && !hidden));
         if (now != active) {
             active = now;
             if (!active) pointer.cancel();
+            if (active) last_tick = SDL_GetPerformanceCounter();  // restart the clock
             game.on_focus(active);
         }
     };
 
     while (running) {
         SDL_Event e;
-        // Minimised: sleep on the event queue instead of spinning.
-        bool have = minimised ? SDL_WaitEventTimeout(&e, 200) != 0 : SDL_PollEvent(&e) != 0;
+        // Paused: sleep on the event queue instead of spinning.
+        bool have = !active ? SDL_WaitEventTimeout(&e, 200) != 0 : SDL_PollEvent(&e) != 0;
         for (; have; have = SDL_PollEvent(&e) != 0) {
             if (pointer.handle(e, win.window)) continue;
             switch (e.type) {
@@ -211,12 +215,10 @@ int run(ShellGame& game, const DesktopOptions& o) {
             case SDL_WINDOWEVENT:
                 switch (e.window.event) {
                 case SDL_WINDOWEVENT_MINIMIZED: minimised = true; break;
-                case SDL_WINDOWEVENT_SHOWN:
+                case SDL_WINDOWEVENT_HIDDEN: hidden = true; break;
+                case SDL_WINDOWEVENT_SHOWN: hidden = false, minimised = false; break;
                 case SDL_WINDOWEVENT_RESTORED:
-                case SDL_WINDOWEVENT_MAXIMIZED:
-                    if (minimised) last_tick = SDL_GetPerformanceCounter();  // restart the clock
-                    minimised = false;
-                    break;
+                case SDL_WINDOWEVENT_MAXIMIZED: minimised = false; break;
                 case SDL_WINDOWEVENT_FOCUS_LOST: focused = false; break;
                 case SDL_WINDOWEVENT_FOCUS_GAINED: focused = true; break;
                 default: break;
@@ -230,7 +232,7 @@ int run(ShellGame& game, const DesktopOptions& o) {
         const Uint64 tick = SDL_GetPerformanceCounter();
         const double elapsed = static_cast<double>(tick - last_tick) / ticks_per_second;
         last_tick = tick;
-        if (!running || minimised) continue;  // the game's clock stands still while minimised
+        if (!running || !active) continue;  // the game's clock stands still while paused
 
         double dt;
         if (fixed) {

@@ -209,12 +209,20 @@ TEST(DesktopShell, escape_is_back_and_focus_loss_ends_a_drag) {
             push_mouse(SDL_MOUSEBUTTONDOWN, 50, 60);
             push_mouse(SDL_MOUSEMOTION, 70, 80);
             push_window(SDL_WINDOWEVENT_FOCUS_LOST);
-        } else if (frame == 2) {
-            push_mouse(SDL_MOUSEBUTTONUP, 90, 90);  // the drag already ended
-            push_window(SDL_WINDOWEVENT_FOCUS_GAINED);
+            // Back a moment later, as the window manager would; the button came up meanwhile.
+            SDL_AddTimer(
+                30, [](Uint32, void*) -> Uint32 {
+                    push_mouse(SDL_MOUSEBUTTONUP, 90, 90);  // the drag already ended
+                    push_window(SDL_WINDOWEVENT_FOCUS_GAINED);
+                    return 0;
+                },
+                nullptr);
         }
     };
-    RUN_OR_SKIP(g, headless(0.1));
+    DesktopOptions o = headless(0.1);
+    o.headless = false;  // focus counts for a real window only (on the offscreen driver here)
+    o.fixed_step = true;
+    RUN_OR_SKIP(g, o);
     EXPECT_EQ(g.backs, 1);
     EXPECT_EQ(g.focus, (std::vector<bool>{false, true}));
     ASSERT_EQ(g.pointer.size(), 3u);
@@ -244,6 +252,50 @@ TEST(DesktopShell, no_frames_run_while_minimised) {
     EXPECT_GE(std::chrono::steady_clock::now() - start, std::chrono::milliseconds(140));
     EXPECT_EQ(g.focus, (std::vector<bool>{false, true}));
     EXPECT_EQ(g.dts.size(), 6u);  // the game clock lost nothing and gained nothing
+}
+
+// A window that loses the focus or is hidden pauses like a minimised one: no frames, no game
+// time, the sound paused (on_focus), until it is back. Headless runs ignore the focus.
+TEST(DesktopShell, a_window_out_of_focus_or_hidden_pauses_the_game) {
+    for (Uint8 away : {SDL_WINDOWEVENT_FOCUS_LOST, SDL_WINDOWEVENT_HIDDEN}) {
+        const Uint8 back = away == SDL_WINDOWEVENT_HIDDEN ? SDL_WINDOWEVENT_SHOWN : SDL_WINDOWEVENT_FOCUS_GAINED;
+        SCOPED_TRACE(away == SDL_WINDOWEVENT_HIDDEN ? "hidden" : "focus lost");
+        static Uint8 back_event;
+        back_event = back;
+        RecordingGame g;
+        g.script = [&](int frame) {
+            if (frame == 2) {
+                push_window(away);
+                SDL_AddTimer(
+                    150, [](Uint32, void*) -> Uint32 {
+                        push_window(back_event);
+                        return 0;
+                    },
+                    nullptr);
+            }
+        };
+        g.paint = [&](DrawList&) {
+            if (!g.focus.empty() && !g.focus.back()) ADD_FAILURE() << "frame " << g.dts.size() << " ran while away";
+        };
+        DesktopOptions o = headless(0.1);
+        o.headless = false;  // a real window (on the offscreen driver in tests)
+        o.fixed_step = true;
+        const auto start = std::chrono::steady_clock::now();
+        RUN_OR_SKIP(g, o);
+        EXPECT_GE(std::chrono::steady_clock::now() - start, std::chrono::milliseconds(140));
+        EXPECT_EQ(g.focus, (std::vector<bool>{false, true}));
+        EXPECT_EQ(g.dts.size(), 6u);  // the game clock lost nothing and gained nothing
+    }
+    // Headless: the focus means nothing, the run goes straight on.
+    RecordingGame g;
+    g.script = [](int frame) {
+        if (frame == 2) push_window(SDL_WINDOWEVENT_FOCUS_LOST);
+    };
+    const auto start = std::chrono::steady_clock::now();
+    RUN_OR_SKIP(g, headless(0.1));
+    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::milliseconds(140));
+    EXPECT_TRUE(g.focus.empty());
+    EXPECT_EQ(g.dts.size(), 6u);
 }
 
 TEST(DesktopShell, compat_gl_fallback_renders_too) {
