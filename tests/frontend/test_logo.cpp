@@ -98,7 +98,9 @@ TEST(Logo, a_hat_clip_that_cannot_end_is_refused_at_load) {
         {"looping", [](nlohmann::json& h) { h["animator"]["clips"][0]["loop"] = true; }, "loops"},
         {"no frames", [](nlohmann::json& h) { h["animator"]["clips"][0]["frames"] = nlohmann::json::array(); },
          "never ends"},
-        {"still", [](nlohmann::json& h) { h["animator"]["clips"][0]["fps"] = 0; }, "never ends"},
+        // The scene loader itself refuses a clip of no speed, before the Logo looks at it.
+        {"still", [](nlohmann::json& h) { h["animator"]["clips"][0]["fps"] = 0; },
+         "object \"HatAnim\": animator.clips.fps: must be above 0"},
         {"no animator", [](nlohmann::json& h) { h.erase("animator"); }, "needs a sprite animator"},
     };
     for (const Case& c : cases) {
@@ -111,7 +113,9 @@ TEST(Logo, a_hat_clip_that_cannot_end_is_refused_at_load) {
             continue;
         }
         EXPECT_FALSE(loaded);
-        EXPECT_NE(error.find("object \"Logo\": Logo: "), std::string::npos) << error;
+        if (std::string(c.error).find("object ") == std::string::npos) {
+            EXPECT_NE(error.find("object \"Logo\": Logo: "), std::string::npos) << error;
+        }
         EXPECT_NE(error.find(c.error), std::string::npos) << error;
     }
 }
