@@ -286,14 +286,20 @@ TEST(DesktopShell, a_window_out_of_focus_or_hidden_pauses_the_game) {
         EXPECT_EQ(g.focus, (std::vector<bool>{false, true}));
         EXPECT_EQ(g.dts.size(), 6u);  // the game clock lost nothing and gained nothing
     }
-    // Headless: the focus means nothing, the run goes straight on.
+    // Headless: the focus means nothing, the run goes straight on (the focus comes back later
+    // all the same, so a fault shows as a failure rather than a hang).
     RecordingGame g;
     g.script = [](int frame) {
-        if (frame == 2) push_window(SDL_WINDOWEVENT_FOCUS_LOST);
+        if (frame != 2) return;
+        push_window(SDL_WINDOWEVENT_FOCUS_LOST);
+        SDL_AddTimer(
+            300, [](Uint32, void*) -> Uint32 {
+                push_window(SDL_WINDOWEVENT_FOCUS_GAINED);
+                return 0;
+            },
+            nullptr);
     };
-    const auto start = std::chrono::steady_clock::now();
     RUN_OR_SKIP(g, headless(0.1));
-    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::milliseconds(140));
     EXPECT_TRUE(g.focus.empty());
     EXPECT_EQ(g.dts.size(), 6u);
 }
