@@ -18,6 +18,7 @@
 #include "levels/collision_script.h"
 #include "levels/drag.h"
 #include "levels/scene1_train.h"
+#include "levels/scene2_parts.h"
 #include "levels/scene3_bogie.h"
 #include "levels/scene4_trainfix.h"
 #include "levels/scene5_enginefix.h"
@@ -108,6 +109,16 @@ void register_behaviours(eng::Registry& r) {
     r.add<CollisionScript>("CollisionScript", {field<&CollisionScript::Yes>("Yes")},
                            joined({{"track1", "track2", "track3", "stars", "scene1_train"}, numbered("gear", 1, 12),
                                    numbered("random", 1, 16), numbered("voice", 1, 7)}));
+
+    // The parts level: the controller and the drop behaviour on each of its items.
+    std::vector<std::string> wagon_items = {"common_item1", "common_item2"};
+    for (const char* colour : {"red", "green", "yellow", "black"})
+        for (auto& item : numbered(std::string(colour) + "_item", 1, 10)) wagon_items.push_back(item);
+    r.add<scene2_parts>("scene2_parts", {},
+                        joined({wagon_items, {"touch_track", "delivered", "next", "wakeup_stars", "end_scene"}}));
+    r.add<s2_collision>("s2_collision", {},
+                        joined({{"track1", "track2", "track3", "Arrow", "stars", "scene2_parts"}, numbered("gear", 1, 12),
+                                numbered("random", 1, 16), numbered("voice", 1, 7)}));
 
     const auto train_parts = joined({numbered("part", 1, 13), numbered("common", 1, 5)});
     std::vector<std::string> train_slots;

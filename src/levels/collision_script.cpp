@@ -3,26 +3,19 @@
 #include <cstdio>
 #include <string>
 
-#include "levels/drag.h"
-#include "levels/scene1_train.h"
-#include "platform/core/components.h"
 #include "platform/base/log.h"
-#include "platform/core/tween.h"
-#include "platform/core/world.h"
-
-using eng::Ease;
-using eng::Object;
+#include "platform/core/object.h"
 
 namespace {
 
-constexpr float kDeliveryX = 18.78f, kDeliveryY = -1.67f;
-
-// The groups in the order they are tested, and how many of the voices each may pick from.
-struct Group {
-    const char* tag;
-    int voices;
-};
-const Group kGroups[] = {{"yellows", 7}, {"greens", 3}, {"blacks", 3}, {"reds", 7}};
+// The two levels' differences. The train delivery level cheers greens and blacks from the
+// first three voices only.
+const DeliveryKind kCargo[] = {{"yellows", nullptr, 7}, {"greens", nullptr, 3}, {"blacks", nullptr, 3},
+                               {"reds", nullptr, 7}};
+const DeliveryKind kWagonParts[] = {{"yellows", nullptr, 7}, {"greens", nullptr, 7},      {"blacks", nullptr, 7},
+                                    {"reds", nullptr, 7},    {nullptr, "common_item1", 7}, {nullptr, "common_item2", 7}};
+const DeliveryVariant kTrainDelivery{kCargo, "scene1_train", false, "delivered"};
+const DeliveryVariant kPartsLevel{kWagonParts, "scene2_parts", true, nullptr};
 
 std::string vector_text(eng::Vec3 v) {
     char buf[96];
@@ -30,47 +23,10 @@ std::string vector_text(eng::Vec3 v) {
     return buf;
 }
 
-void play_audio(Object* o) {
-    if (o && o->audio()) o->audio()->play(*o);
-}
-
 }  // namespace
 
-std::span<const eng::Method> CollisionScript::methods() const {
-    static const eng::Method table[] = {eng::method<&CollisionScript::stop_all>("stop_all")};
-    return table;
-}
-
-void CollisionScript::on_overlap_began(Object& other) {
-    for (const Group& g : kGroups)
-        if (object().tag == g.tag && other.name() == "touch_track") deliver(g.voices);
-}
-
-void CollisionScript::deliver(int voices) {
-    Object& piece = object();
-    // Out of the child's hand at once: no release will put it back.
-    piece.remove<s1_drag>();
-    piece.remove_collider();
-
-    for (const char* name : {"track1", "track2", "track3"})
-        if (Object* t = find(name); t && t->animator()) t->animator()->play();
-    for (int i = 1; i <= 12; ++i) {
-        Object* gear = find("gear" + std::to_string(i));
-        world().tweens().rotate(gear, -1440).time(5).ease(Ease::linear).loop(eng::Loop::loop);
-        world().tweens().resume_all(gear);
-    }
-    world().tweens().move(piece, {.x = kDeliveryX, .y = kDeliveryY}).time(2).ease(Ease::linear)
-        .then(&piece, "stop_all", &piece);
-    if (Object* stars = find("stars"); stars && stars->particles()) stars->particles()->play(*stars);
-    play_audio(find("random" + std::to_string(world().random().range(1, 16))));
-    play_audio(find("voice" + std::to_string(world().random().range(1, voices))));
-}
-
-void CollisionScript::stop_all(Object* abc) {
-    if (Object* host = find("scene1_train"))
-        if (auto* controller = host->get<scene1_train>()) controller->show(abc);
-    eng::log().debug("delivered");
-}
+CollisionScript::CollisionScript() : Delivery(kTrainDelivery) {}
+s2_collision::s2_collision() : Delivery(kPartsLevel) {}
 
 void CollisionScript::on_every_frame() {
     if (!Yes) return;

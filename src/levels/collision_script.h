@@ -1,21 +1,20 @@
-// The drop behaviour on each cargo piece of the delivery level: when the piece touches
-// "touch_track" it is delivered. The conveyor runs, the cogs spin, and the piece rides to the
-// delivery point, where the level controller files it under "delivered".
+// The drop behaviour on each cargo piece of the train delivery level (levels/delivery.h),
+// with a debug flag that writes the piece's positions every frame.
 #pragma once
 
-#include <span>
+#include "levels/delivery.h"
 
-#include "platform/core/behaviour.h"
-
-class CollisionScript : public eng::Behaviour {
+class CollisionScript : public Delivery {
 public:
+    CollisionScript();
+
     bool Yes = false;  // set in the scene: log the piece's positions every frame
 
     void on_every_frame() override;
-    void on_overlap_began(eng::Object& other) override;
-    std::span<const eng::Method> methods() const override;
+};
 
-private:
-    void stop_all(eng::Object* abc);
-    void deliver(int voices);
+// The drop behaviour on each of the parts level's forty-two items.
+class s2_collision : public Delivery {
+public:
+    s2_collision();
 };

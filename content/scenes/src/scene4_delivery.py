@@ -5,12 +5,10 @@ import json
 import os
 
 from common import *
+from conveyor import BELT_TOP, DELIVERY, conveyor, on_camera
 from loading import loading_overlay, overlay_fields
 
 CAMERA_X = 0.48
-BELT_TOP = -2.2             # the conveyor's running surface
-SECTIONS_X = (-2.9, 6.35, 15.6)
-DELIVERY = (18.78, -1.67)
 FINGER = 0.95
 DROP_HEIGHT = 6.5           # the pieces fall in from this far above their places: out of sight at 5:4
 KIND = {1: "crate", 2: "barrel", 3: "parcel"}
@@ -23,9 +21,6 @@ REST = {
     "red": [(7.28, 1.46), (7.4, 0.18), (7.0, -0.76)],
     "black": [(11.93, 1.46), (11.89, 0.18), (10.5, -1.27)],
 }
-
-with open(os.path.join(CONTENT, "art", "delivery_layout.json")) as fh:
-    BELT = json.load(fh)
 
 POST_W = 0.225
 SHELF_H = 38 / 160
@@ -91,33 +86,6 @@ def rack(colour):
     return objs
 
 
-def conveyor():
-    objs = []
-    centre_y = BELT_TOP - BELT["belt_top"]
-    for n, x in enumerate(SECTIONS_X, start=1):
-        hx, hy = BELT["housing_offset"]
-        objs.append({"name": "conveyor%d" % n, "position": [r(x + hx), r(centre_y + hy)],
-                     "sprite": {"atlas": "delivery", "frame": "conveyor", "order": 14}})
-        objs.append({"name": "track%d" % n, "position": [r(x), r(centre_y)],
-                     "sprite": {"atlas": "delivery", "frame": BELT["frames"][0], "order": 15},
-                     "animator": {"clips": [{"name": "run", "frames": BELT["frames"], "fps": 20, "loop": True}],
-                                  "default": "run", "play_on_start": False}})
-    gear = 1
-    for x in SECTIONS_X:
-        for gx, gy in BELT["gears"]:
-            objs.append({"name": "gear%d" % gear, "position": [r(x + gx), r(centre_y + gy)],
-                         "sprite": {"atlas": "delivery", "frame": "gear", "order": 17}})
-            gear += 1
-    # The conveyor's whole length takes deliveries; its top edge lies a little above the belt
-    # so a piece counts as soon as it reaches the belt.
-    x0 = SECTIONS_X[0] - BELT["section_width"] / 2
-    x1 = SECTIONS_X[-1] + BELT["section_width"] / 2
-    top, bottom = BELT_TOP + 0.1, BELT_TOP - 0.8
-    objs.append({"name": "touch_track", "position": [r((x0 + x1) / 2), r((top + bottom) / 2)],
-                 "collider": {"size": [r(x1 - x0), r(top - bottom)]}})
-    return objs
-
-
 def cargo():
     objs = []
     for colour, places in REST.items():
@@ -158,15 +126,7 @@ objects += cargo()
 objects.append({"name": "delivered", "position": [DELIVERY[0], DELIVERY[1]]})
 
 # What must stay on screen wherever the camera is rides on the camera.
-celebrate = celebration(stars_at=(0, -1.0), end_stars_at=(0, 0.4))
-for o in celebrate:
-    if "particles" in o:
-        o["parent"] = "Main Camera"
-        o["position"] = o["position"] + [10]
-objects += celebrate
-button = next_button((3.39, NEXT_WAITING_Y), "scene1_train")
-button["parent"] = "Main Camera"
-button["position"] = button["position"] + [10]
-objects.append(button)
+objects += [on_camera(o) if "particles" in o else o for o in celebration(stars_at=(0, -1.0), end_stars_at=(0, 0.4))]
+objects.append(on_camera(next_button((3.39, NEXT_WAITING_Y), "scene1_train")))
 objects += loading_overlay()
 write(4, objects)

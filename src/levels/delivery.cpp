@@ -1,0 +1,65 @@
+#include "levels/delivery.h"
+
+#include <string>
+
+#include "levels/drag.h"
+#include "platform/base/log.h"
+#include "platform/core/components.h"
+#include "platform/core/tween.h"
+#include "platform/core/world.h"
+
+using eng::Ease;
+using eng::Object;
+
+namespace {
+
+constexpr float kDeliveryX = 18.78f, kDeliveryY = -1.67f;
+
+void play_audio(Object* o) {
+    if (o && o->audio()) o->audio()->play(*o);
+}
+
+}  // namespace
+
+std::span<const eng::Method> Delivery::methods() const {
+    static const eng::Method table[] = {eng::method<&Delivery::stop_all>("stop_all")};
+    return table;
+}
+
+void Delivery::on_overlap_began(Object& other) {
+    if (other.name() != "touch_track") return;
+    // Only a piece the child may move is taken: a dimmed one (no drag behaviour) that meets
+    // the conveyor stays where it is and never counts.
+    const Object& piece = object();
+    for (const DeliveryKind& k : variant_.kinds) {
+        const bool kind = k.tag ? piece.tag == k.tag : piece.name() == k.name;
+        if (kind && piece.get<Drag>()) deliver(k.voices);
+    }
+}
+
+void Delivery::deliver(int voices) {
+    Object& piece = object();
+    // Out of the child's hand at once: no release will put it back.
+    piece.remove<Drag>();
+    piece.remove_collider();
+
+    for (const char* name : {"track1", "track2", "track3"})
+        if (Object* t = find(name); t && t->animator()) t->animator()->play();
+    if (variant_.hides_arrow)
+        if (Object* arrow = find("Arrow"); arrow && arrow->sprite()) arrow->sprite()->tint = eng::Color::white(0);
+    for (int i = 1; i <= 12; ++i) {
+        Object* gear = find("gear" + std::to_string(i));
+        world().tweens().rotate(gear, -1440).time(5).ease(Ease::linear).loop(eng::Loop::loop);
+        world().tweens().resume_all(gear);
+    }
+    world().tweens().move(piece, {.x = kDeliveryX, .y = kDeliveryY}).time(2).ease(Ease::linear)
+        .then(&piece, "stop_all", &piece);
+    if (Object* stars = find("stars"); stars && stars->particles()) stars->particles()->play(*stars);
+    play_audio(find("random" + std::to_string(world().random().range(1, 16))));
+    play_audio(find("voice" + std::to_string(world().random().range(1, voices))));
+}
+
+void Delivery::stop_all(Object* abc) {
+    if (Object* host = find(variant_.controller)) host->send("show", abc);
+    if (variant_.handed_over_line) eng::log().debug(variant_.handed_over_line);
+}

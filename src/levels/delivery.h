@@ -1,0 +1,38 @@
+// The delivery of the two conveyor levels (the train delivery level and the parts level): a
+// piece the child is dragging that touches "touch_track" is taken at once. The conveyor runs,
+// the cogs spin, and the piece rides to the delivery point, where the level controller files
+// it under "delivered". One mechanism; each level's drop behaviour is a DeliveryVariant.
+#pragma once
+
+#include <span>
+
+#include "platform/core/behaviour.h"
+
+struct DeliveryKind {
+    const char* tag;   // a piece of this tag, or
+    const char* name;  // of this name, is delivered
+    int voices;        // and cheered by one of "voice" 1 to this
+};
+
+struct DeliveryVariant {
+    std::span<const DeliveryKind> kinds;  // tested in this order
+    const char* controller;               // object whose controller's show() files the piece
+    bool hides_arrow;                     // the parts level's hint arrow goes at each delivery
+    const char* handed_over_line;         // debug line once the piece is filed, or none
+};
+
+class Delivery : public eng::Behaviour {
+public:
+    void on_overlap_began(eng::Object& other) override;
+    std::span<const eng::Method> methods() const override;
+
+protected:
+    explicit Delivery(const DeliveryVariant& variant) : variant_(variant) {}
+
+private:
+    // The completion of the ride: hands the piece to the controller.
+    void stop_all(eng::Object* abc);
+    void deliver(int voices);
+
+    const DeliveryVariant& variant_;
+};

@@ -1,0 +1,128 @@
+#include "levels/scene2_parts.h"
+
+#include <string>
+
+#include "levels/drag.h"
+#include "levels/level_end.h"
+#include "platform/core/components.h"
+#include "platform/core/tween.h"
+#include "platform/core/world.h"
+#include "platform/services/rating_prompt.h"
+#include "state/game_manager.h"
+#include "state/scene_list.h"
+
+using eng::Ease;
+using eng::Object;
+
+namespace {
+
+constexpr int kPerColour = 10;
+constexpr int kPanAt = 8, kFinishAt = 12;  // deliveries
+constexpr float kSweepX = 9.6f, kPlayX = 4.29f;
+
+// The colour groups in the order they pop in, with their delay.
+struct Group {
+    const char* prefix;
+    float pop_in_delay;
+};
+const Group kPopIn[] = {{"red_item", 0.2f}, {"green_item", 0.6f}, {"yellow_item", 0.9f}, {"black_item", 1.8f}};
+constexpr float kCommonPopInDelay = 2.0f;
+const char* const kCommonItems[] = {"common_item1", "common_item2"};
+
+// By the bogie colour, in the order the flags are tested: the group the child delivers.
+struct Choice {
+    bool GameManager::*flag;
+    const char* prefix;
+};
+const Choice kChoices[] = {{&GameManager::yellow_bogie, "yellow_item"},
+                           {&GameManager::green_bogie, "green_item"},
+                           {&GameManager::black_bogie, "black_item"},
+                           {&GameManager::red_bogie, "red_item"}};
+
+std::string item(const char* prefix, int n) { return prefix + std::to_string(n); }
+
+}  // namespace
+
+std::span<const eng::Method> scene2_parts::methods() const {
+    static const eng::Method table[] = {
+        eng::method<&scene2_parts::cam>("cam"),
+        eng::method<&scene2_parts::drag_items>("drag_items"),
+        eng::method<&scene2_parts::show>("show"),
+        eng::method<&scene2_parts::track>("track"),
+        eng::method<&scene2_parts::next>("next"),
+    };
+    return table;
+}
+
+void scene2_parts::on_first_frame() {
+    check_first = false;
+    check_sec = false;
+    for (const Group& g : kPopIn)
+        for (int n = 1; n <= kPerColour; ++n) {
+            Object* o = find(item(g.prefix, n));
+            world().tweens().scale(o, {.x = 1, .y = 1}).time(1).delay(g.pop_in_delay).ease(Ease::easeOutElastic);
+            world().tweens().rotate(o, 1080).time(0.5f).ease(Ease::easeOutExpo);
+        }
+    for (const char* name : kCommonItems)
+        world().tweens().scale(find(name), {.x = 1, .y = 1}).time(1).delay(kCommonPopInDelay).ease(Ease::easeOutElastic);
+    move_camera(kSweepX, 0.2f, "cam");
+}
+
+void scene2_parts::move_camera(float x, float delay, const char* completion) {
+    auto move = world().tweens().move(world().main_camera(), {.x = x, .y = 0}).time(2).delay(delay).ease(Ease::linear);
+    if (completion) move.then(&object(), completion);
+}
+
+void scene2_parts::cam() { move_camera(kPlayX, 0, "drag_items"); }
+
+void scene2_parts::make_draggable(Object* item) {
+    if (!item) return;
+    item->add<s2_drag>();
+    // It keeps pulsing until it is picked up.
+    world().tweens().scale(item, {.x = 0.95f, .y = 1.1f}).time(1).ease(Ease::easeOutElastic).loop(eng::Loop::ping_pong);
+}
+
+void scene2_parts::drag_items() {
+    const GameManager& game = GameManager::Instance();
+    for (const Choice& c : kChoices) {
+        if (!(game.*c.flag)) continue;
+        for (int n = 1; n <= kPerColour; ++n) make_draggable(find(item(c.prefix, n)));
+        for (const char* name : kCommonItems) make_draggable(find(name));
+        for (const Choice& other : kChoices) {
+            if (&other == &c) continue;
+            for (int n = 1; n <= kPerColour; ++n)
+                if (Object* o = find(item(other.prefix, n)); o && o->sprite()) o->sprite()->tint = eng::Color::white(0.5f);
+        }
+    }
+}
+
+void scene2_parts::show(Object* abc) {
+    if (abc) abc->set_parent(find("delivered"), true);
+}
+
+// "At least", with the once-only flags: a frame in which two glides end together must not
+// skip the pan or the finish.
+void scene2_parts::on_every_frame() {
+    Object* delivered = find("delivered");
+    if (!delivered) return;
+    if (delivered->child_count() >= kPanAt && !check_first) {
+        world().tweens().move(world().main_camera(), {.x = kSweepX, .y = 0}).time(2).ease(Ease::linear).local();
+        check_first = true;
+    }
+    if (delivered->child_count() >= kFinishAt && !check_sec) {
+        world().tweens().move(find("next"), {.x = 3.63f, .y = -2.15f}).time(1).ease(Ease::easeInOutElastic).local()
+            .then(&object(), "track");
+        celebrate_level_end(world());
+        world().rating().show_if_conditions_met();
+        check_sec = true;
+    }
+}
+
+void scene2_parts::track() {
+    if (Object* t = find("touch_track")) t->remove_collider();
+}
+
+void scene2_parts::next() {
+    world().rating().count_event();
+    world().load_scene(scenes::bogie_build);
+}

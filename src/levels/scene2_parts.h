@@ -1,0 +1,31 @@
+// The parts level: forty wagon parts in four colours and two common ones pop into their
+// cabinet, the camera sweeps right and back, and the parts of the wagon's colour and the
+// common two pulse until the child has dragged each onto the conveyor ("touch_track"). After
+// eight the camera moves on; after twelve the level ends and asks for the rating prompt.
+#pragma once
+
+#include <span>
+
+#include "platform/core/behaviour.h"
+
+class scene2_parts : public eng::Behaviour {
+    bool check_first = false;  // the camera pan after eight deliveries has been started
+    bool check_sec = false;    // the level's finish has been started
+
+public:
+    void on_first_frame() override;
+    void on_every_frame() override;
+    std::span<const eng::Method> methods() const override;
+
+    // Files a delivered part under "delivered", where it counts towards the pan and the end.
+    void show(eng::Object* abc);
+
+private:
+    void cam();
+    void drag_items();
+    void track();
+    void next();
+
+    void move_camera(float x, float delay, const char* completion);
+    void make_draggable(eng::Object* item);
+};
