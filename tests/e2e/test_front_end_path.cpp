@@ -1,7 +1,8 @@
 // The game as `toytrain --headless --autoplay` runs it, with no --scene, on a fresh settings
 // store: from the logo through the privacy panel, the menu, the selection, the train's colour
 // and the three train levels back to the selection, and on through the wagon's padlock and
-// colour to scene 5, where the run ends with status 0 while scene 5 is not built. The log's
+// colour and the two wagon levels, to the finale, where the run ends with status 0 while
+// scene 9 is not built. The log's
 // "scene N loaded" lines tell the way it took.
 #include <gtest/gtest.h>
 
@@ -59,7 +60,7 @@ Outcome play(std::optional<game::Colour> colour, std::uint64_t seed) {
     return r;
 }
 
-TEST(FrontEndPath, autoplay_from_the_logo_through_the_train_path_to_the_wagons_colour) {
+TEST(FrontEndPath, autoplay_from_the_logo_through_the_train_path_and_the_wagon_path) {
     struct Case {
         std::optional<game::Colour> colour;
         std::uint64_t seed;
@@ -69,8 +70,9 @@ TEST(FrontEndPath, autoplay_from_the_logo_through_the_train_path_to_the_wagons_c
         const Outcome r = play(c.colour, c.seed);
         EXPECT_EQ(r.loaded, (std::vector<std::string>{"scene 0 loaded", "scene 1 loaded", "scene 2 loaded",
                                                       "scene 4 loaded", "scene 7 loaded", "scene 8 loaded",
-                                                      "scene 1 loaded", "scene 3 loaded"}));
-        EXPECT_TRUE(r.finished) << "the run ends at scene 5, which is not built yet";
+                                                      "scene 1 loaded", "scene 3 loaded", "scene 5 loaded",
+                                                      "scene 6 loaded"}));
+        EXPECT_TRUE(r.finished) << "the run ends at scene 9, which is not built yet";
         EXPECT_EQ(r.status, 0);
         EXPECT_EQ(r.panel_keys, 2) << "OK was tapped on the privacy panel";
         // One colour each; the train's lasts to the wagon's levels (the finale shows both).
