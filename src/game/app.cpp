@@ -9,6 +9,7 @@
 #include "ads/parental_gate.h"
 #include "game/autoplay.h"
 #include "game/game_registry.h"
+#include "levels/feedback.h"
 #include "platform/render/gl_renderer.h"
 #include "platform/render/image.h"
 #include "platform/base/log.h"
@@ -51,6 +52,7 @@ App::App(const AppOptions& options, const AppServices& services, const eng::Clip
                                             : static_cast<std::uint64_t>(
                                                   std::chrono::steady_clock::now().time_since_epoch().count());
     world_->random().reseed(seed);
+    world_->set_button_clicks(button_clicks());
     world_->set_scene_builder([this](eng::World& w, int index) { return build_scene(w, index); });
     world_->on_missing_scene = [this](int index) {
         // A scene file that is there but broken has said why already.

@@ -1,5 +1,8 @@
 #include "levels/drag.h"
 
+#include <cmath>
+
+#include "levels/feedback.h"
 #include "platform/core/components.h"
 #include "platform/core/tween.h"
 #include "platform/core/world.h"
@@ -27,6 +30,11 @@ const DragVariant kS5{Test::tag_items, Extra::slot, nullptr, "scene5_enginefix",
 // Where the hint arrow bobs while a part of the parts level is held.
 constexpr Vec2 kHintArrowSpot{0.09f, -1.65f};
 constexpr int kHeldOrder = 60;
+// The glide back of a part let go in the wrong place: short, with a little spring at the end.
+constexpr float kGlideSeconds = 0.3f;
+constexpr Ease kGlideEase = Ease::easeOutBack;
+constexpr float kGlideAtLeast = 0.02f;   // nearer than this it just sits down
+constexpr float kTryAgainAtLeast = 0.3f; // carried this far before it was let go: a drop, not a tap
 constexpr float kSnapHalfWidth = 0.5f;
 
 bool colour_tag(const std::string& tag) {
@@ -77,6 +85,9 @@ void Drag::on_pointer_down() {
     if (part_test()) {
         world().tweens().pause_all(object());
         if (object().sprite()) object().sprite()->order = kHeldOrder;
+        set_glide_offset({});  // caught mid-glide: the picture comes back under the finger
+        glide_time_ = -1;
+        play_cue(world(), Cue::lift);
         extra_down();
     }
     if (ActionDownEvent.has_subscribers()) ActionDownEvent.raise();
@@ -94,10 +105,40 @@ void Drag::on_pointer_up() {
     if (part_test()) {
         world().tweens().resume_all(object());
         if (object().sprite()) object().sprite()->order = sort_ord;
+        const Vec2 dropped_at = object().position().xy();
         object().set_position(pos);
+        glide_back_from(dropped_at);
         extra_up();
     }
     if (ActionUpEvent.has_subscribers()) ActionUpEvent.raise();
+}
+
+void Drag::glide_back_from(Vec2 dropped_at) {
+    const Vec2 away = dropped_at - pos.xy();
+    const float distance = std::hypot(away.x, away.y);
+    if (distance >= kTryAgainAtLeast) play_cue(world(), Cue::try_again);
+    if (distance < kGlideAtLeast) return;
+    glide_from_ = away;
+    glide_time_ = 0;
+    set_glide_offset(away);
+}
+
+void Drag::on_every_frame() {
+    if (glide_time_ < 0) return;
+    glide_time_ += world().delta_time();
+    const float t = glide_time_ / kGlideSeconds;
+    if (t >= 1) {
+        glide_time_ = -1;
+        set_glide_offset({});
+        return;
+    }
+    set_glide_offset(glide_from_ * (1 - eng::apply_ease(kGlideEase, t)));
+}
+
+void Drag::on_destroyed() { set_glide_offset({}); }
+
+void Drag::set_glide_offset(Vec2 offset) {
+    if (object().sprite()) object().sprite()->draw_offset = offset;
 }
 
 void Drag::set_slot_alpha(float alpha) { tint(find(object().name() + "a"), Color::white(alpha)); }

@@ -43,6 +43,8 @@ public:
     void downArrow(float pX, float pY);
 
     void on_first_frame() override;
+    void on_every_frame() override;
+    void on_destroyed() override;
     void on_pointer_down() override;
     void on_pointer_drag() override;
     void on_pointer_up() override;
@@ -59,6 +61,8 @@ private:
     void extra_drag();
     void extra_up();
     void set_slot_alpha(float alpha);
+    void glide_back_from(eng::Vec2 dropped_at);
+    void set_glide_offset(eng::Vec2 offset);
 
     const DragVariant& variant_;
     eng::Vec3 screenPoint{};  // only its z, the pointer's depth, is read: always 0
@@ -66,6 +70,10 @@ private:
     DragEvent ActionDownEvent;
     DragEvent ActionMoveEvent;
     DragEvent ActionUpEvent;
+    // A part let go in the wrong place is back at `pos` at once; only its picture glides
+    // there from where it was dropped.
+    float glide_time_ = -1;  // seconds into the glide; < 0: not gliding
+    eng::Vec2 glide_from_{};  // the picture's offset from `pos` when it was let go
 };
 
 class s1_drag : public Drag {

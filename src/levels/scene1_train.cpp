@@ -4,6 +4,7 @@
 
 #include "ads/mob_ads_network.h"
 #include "levels/drag.h"
+#include "levels/feedback.h"
 #include "levels/level_end.h"
 #include "platform/core/components.h"
 #include "platform/core/tween.h"
@@ -84,6 +85,7 @@ void scene1_train::on_every_frame() {
 }
 
 void scene1_train::drop_cargo() {
+    play_cue(world(), Cue::arriving);
     for (const Drop& d : kDrops) {
         auto move = world().tweens().move(find(d.piece), {.x = d.x, .y = d.y}).time(1).delay(d.delay)
                         .ease(Ease::easeInOutBounce);
@@ -117,6 +119,8 @@ void scene1_train::drag_parts() {
                     piece->sprite()->tint = eng::Color::white(0.5f);
         if (c.moves_camera) move_camera(c.camera_x, 1.5f, nullptr);
     }
+    // The train path starts here: the first pieces a child may move get a "Let's play!".
+    play_cue(world(), Cue::lets_play);
 }
 
 void scene1_train::show(Object* abc) {

@@ -30,7 +30,7 @@ const Dressing kDressing[] = {
 
 const TrayLevelVariant kBogieBuild{&GameManager::pick, kOrder, [](eng::Object& p) { p.add<s3_drag>(); },
                                    Model::bogie, kDressing, "end with next", {3.87f, -2.55f},
-                                   scenes::finale};
+                                   scenes::finale, false};
 
 }  // namespace
 

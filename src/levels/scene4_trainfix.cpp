@@ -48,7 +48,7 @@ const Dressing kDressing[] = {
 
 const TrayLevelVariant kTrainFix{&GameManager::pick_parts, kOrder, [](Object& p) { p.add<s4_drag>(); },
                                  Model::train, kDressing, "end here with next..", {4.16f, -2.62f},
-                                 scenes::engine_fix};
+                                 scenes::engine_fix, true};
 
 }  // namespace
 

@@ -4,6 +4,7 @@
 
 #include "levels/colour_dressing.h"
 #include "levels/drag.h"
+#include "levels/feedback.h"
 #include "levels/level_end.h"
 #include "platform/core/components.h"
 #include "platform/base/log.h"
@@ -63,6 +64,7 @@ void scene5_enginefix::on_first_frame() {
     }
     dress_in_colour(world(), Model::train, kDressing);
     send_to_offer_spot("common1", "drag_parts");
+    play_cue(world(), Cue::arriving);
 }
 
 void scene5_enginefix::send_to_offer_spot(const char* part, const char* completion) {
@@ -92,7 +94,11 @@ void scene5_enginefix::drag_parts() {
 void scene5_enginefix::next_item() {
     run_engine();
     send_to_offer_spot("common2", "drag_again");
-    if (const char* part = next_part(GameManager::Instance().pick_parts)) send_to_offer_spot(part, nullptr);
+    const int n = GameManager::Instance().pick_parts;
+    const char* part = next_part(n);
+    if (part) send_to_offer_spot(part, nullptr);
+    // A new part on its way ("common2" itself after the first placement; after the last, none).
+    if (part || n == 0) play_cue(world(), Cue::arriving);
 }
 
 void scene5_enginefix::drag_again() {
@@ -113,6 +119,7 @@ void scene5_enginefix::on_every_frame() {
     if (!placed || placed->child_count() != kPartCount || all) return;
     world().tweens().move(find("next"), {.x = 4.16f, .y = -2.34f}).time(1).ease(Ease::linear).local();
     celebrate_level_end(world());
+    play_cue(world(), Cue::train_finished);
     all = true;
 }
 

@@ -1,5 +1,6 @@
 #include "levels/tray_level.h"
 
+#include "levels/feedback.h"
 #include "levels/level_end.h"
 #include "platform/base/log.h"
 #include "platform/core/components.h"
@@ -50,6 +51,7 @@ void TrayLevel::load_onto_tray(const char* part) {
 }
 
 void TrayLevel::slide_tray(float x, float delay, const char* completion) {
+    if (x == kTrayInX) play_cue(world(), Cue::arriving);
     world().tweens().move(find("pick"), {.x = x, .y = kTrayY}).time(1).delay(delay).ease(Ease::linear).local()
         .then(&object(), completion);
 }
@@ -83,6 +85,7 @@ void TrayLevel::on_every_frame() {
     world().tweens().move(find("next"), {.x = variant_.next_at.x, .y = variant_.next_at.y}).time(1)
         .ease(Ease::linear).local();
     celebrate_level_end(world());
+    if (variant_.finished_train) play_cue(world(), Cue::train_finished);
     check_all = true;
 }
 

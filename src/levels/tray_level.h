@@ -21,6 +21,7 @@ struct TrayLevelVariant {
     const char* end_line;                   // debug line of the end sequence
     eng::Vec2 next_at;                      // where "next" slides to, local
     int next_scene;
+    bool finished_train;                    // the finished model is a train: it whistles
 };
 
 class TrayLevel : public eng::Behaviour {

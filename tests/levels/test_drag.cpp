@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "levels/drag.h"
 #include "support/fixtures.h"
 
@@ -153,6 +155,73 @@ TEST_F(DragTest, down_arrow_restarts_its_bob_from_the_new_spot) {
     EXPECT_NEAR(arrow.position().x, 1.0f, 1e-4);
     driver.run_for(0.5f);
     EXPECT_NEAR(arrow.position().y, 2.0f, 1e-3);
+}
+
+// Plays asked for, whether or not the fixture knows the clip.
+int asked(const eng::RecordingAudio& audio, const std::string& clip) {
+    return static_cast<int>(std::count_if(audio.plays.begin(), audio.plays.end(),
+                                          [&](const auto& p) { return p.clip == clip; }));
+}
+
+// A part let go in the wrong place is back in its place at once for the level's rules (its
+// position and collider); only its picture glides there in 0.3 s, easeOutBack, with a soft
+// "try again". A tap makes neither; catching it mid-glide brings the picture under the finger.
+TEST_F(DragTest, a_wrong_drop_is_back_at_once_and_its_picture_glides_home_with_a_try_again) {
+    struct Case {
+        const char* name;
+        Vec2 let_go_at;  // the finger carries the grabbed point (the part's centre) here
+        bool glides, try_again;
+    };
+    const Case cases[] = {{"carried away", {3, -1}, true, true},
+                          {"nudged", {1.1f, 1.0f}, true, false},
+                          {"tapped", {1, 1}, false, false}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        eng::HeadlessDriver d{fixtures::options()};
+        fixtures::camera(d.world());
+        Object& part = fixtures::part(d.world(), "part7", "items", {1, 1, 0}, 45);
+        fixtures::slot(d.world(), "part7a", {-3, 2, 0});
+        fixtures::celebration(d.world(), "scene4_trainfix");
+        part.add<s4_drag>();
+        d.step();
+        d.press({1, 1});
+        d.step();
+        d.move(c.let_go_at);
+        d.step();
+        d.release(c.let_go_at);
+        d.step();  // the release, then the first frame of the glide
+        EXPECT_EQ(part.position(), (Vec3{1, 1, 0})) << "back for the rules at once";
+        EXPECT_EQ(asked(d.audio(), "try_again"), c.try_again ? 1 : 0);
+        const Vec2 away = c.let_go_at - Vec2{1, 1};
+        // The glide's first frame (the release frame's), its middle and its end.
+        const auto expect_left = [&](float t) {
+            const float left = c.glides && t < 0.3f ? 1 - eng::apply_ease(eng::Ease::easeOutBack, t / 0.3f) : 0;
+            EXPECT_NEAR(part.sprite()->draw_offset.x, away.x * left, 1e-3) << t;
+            EXPECT_NEAR(part.sprite()->draw_offset.y, away.y * left, 1e-3) << t;
+        };
+        expect_left(1.0f / 60);
+        d.run_for(0.15f - 1.0f / 60);
+        expect_left(0.15f);
+        d.run_for(0.15f);
+        expect_left(0.3f);
+    }
+}
+
+TEST_F(DragTest, caught_mid_glide_the_picture_comes_back_under_the_finger) {
+    Object& part = fixtures::part(w(), "part7", "items", {1, 1, 0}, 45);
+    fixtures::slot(w(), "part7a", {-3, 2, 0});
+    fixtures::celebration(w(), "scene4_trainfix");
+    attach<s4_drag>(part);
+    driver.drag({1, 1}, {3, 3});
+    driver.release({3, 3});
+    driver.run_for(0.1f);
+    ASSERT_FALSE(part.sprite()->draw_offset == (Vec2{0, 0}));
+    driver.press({1, 1});
+    driver.step();
+    EXPECT_EQ(part.sprite()->draw_offset, (Vec2{0, 0}));
+    driver.run_for(0.3f);
+    EXPECT_EQ(part.sprite()->draw_offset, (Vec2{0, 0})) << "the old glide does not come back";
+    EXPECT_EQ(asked(driver.audio(), "pop"), 2) << "each lift pops";
 }
 
 }  // namespace

@@ -104,9 +104,10 @@ TEST_F(SnapInTest, placement_happens_while_the_finger_is_down_and_celebrates_onc
     EXPECT_EQ(part.position(), placed_at);
     EXPECT_EQ(controller.calls.size(), 1u);
     EXPECT_EQ(driver.particles_played("stars"), 1);
-    ASSERT_EQ(driver.audio().plays.size(), 2u);
-    EXPECT_EQ(driver.audio().plays[0].clip.rfind("random", 0), 0u);
-    EXPECT_EQ(driver.audio().plays[1].clip.rfind("voice", 0), 0u);
+    ASSERT_EQ(driver.audio().plays.size(), 3u);
+    EXPECT_EQ(driver.audio().plays[0].clip, "pop") << "the lift";
+    EXPECT_EQ(driver.audio().plays[1].clip.rfind("random", 0), 0u);
+    EXPECT_EQ(driver.audio().plays[2].clip.rfind("voice", 0), 0u);
 
     // The slot spins to 1080 in half a second and its shake settles back where it was.
     driver.run_for(1.1f);

@@ -46,7 +46,7 @@ TEST(SnapInSceneFile, scripted_drag_snaps_the_part_into_its_slot) {
     EXPECT_EQ(part->sprite()->tint.a, 0);
     EXPECT_EQ(GameManager::Instance().pick_parts, 1);
     EXPECT_EQ(d.particles_played("stars"), 1);
-    EXPECT_EQ(d.sounds_played(), (std::vector<std::string>{"cheer", "voice"}));
+    EXPECT_EQ(d.sounds_played(), (std::vector<std::string>{"pop", "cheer", "voice"})) << "the lift, then the celebration";
 }
 
 }  // namespace

@@ -6,6 +6,7 @@
 
 #include "game/autoplay.h"
 #include "game/game_registry.h"
+#include "levels/feedback.h"
 #include "platform/headless/driver.h"
 #include "state/game_manager.h"
 
@@ -16,6 +17,7 @@ public:
     explicit Playthrough(std::uint64_t seed = 7, eng::Vec2 screen = {1280, 720})
         : driver_(options(seed, screen)), player_(driver_.world()) {
         driver_.use_scene_files();
+        world().set_button_clicks(button_clicks());
     }
     eng::HeadlessDriver& driver() { return driver_; }
     eng::World& world() { return driver_.world(); }

@@ -57,7 +57,9 @@ def celebration(stars_at, end_stars_at):
                        "gravity": -5, "size": [0.55, 0.15], "spin": 240, "order": 74}},
         {"name": "end_scene", "audio": {"clip": "end_scene", "volume": 0.9}},
     ]
-    objs += [{"name": "random%d" % i, "audio": {"clip": "random%d" % i, "volume": 0.8}} for i in range(1, 17)]
+    # The cheer sits under the spoken word that starts with it (the words also start a quarter
+    # second into their clips), so the word is heard clearly over the bell.
+    objs += [{"name": "random%d" % i, "audio": {"clip": "random%d" % i, "volume": 0.55}} for i in range(1, 17)]
     objs += [{"name": "voice%d" % i, "audio": {"clip": "voice%d" % i}} for i in range(1, 8)]
     return objs
 

@@ -29,6 +29,9 @@ struct SpriteRenderer {
     // Scrolls this sprite's picture within its texture, in texture widths and heights (for
     // atlases that repeat); other sprites of the same atlas stay put.
     Vec2 texture_offset{};
+    // Drawn this far (world units) from where its object is: the picture may trail behind
+    // while the object itself, and what it touches, is already in its new place.
+    Vec2 draw_offset{};
 
     // Picks a frame of the atlas the sprite already uses; false (and unchanged) when absent.
     bool set_frame(std::string_view name);

@@ -420,6 +420,8 @@ void World::pointer_released(Vec2 px) {
 }
 
 void World::tap(const Button& button) {
+    // The clicks take turns, so taps sound varied without drawing on the game's random numbers.
+    if (!button_clicks_.empty()) audio_->play(button_clicks_[next_click_++ % button_clicks_.size()], false, 1);
     if (Object* receiver = find(button.target)) receiver->send(button.method);
 }
 
@@ -535,7 +537,8 @@ void emit_sprite(DrawList& out, const Object& o) {
     const Vec2 size = s.draw_size();
     const Vec2 lo{-f.pivot.x * size.x, -f.pivot.y * size.y};
     const Vec2 off = s.texture_offset;
-    const Affine m = o.world_matrix();
+    Affine m = o.world_matrix();
+    m.tx += s.draw_offset.x, m.ty += s.draw_offset.y;
     Color tint = s.tint;
     if (o.button() && o.button()->pressed) tint = tint * Color{0.8f, 0.8f, 0.8f, 1};
     if (!f.sliced() || !s.size) {

@@ -110,6 +110,8 @@ public:
     // button (Button::closes_on_back) took it.
     bool back_went_down() const { return back_went_down_; }
     std::function<void()> on_back;  // the Back key, when no scene code took it
+    // The clips a tapped button plays, one after the other (none: taps are silent).
+    void set_button_clicks(std::vector<std::string> clips) { button_clicks_ = std::move(clips); }
     Vec2 pointer_screen() const { return pointer_px_; }
     bool pointer_held() const { return pointer_held_; }
     Object* pointer_target() const;
@@ -201,6 +203,8 @@ private:
     Object* captured_ = nullptr;
     std::uint32_t captured_id_ = 0;
     bool back_pending_ = false;
+    std::vector<std::string> button_clicks_;
+    std::size_t next_click_ = 0;
     bool back_went_down_ = false;
 
     std::vector<std::pair<std::uint32_t, std::uint32_t>> overlaps_, overlaps_now_;

@@ -1,0 +1,29 @@
+#include "levels/feedback.h"
+
+#include "platform/audio/audio.h"
+#include "platform/core/world.h"
+
+namespace {
+
+struct CueSound {
+    Cue cue;
+    const char* clip;
+    float volume;
+};
+// Soft next to the celebration: these come often and say less.
+const CueSound kCues[] = {
+    {Cue::lift, "pop", 0.5f},
+    {Cue::try_again, "try_again", 0.9f},
+    {Cue::arriving, "whoosh", 0.45f},
+    {Cue::train_finished, "train", 0.8f},
+    {Cue::lets_play, "letsplay", 1.0f},
+};
+
+}  // namespace
+
+void play_cue(eng::World& world, Cue cue) {
+    for (const CueSound& c : kCues)
+        if (c.cue == cue) world.audio().play(c.clip, false, c.volume);
+}
+
+std::vector<std::string> button_clicks() { return {"btn1", "btn2", "btn3", "btn4", "btn5", "btn6"}; }
