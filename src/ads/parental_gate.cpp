@@ -103,7 +103,7 @@ void ParentalGate::pass() {
     auto then = opened;
     eng::World& w = world();
     close();
-    if (!w.platform().open_link(url)) {
+    if (!url.empty() && !w.platform().open_link(url)) {
         eng::log().error("Could not open the link: " + url);
         return;
     }

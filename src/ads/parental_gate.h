@@ -29,8 +29,11 @@ public:
     // Opens the gate over the scene for `link`; once a grown-up has passed it the link opens
     // and then `opened` runs (if the link did open). Does nothing while a gate is open.
     static void open(eng::World& world, const std::string& link, std::function<void()> opened = {});
+    // Opens the gate before something for grown-ups within the game (the parents' corner):
+    // `passed` runs once a grown-up has passed it.
+    static void open_for(eng::World& world, std::function<void()> passed) { open(world, "", std::move(passed)); }
 
-    std::string link;
+    std::string link;               // empty: nothing to open, only `opened` to run
     std::function<void()> opened;
     std::array<int, kCodeLength> code{};  // the digits asked for, in order
     int entered = 0;                      // how many of them have been tapped so far

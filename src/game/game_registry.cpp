@@ -14,6 +14,7 @@
 #include "frontend/exit_dialog.h"
 #include "frontend/logo.h"
 #include "frontend/mainmenu.h"
+#include "frontend/parents_corner.h"
 #include "frontend/selection.h"
 #include "levels/collision_script.h"
 #include "levels/drag.h"
@@ -74,6 +75,7 @@ void register_behaviours(eng::Registry& r) {
     r.add<mainmenu>("mainmenu", {field<&mainmenu::privacyBtnCheck>("privacyBtnCheck")},
                     joined({{"title", "Play", "privacybtn", "hand", "bg_sound"}, clicks}));
     r.add<ExitDialog>("ExitDialog", {}, {"privacybtn", "Play"});
+    r.add<ParentsCorner>("ParentsCorner", {}, {"parents"});
     r.add<selection>("selection", loading_overlay_fields<&selection::overlay>(),
                      joined({numbered("lock", 1, 2), numbered("train", 1, 2), numbered("shadow", 1, 2),
                              {"select", "letsplay"}, clicks}));

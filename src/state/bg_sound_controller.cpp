@@ -1,6 +1,8 @@
 #include "state/bg_sound_controller.h"
 
+#include "platform/core/components.h"
 #include "platform/core/world.h"
+#include "state/sound_switches.h"
 
 BgSoundController* BgSoundController::instance = nullptr;
 
@@ -11,6 +13,9 @@ void BgSoundController::on_created() {
     }
     instance = this;
     world().keep_across_loads(object());
+    // The tune answers to the music switch; the stored switches hold from the run's start.
+    if (eng::AudioSource* tune = object().audio()) tune->music = true;
+    sound_switches::apply(world());
 }
 
 void BgSoundController::on_destroyed() {

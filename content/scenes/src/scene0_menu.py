@@ -95,6 +95,11 @@ def menu():
         sprite("hand", "hand", (1.0, -0.75), 33, parent="Play", behaviours=[{"type": "ArrowEffect"}]),
         button("privacybtn", "privacy", (-4.85, -2.45), 32, "MenuObj", "privacyBtn", 1.15, parent="MainMenu",
                enabled=False),
+        # The parents' corner (sound switches), behind the parental gate: small, grey, in the
+        # corner across from the privacy shield.
+        sprite("parents", "sound", (4.85, -2.45), 32, atlas="common", parent="MainMenu",
+               collider={"size": [1.15, 1.15]}, button={"target": "parents", "method": "open"},
+               behaviours=[{"type": "ParentsCorner"}]),
     ]
     objs += [{"name": "btn%d" % i, "audio": {"clip": "btn%d" % i}} for i in range(1, 7)]
     return objs

@@ -56,7 +56,7 @@ void BoxCollider::world_bounds(const Object& owner, Vec2& min, Vec2& max) const 
 void AudioSource::play(Object& owner) {
     AudioBackend& backend = owner.world().audio();
     if (voice) backend.stop(voice);
-    voice = backend.play(clip, loop, volume);
+    voice = backend.play(clip, loop, volume * owner.world().loudness(*this));
 }
 
 void AudioSource::stop(Object& owner) {

@@ -471,6 +471,14 @@ void World::route_pointer() {
     }
 }
 
+// --- sound ---
+
+void World::set_sound_switches(SoundSwitches on) {
+    switches_ = on;
+    for (auto& o : objects_)
+        if (AudioSource* a = o->audio(); a && !o->destroyed_ && a->voice) audio_->set_volume(a->voice, a->volume * loudness(*a));
+}
+
 // --- every frame ---
 
 void World::run_every_frame() {

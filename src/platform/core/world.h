@@ -134,7 +134,17 @@ public:
     Timers& timers() { return timers_; }
     Random& random() { return random_; }
     Settings& settings() { return *settings_; }
+    const Settings& settings() const { return *settings_; }
     AudioBackend& audio() { return *audio_; }
+    // The two sound switches: music, and every other sound. They act at once on what plays;
+    // a silenced voice plays on at volume 0, so the tune goes on where it is.
+    struct SoundSwitches {
+        bool music = true, sounds = true;
+        bool operator==(const SoundSwitches&) const = default;
+    };
+    void set_sound_switches(SoundSwitches on);
+    SoundSwitches sound_switches() const { return switches_; }
+    float loudness(const AudioSource& source) const { return (source.music ? switches_.music : switches_.sounds) ? 1.0f : 0.0f; }
     Assets& assets() { return *assets_; }
     PlatformServices& platform() { return *platform_; }
     // The ads SDK and the rating prompt: made by the services' factories unless set.
@@ -206,6 +216,7 @@ private:
     std::vector<std::string> button_clicks_;
     std::size_t next_click_ = 0;
     bool back_went_down_ = false;
+    SoundSwitches switches_;
 
     std::vector<std::pair<std::uint32_t, std::uint32_t>> overlaps_, overlaps_now_;
 

@@ -1,0 +1,85 @@
+// The parents' corner on the real menu: its button opens the parental gate first; behind it,
+// the music switch and the sounds switch act at once and hold for the next run.
+#include <gtest/gtest.h>
+
+#include "ads/parental_gate.h"
+#include "front_end_fixture.h"
+#include "frontend/parents_corner.h"
+#include "state/sound_switches.h"
+
+namespace {
+
+using fixtures::FrontEnd;
+
+float music_volume(FrontEnd& f) { return f.driver.audio().volume(f.find("bg_sound")->audio()->voice); }
+
+// A button click as the menu plays one: the volume it was started at.
+float click_volume(FrontEnd& f) {
+    eng::Object* click = f.find("btn1");
+    click->audio()->play(*click);
+    return f.driver.audio().plays.back().volume;
+}
+
+void pass_gate(FrontEnd& f) {
+    const auto code = f.find(ParentalGate::kRootName)->get<ParentalGate>()->code;
+    for (int digit : code) f.tap(ParentalGate::kDigitName + std::to_string(digit));
+}
+
+std::string label(FrontEnd& f, const char* name) { return f.find(std::string(name) + "_label")->text()->value; }
+
+TEST(ParentsCorner, opens_only_behind_the_gate_and_its_switches_act_at_once) {
+    FrontEnd f(true);
+    f.open_menu();
+    const float tune = music_volume(f);
+    ASSERT_GT(tune, 0);
+    ASSERT_GT(click_volume(f), 0);
+
+    f.tap("parents");
+    ASSERT_NE(f.find(ParentalGate::kRootName), nullptr);
+    f.tap(ParentalGate::kCloseName);  // a child's way out: nothing opens
+    EXPECT_EQ(f.find(ParentsCorner::kRootName), nullptr);
+
+    f.tap("parents");
+    pass_gate(f);
+    ASSERT_NE(f.find(ParentsCorner::kRootName), nullptr);
+    EXPECT_EQ(label(f, ParentsCorner::kMusicName), "Music: on");
+    EXPECT_EQ(label(f, ParentsCorner::kSoundsName), "Sounds: on");
+
+    f.tap(ParentsCorner::kMusicName);
+    EXPECT_EQ(music_volume(f), 0) << "the playing tune falls silent at once";
+    EXPECT_GT(click_volume(f), 0);
+    EXPECT_EQ(label(f, ParentsCorner::kMusicName), "Music: off");
+    EXPECT_EQ(f.driver.settings().get(sound_switches::kMusicOffKey), 1);
+
+    f.tap(ParentsCorner::kSoundsName);
+    EXPECT_EQ(click_volume(f), 0);
+    EXPECT_EQ(label(f, ParentsCorner::kSoundsName), "Sounds: off");
+    f.tap(ParentsCorner::kMusicName);
+    EXPECT_FLOAT_EQ(music_volume(f), tune) << "the tune comes back where it plays";
+    EXPECT_EQ(click_volume(f), 0) << "the sounds switch is its own";
+
+    f.back();  // Back closes the corner, not the game
+    EXPECT_EQ(f.find(ParentsCorner::kRootName), nullptr);
+    EXPECT_EQ(f.find("ExitDialog")->position().x, 10);
+}
+
+TEST(ParentsCorner, the_switches_hold_for_the_next_run_and_across_scene_loads) {
+    struct Case {
+        const char* name;
+        int music_off, sounds_off;
+    };
+    for (const Case c : {Case{"music off", 1, 0}, Case{"sounds off", 0, 1}, Case{"both on", 0, 0}}) {
+        SCOPED_TRACE(c.name);
+        FrontEnd f(true);  // a new run over the store the last one left
+        f.driver.settings().set(sound_switches::kMusicOffKey, c.music_off);
+        f.driver.settings().set(sound_switches::kSoundsOffKey, c.sounds_off);
+        f.open_menu();
+        EXPECT_EQ(music_volume(f) > 0, c.music_off == 0);
+        EXPECT_EQ(click_volume(f) > 0, c.sounds_off == 0);
+        f.load(scenes::selection);  // the tune survives the load, and so does its switch
+        f.step(2);
+        EXPECT_EQ(music_volume(f) > 0, c.music_off == 0);
+    }
+}
+
+}  // namespace
