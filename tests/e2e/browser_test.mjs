@@ -534,6 +534,75 @@ async function update(browser) {
   }
 }
 
+// A child's way in on a phone, by touch, from the logo: the menu arrives behind the privacy
+// panel, OK, Play, the wobbling padlock, the train, a colour, and the delivery level loads;
+// the next start of the page opens the menu without the panel.
+async function fromTheLogo(browser, base) {
+  const label = "front end";
+  const context = await browser.newContext({
+    viewport: { width: 844, height: 390 }, deviceScaleFactor: 2, isMobile: true, hasTouch: true,
+  });
+  const game = await Game.open(context, label);
+  await game.run(`${base}?seed=3`);
+  check((await game.state()).scene === 0, `${label}: the game opens at the logo`);
+  const arrived = await game.until('Module.toytrainQuery("MainMenu").world[0] === 0', SLOW);
+  check(arrived && (await game.query("privacy_panel")).active, `${label}: the menu arrives behind the privacy panel`);
+  await game.screenshot("front-panel.png");
+
+  // A tap: the finger down on the button's middle and up again, once the button reacts.
+  const tap = async (name) => {
+    const ready = await game.until(`(() => { const b = Module.toytrainQuery(${JSON.stringify(name)});
+      return b.found && b.active && b.button && b.button.enabled; })()`, SLOW);
+    if (!check(ready, `${label}: ${name} reacts`, await game.query(name))) return;
+    const b = await game.query(name);
+    const at = [{ x: b.tap_css[0], y: b.tap_css[1], id: 1, radiusX: 4, radiusY: 4, force: 1 }];
+    await game.cdp.send("Input.dispatchTouchEvent", { type: "touchStart", touchPoints: at });
+    await game.frame();
+    await game.cdp.send("Input.dispatchTouchEvent", { type: "touchEnd", touchPoints: [] });
+    await game.frame();
+  };
+  const reaches = async (scene) =>
+    check(await game.until(`Module.toytrainState().scene === ${scene}`, SLOW), `${label}: scene ${scene} loads`,
+      (await game.state()).scene);
+
+  await tap("privacy_ok");
+  check(!(await game.query("privacy_panel")).active, `${label}: OK closes the panel`);
+  await game.until('Module.toytrainQuery("Play").world[1] === -1.75', SLOW);
+  await game.screenshot("front-menu.png");
+  // The browser's Back opens the exit dialog; its play arrow sends it away again.
+  await game.eval("history.back()");
+  check(await game.until('Module.toytrainQuery("ExitDialog").world[0] === 0', SLOW),
+    `${label}: the browser's Back opens the exit dialog`, await game.query("ExitDialog"));
+  await game.screenshot("front-exit.png");
+  await tap("exit_no");
+  check(await game.until('Module.toytrainQuery("ExitDialog").world[0] === 10', SLOW),
+    `${label}: No sends the dialog away`, await game.query("ExitDialog"));
+  await tap("Play");
+  await reaches(1);
+  // The loading overlay first; its interstitial is closed with its X, as a parent would.
+  const overlayGone = `!Module.toytrainQuery("loading_overlay").active && !Module.toytrainQuery("ads_sim_close").found`;
+  for (const end = Date.now() + SLOW; Date.now() < end && !(await game.eval(overlayGone));) {
+    const close = await game.query("ads_sim_close");
+    if (close.found && close.active) await tap("ads_sim_close");
+    await new Promise((r) => setTimeout(r, 200));
+  }
+  await game.screenshot("front-selection.png");
+  await tap("lock1");
+  await tap("train1");
+  await reaches(2);
+  await tap("color4");
+  await reaches(4);
+  check((await game.log("info")).filter((t) => / loaded$/.test(t)).join(", ") ===
+    "scene 0 loaded, scene 1 loaded, scene 2 loaded, scene 4 loaded", `${label}: the way the run took`,
+    (await game.log("info")).filter((t) => / loaded$/.test(t)));
+
+  await game.run();
+  await game.until('Module.toytrainQuery("MainMenu").world[0] === 0', SLOW);
+  check(!(await game.query("privacy_panel")).active, `${label}: on the next start the panel is not shown`);
+  check(game.problems.length === 0, `${label}: no page errors`, game.problems);
+  await context.close();
+}
+
 async function main() {
   for (const f of ["index.html", "toytrain.js", "toytrain.wasm", "toytrain.data"])
     if (!fs.existsSync(path.join(site, f))) throw new Error(`${path.join(site, f)} is missing: run scripts/build-web.sh`);
@@ -550,6 +619,7 @@ async function main() {
   });
   try {
     await phone(browser, server.url);
+    await fromTheLogo(browser, server.url);
     await desktop(browser, server.url);
     await delivery(browser, server.url);
     await loadingAndEnd(browser, server.url);

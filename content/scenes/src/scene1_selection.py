@@ -5,15 +5,15 @@ overlay.
 The padlocks hang from a hook above their picture (the frame's pivot), so the wobble swings
 them and the fall to (0, -4) takes them wholly below even a 5:4 screen's view.
 """
-from common import camera_and_background, write
+from common import camera_and_background, r, write
 from loading import loading_overlay, overlay_fields
 
 MODELS = [  # number, picture, x, picture y, shade size
-    (1, "train_pic", -2.8, -0.32, [4.3, 2.9]),
+    (1, "train_pic", -2.8, -0.52, [4.3, 2.9]),  # the engine's picture has room below its wheels
     (2, "wagon_pic", 2.8, -0.42, [4.1, 2.7]),
 ]
 RAILS_Y = -1.58
-LOCK_HOOK_Y = 1.3    # the padlock's body then sits on the model's middle
+LOCK_HOOK_ABOVE = 1.62  # the padlock's body then sits on the model's middle
 HEADING_AWAY = 5.4   # above a 5:4 screen's view
 
 
@@ -29,7 +29,7 @@ def objects():
                                               "enabled": False}},
             {"name": "shadow%d" % n, "position": [x, y + 0.05],
              "sprite": {"atlas": "choose", "frame": "shade", "size": shade, "order": 24}},
-            {"name": "lock%d" % n, "position": [x, LOCK_HOOK_Y],
+            {"name": "lock%d" % n, "position": [x, r(y + LOCK_HOOK_ABOVE)],
              "sprite": {"atlas": "choose", "frame": "lock", "order": 26},
              "collider": {"size": [1.3, 1.75], "offset": [0, -1.33]},
              "button": {"target": "selection", "method": "tap_lock%d" % n, "enabled": False}},

@@ -82,6 +82,12 @@ extern "C" EMSCRIPTEN_KEEPALIVE const char* toytrain_query(const char* name) {
     for (const auto& b : o->behaviours()) live += b->live() ? 1 : 0;
     j["behaviours"] = live;
     j["collider"] = o->collider() != nullptr;
+    if (const eng::BoxCollider* c = o->collider()) {
+        // Where a finger taps it: the middle of its box, which may sit off the object's origin.
+        const eng::Vec2 tap = probe.world->world_to_screen(o->to_world(c->offset));
+        j["tap_css"] = {tap.x * css, tap.y * css};
+    }
+    j["button"] = o->button() ? nlohmann::json({{"enabled", o->button()->enabled}}) : nlohmann::json(nullptr);
     if (const eng::SpriteRenderer* s = o->sprite()) {
         j["sprite"] = {{"frame", std::string(s->frame_name())},
                        {"alpha", s->tint.a},

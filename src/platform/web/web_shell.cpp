@@ -95,8 +95,22 @@ void send(PointerEvent::Kind kind, Vec2 px) {
 }
 
 // The page may only start sound inside a gesture: try on each one until it runs.
+// The browser's Back, where a page can catch it: an entry of our own sits on top of the
+// page's history; Back takes it (popstate), the game hears its Back, and the entry goes back
+// on. Browsers skip entries made without the user's gesture, so it is made at the first one.
+EM_JS(void, guard_browser_back, (), {
+    if (Module["toytrainBackGuard"]) return;
+    Module["toytrainBackGuard"] = true;
+    history.pushState({toytrain : "back"}, "");
+    addEventListener("popstate", function() {
+        history.pushState({toytrain : "back"}, "");
+        Module["ccall"]("toytrain_back", null, [], []);
+    });
+});
+
 void gesture() {
     if (!shell.audio_running) shell.audio_running = resume_web_audio();
+    guard_browser_back();
 }
 
 // A drag in progress when the page hides may never see its release: end it here.
@@ -157,6 +171,14 @@ EM_BOOL on_touch(int type, const EmscriptenTouchEvent* e, void*) {
     }
     return EM_TRUE;
 }
+
+}  // namespace
+
+extern "C" EMSCRIPTEN_KEEPALIVE void toytrain_back() {
+    if (shell.running) shell.game->on_back();
+}
+
+namespace {
 
 EM_BOOL on_key(int, const EmscriptenKeyboardEvent* e, void*) {
     if (!shell.running) return EM_FALSE;
