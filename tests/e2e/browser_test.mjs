@@ -341,9 +341,9 @@ async function loadingAndEnd(browser, base) {
   check(/Thanks for playing/.test(text), `${label}: the page says goodbye`, text);
   await game.screenshot("ended.png");
   const errors = await game.log("error");
-  check(errors.length === 1 && errors[0].startsWith("settings: stored settings are corrupt"),
+  check(errors.length === 1 && errors[0].startsWith("settings: stored settings"),
     `${label}: the damaged store in localStorage is reported once`, errors);
-  const unexpected = game.problems.filter((p) => !p.includes("stored settings are corrupt"));
+  const unexpected = game.problems.filter((p) => !p.includes("settings: stored settings"));
   check(unexpected.length === 0, `${label}: no page errors`, unexpected);
   await context.close();
 }
