@@ -13,6 +13,7 @@ Needs brotli (Debian package). Every file is written to a temporary name and ren
 server never hands out half a file.
 """
 import base64
+import concurrent.futures
 import gzip
 import hashlib
 import json
@@ -26,6 +27,13 @@ COPIES = {".br": "br", ".gz": "gzip"}
 # Already compressed: another pass saves nothing.
 STORED = {".png", ".jpg", ".jpeg", ".webp", ".ogg", ".mp3", ".woff2", ".zst"}
 WORTH = 0.95  # a copy is kept when it is at most this share of the file
+# Brotli's best setting takes about ten seconds a megabyte and earns ~10 % on the script and
+# wasm; on the large content (mostly compressed images) it earns ~1 %, so that gets a fast one.
+BEST_UP_TO = 2 << 20
+
+
+def brotli_quality(size):
+    return 11 if size <= BEST_UP_TO else 5
 
 
 def page_files(site):
@@ -56,7 +64,8 @@ def write_atomically(path, data):
 def pack(data, encoding):
     if encoding == "gzip":
         return gzip.compress(data, 9, mtime=0)
-    return subprocess.run(["brotli", "-c", "-q", "11"], input=data, stdout=subprocess.PIPE, check=True).stdout
+    return subprocess.run(["brotli", "-c", "-q", str(brotli_quality(len(data)))], input=data, stdout=subprocess.PIPE,
+                          check=True).stdout
 
 
 def unpack(path, encoding):
@@ -136,8 +145,9 @@ def main(argv):
         sys.exit("finish-web: %s holds no index.html" % site)
     files = page_files(site)
     version = write_worker(site, template, files)
-    for rel in files + [WORKER]:
-        compress(site, rel)
+    with concurrent.futures.ThreadPoolExecutor(max_workers=os.cpu_count() or 2) as pool:
+        for done in [pool.submit(compress, site, rel) for rel in files + [WORKER]]:
+            done.result()  # re-raises a failed compression
     remove_orphans(site, files + [WORKER])
     print("finish-web: build %s, %d files in the offline set" % (version, len(files)))
 
