@@ -70,7 +70,14 @@ bool AudioSource::is_playing(const Object& owner) const {
 
 // --- particles ---
 
+void ParticleSystem::reserve_pool() {
+    const float lives = std::clamp(rate * lifetime, 0.0f, static_cast<float>(kMaxAlive));
+    const int pool = std::min(kMaxAlive, 2 * std::clamp(burst, 0, kMaxAlive) + static_cast<int>(std::ceil(lives)) + 1);
+    if (alive.capacity() < static_cast<std::size_t>(pool)) alive.reserve(static_cast<std::size_t>(pool));
+}
+
 void ParticleSystem::play(Object& owner) {
+    reserve_pool();
     ++times_played;
     emitting = rate > 0;
     emitted_for = 0;

@@ -95,6 +95,9 @@ struct ParticleSystem {
     int times_played = 0;
 
     void play(Object& owner);
+    // Room for two overlapping bursts and a rate's worth of lifetimes, kept from then on,
+    // so spawning in play allocates nothing. The scene loader calls it; play() too.
+    void reserve_pool();
     void stop() { emitting = false; }
     bool is_playing() const { return emitting || !alive.empty(); }
     void simulate(Object& owner, float dt, Random& random);

@@ -228,6 +228,7 @@ private:
         if (p.rate < 0 || p.rate > ParticleSystem::kMaxRate) fail("particles.rate", "must be 0 to " + std::to_string(int(ParticleSystem::kMaxRate)));
         if (p.lifetime < 0 || p.lifetime > ParticleSystem::kMaxLifetime)
             fail("particles.lifetime", "must be 0 to " + std::to_string(int(ParticleSystem::kMaxLifetime)) + " seconds");
+        p.reserve_pool();
     }
 
     void animator(Object& o, const json& j) {

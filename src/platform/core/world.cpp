@@ -142,12 +142,12 @@ void World::index_remove(Object& o) {
 }
 
 Object* World::find(std::string_view name) const {
-    auto it = by_name_.find(std::string(name));
+    auto it = by_name_.find(name);
     return it == by_name_.end() || it->second.empty() ? nullptr : it->second.front();
 }
 
 std::vector<Object*> World::find_all(std::string_view name) const {
-    auto it = by_name_.find(std::string(name));
+    auto it = by_name_.find(name);
     return it == by_name_.end() ? std::vector<Object*>{} : it->second;
 }
 
@@ -632,8 +632,9 @@ void World::collect_draw_list(DrawList& out) {
             draw_items_.push_back({o.particles()->order, z, o.id(), &o, 1});
         if (o.text() && o.text()->color.a > 0) draw_items_.push_back({o.text()->order, z, o.id(), &o, 2});
     }
-    // Sorting order, then far z first, then creation order.
-    std::stable_sort(draw_items_.begin(), draw_items_.end(), [](const DrawItem& a, const DrawItem& b) {
+    // Sorting order, then far z first, then creation order: ids are unique, so the order is
+    // total and a plain sort (which needs no buffer, unlike a stable one) gives it.
+    std::sort(draw_items_.begin(), draw_items_.end(), [](const DrawItem& a, const DrawItem& b) {
         if (a.order != b.order) return a.order < b.order;
         if (a.z != b.z) return a.z > b.z;
         return a.id < b.id;

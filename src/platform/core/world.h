@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "platform/render/assets.h"
+#include "platform/base/string_map.h"
 #include "platform/core/behaviour.h"
 #include "platform/core/components.h"
 #include "platform/render/draw_list.h"
@@ -193,7 +194,7 @@ private:
     Object* back_closer() const;
 
     std::vector<std::unique_ptr<Object>> objects_;
-    std::unordered_map<std::string, std::vector<Object*>> by_name_;
+    StringMap<std::vector<Object*>> by_name_;
     std::uint32_t next_id_ = 1;
     bool any_destroyed_ = false;
     std::vector<Behaviour*> awaiting_created_;

@@ -16,7 +16,7 @@
 namespace eng {
 
 int Atlas::find(std::string_view frame) const {
-    auto it = index_.find(std::string(frame));
+    auto it = index_.find(frame);
     return it == index_.end() ? -1 : it->second;
 }
 

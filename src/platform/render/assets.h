@@ -12,6 +12,7 @@
 
 #include "platform/render/draw_list.h"
 #include "platform/base/math.h"
+#include "platform/base/string_map.h"
 
 namespace eng {
 
@@ -43,7 +44,7 @@ public:
 
 private:
     friend bool load_atlas_file(const std::string&, Atlas&, std::string&);
-    std::unordered_map<std::string, int> index_;
+    StringMap<int> index_;
 };
 
 class Assets {
