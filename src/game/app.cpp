@@ -207,13 +207,14 @@ void App::open_requested_overlay() {
 }
 
 void App::on_renderer_ready(eng::GlRenderer& renderer) {
-    assets_.set_texture_loader([&renderer](const eng::Atlas& atlas) -> eng::TextureId {
+    assets_.set_texture_loader([&renderer](eng::Atlas& atlas) -> eng::TextureId {
         eng::Image image;
         std::string error;
         if (!eng::load_png(atlas.image_path, image, error)) {
             eng::log().error(error);
             return 0;
         }
+        atlas.mark_opaque_frames(image);
         const eng::TextureId id = renderer.create_texture(image, atlas.repeat);
         if (!id) eng::log().error(atlas.image_path + ": " + renderer.last_error());
         return id;

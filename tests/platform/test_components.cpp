@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
 #include "platform/core/components.h"
+#include "platform/render/assets.h"
+#include "platform/render/font.h"
 #include "platform/core/world.h"
 
 namespace {
@@ -98,6 +100,52 @@ TEST(Camera, shows_the_whole_design_area_on_every_screen_shape) {
         EXPECT_NEAR(v.right, list.right, 1e-5);
         EXPECT_NEAR(v.bottom, list.bottom, 1e-5);
     }
+}
+
+// A text keeps its layout between frames; every change that moves a glyph lays it out again.
+TEST(Text, layout_is_kept_until_value_height_alignment_or_font_change) {
+    eng::Font font, other;
+    std::string error;
+    const std::string ttf = eng::Assets::default_content_dir() + "/fonts/DejaVuSans-Bold.ttf";
+    ASSERT_TRUE(font.load(ttf, 32, error)) << error;
+    ASSERT_TRUE(other.load(ttf, 48, error)) << error;
+    const auto fresh = [](const eng::Text& t, const eng::Font& f) {
+        std::vector<eng::GlyphQuad> g;
+        f.layout(t.value, t.height, t.align, g);
+        return g;
+    };
+    const auto same = [](const std::vector<eng::GlyphQuad>& a, const std::vector<eng::GlyphQuad>& b) {
+        if (a.size() != b.size()) return false;
+        for (std::size_t i = 0; i < a.size(); ++i)
+            for (int k = 0; k < 4; ++k)
+                if (a[i].corners[k].x != b[i].corners[k].x || a[i].corners[k].y != b[i].corners[k].y ||
+                    a[i].uv[k].x != b[i].uv[k].x || a[i].uv[k].y != b[i].uv[k].y)
+                    return false;
+        return true;
+    };
+    eng::Text t;
+    t.value = "Play";
+    const std::vector<eng::GlyphQuad>* first = &t.glyphs(font);
+    EXPECT_EQ(&t.glyphs(font), first) << "the kept layout is handed out again";
+    EXPECT_TRUE(same(t.glyphs(font), fresh(t, font)));
+    const struct {
+        const char* name;
+        void (*change)(eng::Text&);
+    } changes[] = {
+        {"longer value", [](eng::Text& x) { x.value = "Play again"; }},
+        {"same length, other letters", [](eng::Text& x) { x.value = "Plan again"; }},
+        {"height", [](eng::Text& x) { x.height = 0.8f; }},
+        {"alignment", [](eng::Text& x) { x.align = 0; }},
+    };
+    for (const auto& c : changes) {
+        const std::vector<eng::GlyphQuad> before = t.glyphs(font);
+        c.change(t);
+        EXPECT_FALSE(same(t.glyphs(font), before)) << c.name;
+        EXPECT_TRUE(same(t.glyphs(font), fresh(t, font))) << c.name;
+    }
+    EXPECT_TRUE(same(t.glyphs(other), fresh(t, other))) << "another font";
+    ASSERT_TRUE(font.load(ttf, 40, error)) << error;  // baked again: new uvs
+    EXPECT_TRUE(same(t.glyphs(font), fresh(t, font))) << "the same font baked again";
 }
 
 }  // namespace

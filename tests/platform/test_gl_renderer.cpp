@@ -317,6 +317,27 @@ TEST_P(GlRendererTest, consecutive_quads_on_one_texture_share_a_draw_call) {
     }
 }
 
+// Opaque quads skip blending; the picture must not change, and batches split only where
+// the blending state does.
+TEST_P(GlRendererTest, opaque_quads_draw_the_same_picture_without_blending) {
+    const TextureId solid_red = r.create_texture(solid(2, 2, {255, 0, 0, 255}), false);
+    const TextureId see_through = r.create_texture(solid(2, 2, {255, 255, 255, 128}), false);
+    DrawList l = list_16x9();
+    l.quads.push_back(quad(0, 0, 16, 9, see_through));     // blended over the clear colour
+    l.quads.push_back(quad(0, 0, 8, 9, solid_red));        // opaque
+    l.quads.push_back(quad(2, 0, 6, 9, solid_red));        // opaque, same run
+    l.quads.push_back(quad(10, 0, 14, 9, solid_red, {1, 1, 1, 0.5f}));  // same texture, half tint: blended
+    l.quads.push_back(quad(4, 0, 12, 9, see_through));     // blended again, over red and the rest
+    const Image blended = render(l);
+    const int blended_calls = r.last_draw_calls();
+    l.quads[1].opaque = l.quads[2].opaque = true;
+    const Image opaque = render(l);
+    EXPECT_EQ(opaque.rgba, blended.rgba) << "a quad marked opaque changed the picture";
+    EXPECT_EQ(blended_calls, 3);
+    EXPECT_EQ(r.last_draw_calls(), 4) << "the opaque pair is one batch, split from the blended red";
+    expect_near(at(opaque, 40, 36), {255, 128, 128, 255}, 2, "see-through white over the opaque red");
+}
+
 TEST_P(GlRendererTest, steady_state_frames_allocate_nothing) {
     const TextureId a = r.create_texture(solid(2, 2, {255, 255, 255, 255}), false);
     DrawList l = list_16x9();

@@ -157,6 +157,21 @@ void SpriteAnimator::advance(float dt, SpriteRenderer* sprite) {
     if (!playing_ && on_clip_completed) on_clip_completed(clip.name);
 }
 
+// --- text ---
+
+const std::vector<GlyphQuad>& Text::glyphs(const Font& with) const {
+    Layout& l = laid_out_;
+    if (l.font != &with || l.bakes != with.bakes() || l.height != height || l.align != align || l.value != value) {
+        with.layout(value, height, align, l.glyphs);
+        l.value = value;  // reuses its buffer: only a longer text allocates
+        l.font = &with;
+        l.bakes = with.bakes();
+        l.height = height;
+        l.align = align;
+    }
+    return l.glyphs;
+}
+
 // --- camera ---
 
 Vec2 Camera::half_extent(Vec2 screen) const {

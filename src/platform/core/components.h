@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "platform/base/math.h"
+#include "platform/render/font.h"
 
 namespace eng {
 
@@ -153,6 +154,20 @@ struct Text {
     Color color{0.17f, 0.18f, 0.26f, 1};
     int order = 80;
     Font* font = nullptr;
+
+    // This text's glyphs in `with`, laid out again only when the value, height, alignment or
+    // font changed since the last call: layout (kerning above all) costs far more than drawing.
+    const std::vector<GlyphQuad>& glyphs(const Font& with) const;
+
+private:
+    struct Layout {
+        std::string value;
+        float height = 0, align = 0;
+        const Font* font = nullptr;
+        std::uint32_t bakes = 0;
+        std::vector<GlyphQuad> glyphs;
+    };
+    mutable Layout laid_out_;
 };
 
 // The world rectangle a camera shows.

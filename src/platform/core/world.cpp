@@ -520,7 +520,8 @@ void World::sweep() {
 
 namespace {
 
-void push_quad(DrawList& out, TextureId tex, const Affine& m, Vec2 lo, Vec2 hi, Vec2 uv_lo, Vec2 uv_hi, Color tint) {
+void push_quad(DrawList& out, TextureId tex, const Affine& m, Vec2 lo, Vec2 hi, Vec2 uv_lo, Vec2 uv_hi, Color tint,
+               bool opaque = false) {
     DrawQuad q;
     q.texture = tex;
     q.corners[0] = m.apply({lo.x, lo.y});
@@ -532,6 +533,7 @@ void push_quad(DrawList& out, TextureId tex, const Affine& m, Vec2 lo, Vec2 hi, 
     q.uv[2] = {uv_hi.x, uv_lo.y};
     q.uv[3] = {uv_lo.x, uv_lo.y};
     q.tint = tint;
+    q.opaque = opaque;
     out.quads.push_back(q);
 }
 
@@ -549,9 +551,12 @@ void emit_sprite(DrawList& out, const Object& o) {
     m.tx += s.draw_offset.x, m.ty += s.draw_offset.y;
     Color tint = s.tint;
     if (o.button() && o.button()->pressed) tint = tint * Color{0.8f, 0.8f, 0.8f, 1};
+    // A scrolled frame samples beyond its own pixels unless it is the whole image.
+    const bool whole_image = f.w == a.image_width && f.h == a.image_height;
+    const bool opaque = f.opaque && tint.a >= 1 && ((off.x == 0 && off.y == 0) || whole_image);
     if (!f.sliced() || !s.size) {
         push_quad(out, a.texture, m, lo, lo + size, {f.x * iw + off.x, f.y * ih + off.y},
-                  {(f.x + f.w) * iw + off.x, (f.y + f.h) * ih + off.y}, tint);
+                  {(f.x + f.w) * iw + off.x, (f.y + f.h) * ih + off.y}, tint, opaque);
         return;
     }
     // Borders keep their size in world units; the middle stretches. Too small a size
@@ -570,7 +575,7 @@ void emit_sprite(DrawList& out, const Object& o) {
         for (int xi = 0; xi < 3; ++xi) {
             if (xs[xi + 1] - xs[xi] <= 0 || ys[yi + 1] - ys[yi] <= 0) continue;
             push_quad(out, a.texture, m, {xs[xi], ys[yi]}, {xs[xi + 1], ys[yi + 1]}, {us[xi], vs[yi + 1]},
-                      {us[xi + 1], vs[yi]}, tint);
+                      {us[xi + 1], vs[yi]}, tint, opaque);
         }
 }
 
@@ -591,14 +596,12 @@ void emit_particles(DrawList& out, const ParticleSystem& ps) {
     }
 }
 
-void emit_text(DrawList& out, const Object& o, Font* fallback, std::vector<GlyphQuad>& glyphs) {
+void emit_text(DrawList& out, const Object& o, Font* fallback) {
     const Text& t = *o.text();
     Font* font = t.font ? t.font : fallback;
     if (!font || !font->loaded() || t.value.empty()) return;
-    glyphs.clear();
-    font->layout(t.value, t.height, t.align, glyphs);
     const Affine m = o.world_matrix();
-    for (const GlyphQuad& g : glyphs) {
+    for (const GlyphQuad& g : t.glyphs(*font)) {
         DrawQuad q;
         q.texture = font->texture();
         for (int i = 0; i < 4; ++i) {
@@ -642,7 +645,7 @@ void World::collect_draw_list(DrawList& out) {
     for (const DrawItem& item : draw_items_) {
         if (item.kind == 0) emit_sprite(out, *item.object);
         else if (item.kind == 1) emit_particles(out, *item.object->particles());
-        else emit_text(out, *item.object, assets_->default_font(), glyphs_);
+        else emit_text(out, *item.object, assets_->default_font());
     }
 }
 

@@ -28,7 +28,6 @@ class AudioBackend;
 class AdsSdk;
 class RatingPrompt;
 class Tweens;
-struct GlyphQuad;
 
 // Delayed calls and timed sequences. A call belongs to a behaviour and dies with it. A wait
 // is measured from the frame that asks for it, and a call never runs in the frame it was
@@ -249,7 +248,6 @@ private:
         int kind;  // 0 sprite, 1 particles, 2 text
     };
     std::vector<DrawItem> draw_items_;
-    std::vector<GlyphQuad> glyphs_;
     std::vector<Behaviour*> starting_;
     struct OverlapBox {
         Object* o;

@@ -2,6 +2,7 @@
 
 #include <cmath>
 #include <cstdint>
+#include <algorithm>
 #include <cstdlib>
 #include <nlohmann/json.hpp>
 #include <stdexcept>
@@ -18,6 +19,23 @@ namespace eng {
 int Atlas::find(std::string_view frame) const {
     auto it = index_.find(frame);
     return it == index_.end() ? -1 : it->second;
+}
+
+void Atlas::mark_opaque_frames(const Image& image) {
+    const bool matches = image.valid() && image.width == image_width && image.height == image_height;
+    for (AtlasFrame& f : frames) {
+        f.opaque = matches && f.w > 0 && f.h > 0;
+        const int x0 = std::max(0, f.x - 1), x1 = std::min(image.width, f.x + f.w + 1);
+        const int y0 = std::max(0, f.y - 1), y1 = std::min(image.height, f.y + f.h + 1);
+        for (int y = y0; y < y1 && f.opaque; ++y) {
+            const std::uint8_t* row = &image.rgba[(static_cast<std::size_t>(y) * static_cast<std::size_t>(image.width)) * 4];
+            for (int x = x0; x < x1; ++x)
+                if (row[static_cast<std::size_t>(x) * 4 + 3] != 255) {
+                    f.opaque = false;
+                    break;
+                }
+        }
+    }
 }
 
 namespace {

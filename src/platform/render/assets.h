@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "platform/render/draw_list.h"
+#include "platform/render/image.h"
 #include "platform/base/math.h"
 #include "platform/base/string_map.h"
 
@@ -24,6 +25,7 @@ struct AtlasFrame {
     Vec2 pivot{0.5f, 0.5f};          // 0..1 of the frame, from its bottom-left
     float border[4] = {0, 0, 0, 0};  // left, bottom, right, top in pixels (9-slice)
     bool sliced() const { return border[0] + border[1] + border[2] + border[3] > 0; }
+    bool opaque = false;             // every pixel it can sample has alpha 255 (set on upload)
 };
 
 class Atlas;
@@ -40,6 +42,9 @@ public:
     TextureId texture = 0;
 
     int find(std::string_view frame) const;  // -1 when absent
+    // Marks the frames whose pixels, and the ring of neighbours filtering may reach, are all
+    // fully opaque in the atlas's image, so their quads can skip blending.
+    void mark_opaque_frames(const Image& image);
     const AtlasFrame& frame(int index) const { return frames[static_cast<std::size_t>(index)]; }
 
 private:
@@ -59,7 +64,7 @@ public:
     const std::vector<std::unique_ptr<Atlas>>& loaded_atlases() const { return atlases_; }
 
     // Called by a renderer once per atlas that needs its pixels on the GPU.
-    using TextureLoader = std::function<TextureId(const Atlas&)>;
+    using TextureLoader = std::function<TextureId(Atlas&)>;
     void set_texture_loader(TextureLoader loader);
 
     // The font text components use unless they name their own.

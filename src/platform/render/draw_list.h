@@ -16,6 +16,7 @@ struct DrawQuad {
     Vec2 corners[4];  // world units: bottom-left, bottom-right, top-right, top-left
     Vec2 uv[4];       // matching texture coordinates (v grows downwards in the image)
     Color tint;
+    bool opaque = false;  // covers what lies below completely: drawn without blending
 };
 
 struct DrawList {

@@ -351,6 +351,7 @@ bool Font::load_from_memory(std::vector<unsigned char> ttf, float bake_pixel_hei
         b->atlas.rgba[i * 4 + 3] = coverage[i];
     }
     baked_ = std::move(b);
+    ++bakes_;
     texture_ = 0;  // the old texture shows the old atlas
     return true;
 }

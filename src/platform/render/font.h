@@ -2,6 +2,7 @@
 // quads in world units. The text component transforms and tints them into the draw list.
 #pragma once
 
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -36,6 +37,8 @@ public:
     const Image& atlas_image() const;
     void set_texture(TextureId id) { texture_ = id; }
     TextureId texture() const { return texture_; }
+    // Counts successful loads, so a layout kept from an earlier bake can tell it is stale.
+    std::uint32_t bakes() const { return bakes_; }
 
     // Replaces `out` with one quad per visible glyph. A line of height_world spans about
     // -height/2..+height/2 (ascender to descender) around the anchor; align 0 puts the anchor at
@@ -51,6 +54,7 @@ private:
     struct Baked;
     std::unique_ptr<Baked> baked_;
     TextureId texture_ = 0;
+    std::uint32_t bakes_ = 0;
 };
 
 }  // namespace eng

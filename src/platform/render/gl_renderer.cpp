@@ -162,12 +162,18 @@ bool GlRenderer::upload(Texture& t, const Image& image, bool create) {
 
     // Premultiply so linear filtering between an opaque texel and a transparent one blends
     // towards transparent rather than towards the transparent texel's (often black) colour.
+    // c * a / 255 rounded to nearest, by shifts: the same bytes as (c * a + 127) / 255 for
+    // every c and a (checked over all 65536 pairs), without the divide.
+    const auto times_alpha = [](unsigned c, unsigned a) {
+        const unsigned t = c * a + 128;
+        return static_cast<std::uint8_t>((t + (t >> 8)) >> 8);
+    };
     scratch_.resize(image.rgba.size());
     for (std::size_t i = 0; i < image.rgba.size(); i += 4) {
         const unsigned a = image.rgba[i + 3];
-        scratch_[i + 0] = static_cast<std::uint8_t>((image.rgba[i + 0] * a + 127) / 255);
-        scratch_[i + 1] = static_cast<std::uint8_t>((image.rgba[i + 1] * a + 127) / 255);
-        scratch_[i + 2] = static_cast<std::uint8_t>((image.rgba[i + 2] * a + 127) / 255);
+        scratch_[i + 0] = times_alpha(image.rgba[i + 0], a);
+        scratch_[i + 1] = times_alpha(image.rgba[i + 1], a);
+        scratch_[i + 2] = times_alpha(image.rgba[i + 2], a);
         scratch_[i + 3] = static_cast<std::uint8_t>(a);
     }
 
@@ -245,7 +251,12 @@ std::uint32_t GlRenderer::gl_texture_for(TextureId id) const {
     return textures_[id - 1].gl_name;
 }
 
-void GlRenderer::flush(std::uint32_t gl_texture, int first_quad, int quad_count) {
+void GlRenderer::flush(std::uint32_t gl_texture, bool opaque, int first_quad, int quad_count) {
+    if (blending_ != (opaque ? 0 : 1)) {
+        if (opaque) glDisable(GL_BLEND);
+        else glEnable(GL_BLEND);
+        blending_ = opaque ? 0 : 1;
+    }
     // ES 2 has no base-vertex draws and 16-bit indices reach 16384 quads, so the attributes
     // point at the start of the 16384-quad window holding the batch, and the batch picks its
     // quads by index offset. They only move when a frame has more quads than one window.
@@ -308,8 +319,7 @@ void GlRenderer::draw(const DrawList& list, int viewport_w_px, int viewport_h_px
 
     glDisable(GL_DEPTH_TEST);
     glDisable(GL_CULL_FACE);  // mirrored sprites (negative scale) flip the winding
-    glEnable(GL_BLEND);
-    glBlendFunc(GL_ONE, GL_ONE_MINUS_SRC_ALPHA);  // premultiplied "over"
+    glBlendFunc(GL_ONE, GL_ONE_MINUS_SRC_ALPHA);  // premultiplied "over", where blending is on
     glUseProgram(program_);
     glUniform4f(u_transform_, 2.0f / width, 2.0f / height, -(list.right + list.left) / width,
                 -(list.top + list.bottom) / height);
@@ -321,15 +331,22 @@ void GlRenderer::draw(const DrawList& list, int viewport_w_px, int viewport_h_px
     bound_window_ = -1;
     bound_texture_ = 0;  // textures may have been bound by uploads since the last frame
 
+    // A batch is a run of quads with one texture and one blending state: opaque quads (the
+    // backdrop above all) skip blending, which on a software renderer halves their cost.
     int first = 0;
     std::uint32_t batch_texture = gl_texture_for(list.quads[0].texture);
+    bool batch_opaque = list.quads[0].opaque;
+    blending_ = -1;
     const int n = static_cast<int>(quad_count);
     for (int i = 1; i <= n; ++i) {
-        const std::uint32_t t = i < n ? gl_texture_for(list.quads[static_cast<std::size_t>(i)].texture) : 0;
-        if (i == n || t != batch_texture || i % kMaxBatchQuads == 0) {
-            flush(batch_texture, first, i - first);
+        const DrawQuad* q = i < n ? &list.quads[static_cast<std::size_t>(i)] : nullptr;
+        const std::uint32_t t = q ? gl_texture_for(q->texture) : 0;
+        const bool opaque = q && q->opaque;
+        if (!q || t != batch_texture || opaque != batch_opaque || i % kMaxBatchQuads == 0) {
+            flush(batch_texture, batch_opaque, first, i - first);
             first = i;
             batch_texture = t;
+            batch_opaque = opaque;
         }
     }
 }

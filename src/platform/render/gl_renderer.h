@@ -67,7 +67,7 @@ private:
 
     bool upload(Texture& t, const Image& image, bool create);
     std::uint32_t gl_texture_for(TextureId id) const;
-    void flush(std::uint32_t gl_texture, int first_quad, int quad_count);
+    void flush(std::uint32_t gl_texture, bool opaque, int first_quad, int quad_count);
 
     std::uint32_t program_ = 0;
     int u_transform_ = -1, u_texture_ = -1;
@@ -81,6 +81,7 @@ private:
     int last_draw_calls_ = 0;
     int bound_window_ = -1;          // first quad the attribute pointers address, during draw()
     std::uint32_t bound_texture_ = 0;
+    int blending_ = -1;              // during draw(): 1 on, 0 off, -1 not set yet
     std::string last_error_;
 };
 
