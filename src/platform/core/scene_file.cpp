@@ -2,6 +2,8 @@
 
 #include <unordered_set>
 
+#include <nlohmann/json.hpp>
+
 #include "platform/base/file_io.h"
 
 #include "platform/render/assets.h"
