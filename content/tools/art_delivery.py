@@ -29,8 +29,11 @@ def detail(base, t=0.16):
 # ----------------------------------------------------------------------------- cargo
 
 CRATE = (152, 140)
-BARREL = (132, 164)
-PARCEL = (156, 150)  # box and lid; the bow stands on top
+# The barrel and the gift are kept low: the red barrel and the red gift stand one above the
+# other 0.94 apart with a shelf between them.
+BARREL = (116, 124)
+PARCEL = (150, 90)  # box and lid; the bow stands on top
+BOW_H = 20
 
 
 def crate_doc(colour):
@@ -118,7 +121,7 @@ def parcel_doc(colour):
     base, outline = MODEL[colour]
     ribbon = ROPE if colour != "yellow" else "#E84855"
     w, h = PARCEL
-    bow_h = 30
+    bow_h = BOW_H
     doc = Doc(w + 12, h + 12 + bow_h)
     x, y = 6, 6 + bow_h
     box = rrect(x + 8, y + 26, w - 16, h - 26, 12)

@@ -78,6 +78,23 @@ def next_button(start, controller):
             "behaviours": [{"type": "ScaleBtnEffect"}]}
 
 
+# The smallest box a small finger hits reliably: about 12 mm on a 6-inch phone.
+FINGER = 1.2
+# Behind what is shown at half alpha (dimmed cargo, slot ghosts): a plain board, so a half
+# transparent colour mixes with cream rather than with the grass or the sky and keeps its hue.
+BOARD_MARGIN = 0.22
+
+
+def backdrop_board(name, lo, hi, order, parent=None):
+    """A cream board covering the box lo..hi (world units, or the parent's) and a margin round it."""
+    o = {"name": name, "position": [r((lo[0] + hi[0]) / 2), r((lo[1] + hi[1]) / 2)],
+         "sprite": {"atlas": "common", "frame": "panel", "order": order,
+                    "size": [r(hi[0] - lo[0] + 2 * BOARD_MARGIN), r(hi[1] - lo[1] + 2 * BOARD_MARGIN)]}}
+    if parent:
+        o["parent"] = parent
+    return o
+
+
 def write(index, objects):
     path = os.path.join(SCENES, "%d.json" % index)
     with open(path, "w") as f:

@@ -9,7 +9,6 @@ from conveyor import BELT_TOP, DELIVERY, conveyor, on_camera
 from loading import loading_overlay, overlay_fields
 
 CAMERA_X = 0.48
-FINGER = 0.95
 DROP_HEIGHT = 6.5           # the pieces fall in from this far above their places: out of sight at 5:4
 KIND = {1: "crate", 2: "barrel", 3: "parcel"}
 TAG = {"green": "greens", "yellow": "yellows", "red": "reds", "black": "blacks"}
@@ -23,7 +22,7 @@ REST = {
 }
 
 POST_W = 0.225
-SHELF_H = 38 / 160
+SHELF_H = 0.16              # thin, so a shelf fits between the red barrel and the red gift
 POST_FOOT = BELT_TOP - 0.15   # hidden behind the conveyor
 
 
@@ -79,11 +78,33 @@ def rack(colour):
                          "position": [r((left + right) / 2), r(shelf_top(colour, i) + 0.02 - SHELF_H / 2)],
                          "sprite": {"atlas": "delivery", "frame": "shelf", "size": [r(right - left + 0.3), r(SHELF_H)],
                                     "order": 12}})
+    # The board behind the rack: what a dimmed piece shows through.
+    top = max(REST[colour][i - 1][1] + frame_size("delivery", piece_frame(colour, i))[1] / 2 for i in (1, 2, 3))
+    left, right = min(posts) - POST_W / 2, max(posts) + POST_W / 2
+    objs.append(backdrop_board("%s_board" % colour, (left, POST_FOOT), (right, top), 9))
     tallest = max(posts.values())
     px = max(q for q, top in posts.items() if top == tallest)
     objs.append({"name": "%s_flag" % colour, "position": [r(px), r(tallest - 0.05)],
                  "sprite": {"atlas": "delivery", "frame": "flag_%s" % colour, "order": 10}})
     return objs
+
+
+def finger_box(colour, i):
+    """At least a finger's size, but never past half way to a neighbour's picture."""
+    x, y = REST[colour][i - 1]
+    w, h = frame_size("delivery", piece_frame(colour, i))
+    half = [max(w / 2 - 0.04, FINGER / 2), max(h / 2 - 0.04, FINGER / 2)]
+    for j in (1, 2, 3):
+        if j == i:
+            continue
+        qx, qy = REST[colour][j - 1]
+        qw, qh = frame_size("delivery", piece_frame(colour, j))
+        d = (abs(qx - x), abs(qy - y))
+        # Only the axis on which they stand apart is narrowed (side by side: x; stacked: y).
+        axis = 0 if d[0] - (w + qw) / 2 > d[1] - (h + qh) / 2 else 1
+        if d[1 - axis] < [w + qw, h + qh][1 - axis] / 2 + FINGER / 2:
+            half[axis] = min(half[axis], max([w, h][axis] / 2 - 0.04, d[axis] / 2))
+    return [r(2 * half[0]), r(2 * half[1])]
 
 
 def cargo():
@@ -94,7 +115,7 @@ def cargo():
             w, h = frame_size("delivery", frame)
             objs.append({"name": "%s%d" % (colour, i), "tag": TAG[colour], "position": [x, r(y + DROP_HEIGHT)],
                          "sprite": {"atlas": "delivery", "frame": frame, "order": 45},
-                         "collider": {"size": [r(max(w - 0.08, FINGER)), r(max(h - 0.08, FINGER))]},
+                         "collider": {"size": finger_box(colour, i)},
                          "behaviours": [{"type": "CollisionScript", "Yes": False}]})
     return objs
 
@@ -105,9 +126,11 @@ def landscape():
         {"name": "background2", "position": [16, 0, 5], "scale": [-1, 1],
          "sprite": {"atlas": "bg", "frame": "bg", "order": 0}},
         {"name": "workshop", "position": [-4.35, -0.98], "sprite": {"atlas": "delivery", "frame": "house", "order": 6}},
-        {"name": "windmill", "position": [5.0, 1.0], "scale": 0.85,
+        # Between the yellow and the red racks, its turning sails clear of the yellow pennant
+        # and of the red rack's board.
+        {"name": "windmill", "position": [5.2, 0.87], "scale": 0.72,
          "sprite": {"atlas": "delivery", "frame": "windmill", "order": 4}},
-        {"name": "sails", "position": [5.0, 1.62], "scale": 0.85,
+        {"name": "sails", "position": [5.2, 1.39], "scale": 0.72,
          "sprite": {"atlas": "delivery", "frame": "sails", "order": 5}, "behaviours": [{"type": "LoopRotate"}]},
         {"name": "signal", "position": [14.1, -1.25], "sprite": {"atlas": "delivery", "frame": "signal", "order": 9}},
     ]

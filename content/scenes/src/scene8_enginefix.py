@@ -6,7 +6,6 @@ L = layout("enginefix")
 ENGINE_AT = (1.55, 0.45)
 OFFER = (-2.4, -1.48)
 PART_START_X = -9.0           # out of sight even at 21:9 (half width 7.47)
-FINGER = 0.95                 # smallest box a small finger hits reliably
 
 # part name -> the layout entry whose place it fills (by its yellow frame)
 PARTS = {
@@ -28,6 +27,8 @@ def collider(frame):
 objects = camera_and_background()
 objects.append({"name": "scene5_enginefix", "behaviours": [{"type": "scene5_enginefix"}]})
 objects.append({"name": "engine", "position": [ENGINE_AT[0], ENGINE_AT[1]]})
+body_w, body_h = frame_size("enginefix", "yellow1")
+objects.append(backdrop_board("engine_board", (-body_w / 2, -body_h / 2), (body_w / 2, body_h / 2), 10, parent="engine"))
 objects.append({"name": "track1", "parent": "engine", "position": L["track"]["offset"],
                 "sprite": {"atlas": "enginefix", "frame": "track1_0", "order": 20},
                 "animator": {"clips": [{"name": "run", "frames": L["track"]["frames"], "fps": 14, "loop": True}],
@@ -40,8 +41,12 @@ for i, g in enumerate(L["gears"], start=1):
 for name, (key, frame) in PARTS.items():
     objects.append({"name": name + "a", "parent": "engine", "position": L["parts"][key]["offset"],
                     "sprite": {"atlas": "enginefix", "frame": frame, "order": 26, "tint": [1, 1, 1, 0]}})
-objects.append({"name": "tray", "position": [OFFER[0], OFFER[1] - 0.62, 1],
-                "sprite": {"atlas": "enginefix", "frame": "tray", "order": 30}})
+# The tray stands in front of the part on offer, its top edge where the flattest part (the
+# cab roof, 0.41 tall) has its underside: every part sits in it, none floats above it.
+roof_h = frame_size("enginefix", "yellow2")[1]
+tray_h = frame_size("enginefix", "tray")[1]
+objects.append({"name": "tray", "position": [OFFER[0], r(OFFER[1] - roof_h / 2 - tray_h / 2), 1],
+                "sprite": {"atlas": "enginefix", "frame": "tray", "order": 46}})
 for name, (key, frame) in PARTS.items():
     objects.append({"name": name, "tag": "items", "position": [PART_START_X, OFFER[1]],
                     "sprite": {"atlas": "enginefix", "frame": frame, "order": 45}, "collider": collider(frame)})
