@@ -3,6 +3,7 @@
 #include <filesystem>
 #include <fstream>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include "platform/audio/audio.h"
 #include "platform/headless/driver.h"
@@ -166,7 +167,9 @@ TEST(SceneFile, hostile_files_end_in_one_error_line_naming_the_field) {
 
 // Files in the way of the loader: too big, or not a file at all (a FIFO would block it).
 TEST(SceneFile, files_that_are_too_big_or_not_files_are_refused_without_waiting) {
-    const std::string dir = testing::TempDir() + "/toytrain_scene_files";
+    // A folder of this run's own: test runs of other checkouts may share the machine's /tmp.
+    const std::string dir = testing::TempDir() + "toytrain_scene_files_" + std::to_string(::getpid());
+    std::filesystem::remove_all(dir);
     std::filesystem::create_directories(dir);
     const std::string big = dir + "/big.json", fifo = dir + "/fifo.json";
     std::ofstream(big) << R"({"objects": [)" << std::string(5 << 20, ' ') << "]}";
