@@ -8,6 +8,8 @@ BUILD_PACKAGES=(cmake g++ make pkg-config python3 libsdl2-dev libopenal-dev libs
                 libgles-dev libegl-dev libgtest-dev libgmock-dev libbenchmark-dev libtweeny-dev)
 # Running it headless (offscreen GL on llvmpipe, null audio driver).
 RUNTIME_PACKAGES=(libgl1-mesa-dri libegl-mesa0 libopenal1)
+# bench/run.sh: instruction counts (callgrind), peak memory (/usr/bin/time), download sizes.
+BENCH_PACKAGES=(valgrind time gzip brotli)
 # The browser build (brotli for its compressed copies) and its test (Node.js and npm too,
 # see ensure_node).
 WEB_PACKAGES=(emscripten chromium python3 brotli)

@@ -1,0 +1,144 @@
+#!/usr/bin/env bash
+# The performance table: every row a ratio measured side by side in the same run, repeated,
+# with the median ratio. Release build, offscreen driver (llvmpipe), this machine.
+#
+#   bench/run.sh                 the whole table (the 600 s headless run takes a few minutes)
+#   bench/run.sh --quick         shorter runs: 120 s instead of 600 s, fewer repeats
+#   bench/run.sh --web           also build the browser version and size its first load
+#
+# REPEATS=N sets the repeats of the timed rows (default 5, --quick 3). Needs valgrind
+# (instruction counts), gzip and brotli (download sizes); the build needs tweeny and Google
+# Benchmark (scripts/ensure-packages.sh installs them all).
+set -euo pipefail
+cd "$(dirname "$0")/.."
+quick=0
+web=0
+for a in "$@"; do
+    case "$a" in
+        --quick) quick=1 ;;
+        --web) web=1 ;;
+        *) echo "usage: bench/run.sh [--quick] [--web]" >&2; exit 2 ;;
+    esac
+done
+source scripts/ensure-packages.sh
+ensure_packages "${BUILD_PACKAGES[@]}" "${RUNTIME_PACKAGES[@]}" "${BENCH_PACKAGES[@]}"
+cmake --preset release >/dev/null
+cmake --build --preset release -j "$(nproc)" --target toytrain bench_tween bench_scenes bench_allocs bare_gl >/dev/null
+if [ "$web" = 1 ]; then scripts/build-web.sh >/dev/null; fi
+export SDL_VIDEODRIVER=offscreen ALSOFT_DRIVERS=null
+QUICK=$quick exec python3 - <<'EOF'
+import glob, gzip, json, os, re, statistics, subprocess, sys, time
+
+quick = os.environ["QUICK"] == "1"
+repeats = int(os.environ.get("REPEATS", "3" if quick else "5"))
+B = "build/release"
+rows = []  # (what, ours, peer, ratio, target)
+
+def row(what, ours, peer, ratio, target=""):
+    rows.append((what, ours, peer, ratio, target))
+    print("  %s: %s / %s = %s" % (what, ours, peer, ratio), file=sys.stderr)
+
+def run(cmd, **kw):
+    return subprocess.run(cmd, stdout=subprocess.PIPE, stderr=subprocess.PIPE, text=True, check=True, **kw)
+
+def median_ratio(pairs):
+    return statistics.median(a / b for a, b in pairs)
+
+# --- tween step: instructions (callgrind, setup subtracted) and time ---
+def instructions(peer, frames):
+    out = run(["valgrind", "--tool=callgrind", "--callgrind-out-file=/dev/null",
+               B + "/bench/bench_tween", "--count", peer, str(frames)]).stderr
+    return int(re.search(r"Collected : (\d+)", out).group(1))
+
+per = {}
+for peer in ("eng", "tweeny", "floor"):
+    per[peer] = (instructions(peer, 60) - instructions(peer, 10)) / (50 * 10000)
+row("tween step, instructions per tween: tweeny / ours", "%.0f" % per["tweeny"], "%.0f" % per["eng"],
+    "%.2fx fewer" % (per["tweeny"] / per["eng"]), ">= 3x fewer")
+row("tween step, instructions per tween: ours / hand-written floor", "%.0f" % per["eng"], "%.0f" % per["floor"],
+    "%.2f" % (per["eng"] / per["floor"]), "<= 1.2")
+times = {"eng": [], "tweeny": [], "floor": []}
+for _ in range(repeats):
+    out = json.loads(run([B + "/bench/bench_tween", "--benchmark_format=json", "--benchmark_min_time=0.2"]).stdout)
+    for b in out["benchmarks"]:
+        times[b["name"].replace("BM_tweens_", "")].append(b["real_time"])
+    allocs = max(b["allocs_per_frame"] for b in out["benchmarks"] if b["name"] == "BM_tweens_eng")
+pairs_t = list(zip(times["tweeny"], times["eng"]))
+pairs_f = list(zip(times["eng"], times["floor"]))
+row("tween step, time for 10,000: tweeny / ours", "%.0f us" % statistics.median(times["tweeny"]),
+    "%.0f us" % statistics.median(times["eng"]), "%.2fx faster" % median_ratio(pairs_t))
+row("tween step, time for 10,000: ours / hand-written floor", "%.0f us" % statistics.median(times["eng"]),
+    "%.0f us" % statistics.median(times["floor"]), "%.2f" % median_ratio(pairs_f))
+row("tween step, heap allocations per frame", "%g" % allocs, "0", "", "0")
+
+# --- start-up to the first frame of scene 8 against a bare SDL + GLES2 program ---
+def wall(cmd):
+    t = time.perf_counter()
+    subprocess.run(cmd, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL, check=True)
+    return time.perf_counter() - t
+pairs = []
+for _ in range(repeats * 2):
+    game = wall([B + "/toytrain", "--headless", "--scene", "8", "--seconds", "0.02"])
+    bare = wall([B + "/bench/bare_gl"])
+    pairs.append((game, bare))
+row("start-up to scene 8's first frame: toytrain / bare SDL+GLES2",
+    "%.0f ms" % (1000 * statistics.median(p[0] for p in pairs)),
+    "%.0f ms" % (1000 * statistics.median(p[1] for p in pairs)), "%.2f" % median_ratio(pairs), "<= 2")
+
+# --- per scene: load frame, texture memory, busiest frame against a hand-written batch ---
+scenes = sorted(int(os.path.basename(f)[:-5]) for f in glob.glob("content/scenes/*.json"))
+for s in scenes:
+    runs = []
+    for _ in range(repeats):
+        out = run([B + "/bench/bench_scenes", str(s), "4" if quick else "8", "15"]).stdout
+        runs.append(dict(kv.split("=") for kv in out.split()))
+    med = lambda k: statistics.median(float(r[k]) for r in runs)
+    row("scene %d load frame (ms) / 33 ms" % s, "%.1f ms" % med("load_ms"), "33 ms", "%.2f" % (med("load_ms") / 33),
+        "<= 1")
+    row("scene %d texture memory / 24 MiB" % s, "%.1f MiB" % med("texture_mib"), "24 MiB",
+        "%.2f" % (med("texture_mib") / 24), "<= 1")
+    row("scene %d busiest frame (%d quads): update + render / 16.7 ms" % (s, med("quads")),
+        "%.2f + %.2f ms" % (med("update_ms"), med("render_ms")), "16.7 ms",
+        "%.2f" % ((med("update_ms") + med("render_ms")) / 16.7))
+    row("scene %d busiest frame: render / hand-written batch" % s, "%.2f ms" % med("render_ms"),
+        "%.2f ms" % med("batch_ms"), "%.2f" % med("batch_ratio"), "<= 1.05")
+
+# --- allocations per frame over a whole autoplay run ---
+out = run([B + "/bench/bench_allocs", "120" if quick else "300"]).stdout
+a = dict(kv.split("=") for kv in out.split())
+row("autoplay run: frames that allocate (loads excluded) / frames", a["allocating_frames"],
+    str(int(a["frames"]) - int(a["load_frames"])), "%s allocations" % a["allocations"], "0")
+
+# --- peak memory of a long headless autoplay against its peak at 60 s ---
+def peak_kib(seconds):
+    p = subprocess.run(["/usr/bin/time", "-f", "%M", B + "/toytrain", "--headless", "--autoplay", "--seed", "3",
+                        "--seconds", str(seconds)], stdout=subprocess.DEVNULL, stderr=subprocess.PIPE, text=True)
+    return int(p.stderr.strip().splitlines()[-1])
+long_s = 120 if quick else 600
+long_kib, short_kib = peak_kib(long_s), peak_kib(60)
+row("peak RSS, %d s headless autoplay / 60 s" % long_s, "%.0f MB" % (long_kib / 1024), "%.0f MB" % (short_kib / 1024),
+    "%.2f" % (long_kib / short_kib), "<= 1.10")
+
+# --- web: the bytes fetched before the first frame (everything the page preloads) ---
+site = "build/web"
+if os.path.isdir(site):
+    total = [0, 0, 0]
+    for f in sorted(os.listdir(site)):
+        path = os.path.join(site, f)
+        if not os.path.isfile(path) or f.endswith((".gz", ".br")):
+            continue
+        raw = open(path, "rb").read()
+        gz = len(gzip.compress(raw, 9))
+        br = len(subprocess.run(["brotli", "-c", "-q", "11", path], stdout=subprocess.PIPE, check=True).stdout)
+        total = [total[0] + len(raw), total[1] + gz, total[2] + br]
+        row("web file %s: raw / gzip / brotli" % f, "%d" % len(raw), "%d / %d" % (gz, br), "")
+    row("web first load, brotli (gzip) / 1.2 MB (1.5 MB)", "%.2f MB (%.2f MB)" % (total[2] / 1e6, total[1] / 1e6),
+        "1.2 MB (1.5 MB)", "%.2f (%.2f)" % (total[2] / 1.2e6, total[1] / 1.5e6), "<= 1")
+else:
+    print("  (no build/web: bench/run.sh --web sizes the browser download)", file=sys.stderr)
+
+print("| what | ours | peer or budget | ratio | target |")
+print("|---|---|---|---|---|")
+for r in rows:
+    print("| %s | %s | %s | %s | %s |" % r)
+EOF
