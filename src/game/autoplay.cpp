@@ -17,8 +17,12 @@ constexpr int kAdmireFrames = 90; // a child enjoys the finished model before ta
 constexpr int kAdvertFrames = 60; // and looks at an advert for a second before closing it
 constexpr int kLookFrames = 30;   // and at a front-end button for half a second before tapping it
 
-// The front end's buttons a child taps, in the order they matter; the colour comes last.
-const char* const kFrontEndButtons[] = {"privacy_ok", "Play", "lock1", "lock2", "train1", "train2"};
+// The buttons a child taps, in the order they matter; the colour comes last. The rating
+// dialog at the end of the parts level gets "Later": a grown-up answers it for good.
+const char* const kFrontEndButtons[] = {"rating_prompt_later", "privacy_ok", "Play", "lock1", "lock2", "train1",
+                                        "train2"};
+// At the finale, in turn: round again, then home to the menu.
+const char* const kFinaleButtons[] = {"replay", "home"};
 constexpr float kFingerSpeed = 9; // world units per second, an unhurried child's drag
 }  // namespace
 
@@ -57,14 +61,10 @@ eng::Vec2 Autoplayer::drop_point(const eng::Object& part, const eng::Object& tar
     return {x, (lo.y + hi.y) / 2};
 }
 
+// "next", once it can be tapped: not while the rating dialog lies over it.
 eng::Object* Autoplayer::ready_next_button() const {
     eng::Object* next = world_.find("next");
-    if (!next || !next->active_in_hierarchy() || !next->button() || !next->button()->enabled || !next->collider())
-        return nullptr;
-    const eng::Vec2 px = screen(next->position().xy());
-    const eng::Vec2 size = world_.screen_size();
-    if (px.x < 0 || px.y < 0 || px.x > size.x || px.y > size.y) return nullptr;
-    return next;
+    return next && ready_to_tap(*next) ? next : nullptr;
 }
 
 // Still on the screen: neither the object nor the camera moved for a few frames.
@@ -88,6 +88,7 @@ bool Autoplayer::ready_to_tap(const eng::Object& b) const {
 eng::Object* Autoplayer::front_end_button() {
     for (const char* name : kFrontEndButtons)
         if (eng::Object* b = world_.find(name); b && ready_to_tap(*b)) return b;
+    if (eng::Object* b = world_.find(kFinaleButtons[finales_ % 2]); b && ready_to_tap(*b)) return b;
     eng::Object* first = world_.find("color1");
     if (!first) return nullptr;
     if (first->id() != picker_) {  // a picker's visit: choose its colour once
@@ -99,6 +100,7 @@ eng::Object* Autoplayer::front_end_button() {
 }
 
 void Autoplayer::tap(const eng::Object& b) {
+    if (b.name() == kFinaleButtons[finales_ % 2]) ++finales_;
     world_.pointer_down(screen(b.to_world(b.collider()->offset)));
     state_ = State::tapping;
     buttons_.push_back(b.name());

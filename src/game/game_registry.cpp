@@ -16,6 +16,7 @@
 #include "frontend/mainmenu.h"
 #include "frontend/parents_corner.h"
 #include "frontend/selection.h"
+#include "finale/final_scene.h"
 #include "levels/collision_script.h"
 #include "levels/drag.h"
 #include "levels/scene1_train.h"
@@ -134,6 +135,11 @@ void register_behaviours(eng::Registry& r) {
     for (auto& p : wagon_parts) wagon_slots.push_back(p + "a");
     r.add<scene3_bogie>("scene3_bogie", {},
                         joined({wagon_parts, wagon_slots, {"pick", "new", "next", "wakeup_stars", "end_scene"}}));
+
+    r.add<final_scene>("final_scene", {},
+                       joined({{"train_sound", "train", "bogie1", "bogie2", "bogie3", "train_move", "boat", "final_scene",
+                                "home", "replay", "rate", "wakeup_stars", "end_scene"},
+                               numbered("tire", 1, 8), numbered("btn", 1, 6)}));
 
     r.add<ButtonEffect>("ButtonEffect");
     r.add<ArrowEffect>("ArrowEffect");

@@ -1,8 +1,8 @@
 // The game as `toytrain --headless --autoplay` runs it, with no --scene, on a fresh settings
 // store: from the logo through the privacy panel, the menu, the selection, the train's colour
-// and the three train levels back to the selection, and on through the wagon's padlock and
-// colour and the two wagon levels, to the finale, where the run ends with status 0 while
-// scene 9 is not built. The log's
+// and the three train levels back to the selection, on through the wagon's padlock and colour
+// and the two wagon levels to the finale; "replay" there starts a second round at the
+// selection, whose finale goes "home" to the menu for a third. The log's
 // "scene N loaded" lines tell the way it took.
 #include <gtest/gtest.h>
 
@@ -45,10 +45,18 @@ Outcome play(std::optional<game::Colour> colour, std::uint64_t seed) {
     o.seed = seed;
     game::App app(o, {&settings, &audio, &platform}, clips);
     eng::DrawList out;
-    for (int i = 0; i < 60 * 400 && app.frame(1.0f / 60, 1280, 720, out); ++i) {}
     Outcome r;
-    for (const std::string& line : log.texts(eng::LogLevel::info))
-        if (line.rfind("scene ", 0) == 0 && line.find(" loaded") != std::string::npos) r.loaded.push_back(line);
+    auto loaded = [&] {
+        r.loaded.clear();
+        for (const std::string& line : log.texts(eng::LogLevel::info))
+            if (line.rfind("scene ", 0) == 0 && line.find(" loaded") != std::string::npos) r.loaded.push_back(line);
+        return r.loaded;
+    };
+    // Two whole rounds: until the second finale's "home" has brought the menu back.
+    auto two_rounds = [&] { return std::count(r.loaded.begin(), r.loaded.end(), "scene 0 loaded") >= 2; };
+    for (int i = 0; i < 60 * 900 && app.frame(1.0f / 60, 1280, 720, out); ++i)
+        if (i % 60 == 0 && (loaded(), two_rounds())) break;
+    loaded();
     r.finished = app.finished();
     r.status = app.exit_status();
     const GameManager& g = GameManager::Instance();
@@ -60,7 +68,7 @@ Outcome play(std::optional<game::Colour> colour, std::uint64_t seed) {
     return r;
 }
 
-TEST(FrontEndPath, autoplay_from_the_logo_through_the_train_path_and_the_wagon_path) {
+TEST(FrontEndPath, autoplay_plays_two_whole_rounds_from_the_logo_by_replay_and_then_home) {
     struct Case {
         std::optional<game::Colour> colour;
         std::uint64_t seed;
@@ -68,20 +76,20 @@ TEST(FrontEndPath, autoplay_from_the_logo_through_the_train_path_and_the_wagon_p
     for (const Case c : {Case{game::Colour::red, 5}, Case{std::nullopt, 9}}) {
         SCOPED_TRACE(c.colour ? "--colour red" : "seeded colours");
         const Outcome r = play(c.colour, c.seed);
-        EXPECT_EQ(r.loaded, (std::vector<std::string>{"scene 0 loaded", "scene 1 loaded", "scene 2 loaded",
-                                                      "scene 4 loaded", "scene 7 loaded", "scene 8 loaded",
-                                                      "scene 1 loaded", "scene 3 loaded", "scene 5 loaded",
-                                                      "scene 6 loaded"}));
-        EXPECT_TRUE(r.finished) << "the run ends at scene 9, which is not built yet";
+        const std::vector<std::string> round = {"scene 1 loaded", "scene 2 loaded", "scene 4 loaded", "scene 7 loaded",
+                                                "scene 8 loaded", "scene 1 loaded", "scene 3 loaded", "scene 5 loaded",
+                                                "scene 6 loaded", "scene 9 loaded"};
+        std::vector<std::string> expected = {"scene 0 loaded"};
+        expected.insert(expected.end(), round.begin(), round.end());  // replay: the selection again
+        expected.insert(expected.end(), round.begin(), round.end());  // home: the menu again
+        expected.push_back("scene 0 loaded");
+        EXPECT_EQ(r.loaded, expected);
+        EXPECT_FALSE(r.finished) << "the demo goes on round after round";
         EXPECT_EQ(r.status, 0);
         EXPECT_EQ(r.panel_keys, 2) << "OK was tapped on the privacy panel";
-        // One colour each; the train's lasts to the wagon's levels (the finale shows both).
-        EXPECT_EQ(std::count(r.train_flags, r.train_flags + 4, true), 1);
-        EXPECT_EQ(std::count(r.bogie_flags, r.bogie_flags + 4, true), 1);
-        if (c.colour) {
-            EXPECT_TRUE(r.train_flags[3]);
-            EXPECT_TRUE(r.bogie_flags[3]);
-        }
+        // Back at the menu, whose start clears every colour for the next round.
+        EXPECT_EQ(std::count(r.train_flags, r.train_flags + 4, true), 0);
+        EXPECT_EQ(std::count(r.bogie_flags, r.bogie_flags + 4, true), 0);
     }
 }
 

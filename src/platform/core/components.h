@@ -138,6 +138,9 @@ private:
 // A tappable button: a tap (down and up on its collider) calls `method` on the object named
 // `target`, but only while enabled.
 struct Button {
+    struct Call {
+        std::string target, method;
+    };
     bool enabled = true;
     std::string target;
     std::string method;
@@ -145,6 +148,7 @@ struct Button {
     // An overlay's close button: Back taps the topmost of these instead of reaching the
     // scene below.
     bool closes_on_back = false;
+    std::vector<Call> also;  // further calls a tap makes, in order, after target.method
 };
 
 struct Text {

@@ -265,11 +265,21 @@ private:
     }
 
     void button(Object& o, const json& j) {
-        only_keys(j, "button", {"target", "method", "enabled"});
+        only_keys(j, "button", {"target", "method", "enabled", "also"});
         Button& b = o.add_button();
         if (!j.contains("target") || !j.contains("method")) fail("button", "needs \"target\" and \"method\"");
         b.target = read<std::string>(j["target"], "button.target");
         b.method = read<std::string>(j["method"], "button.method");
+        if (j.contains("also")) {
+            if (!j["also"].is_array()) fail("button.also", "must be a list of {\"target\", \"method\"}");
+            for (const json& c : j["also"]) {
+                if (!c.is_object() || !c.contains("target") || !c.contains("method"))
+                    fail("button.also", "each call needs \"target\" and \"method\"");
+                only_keys(c, "button.also", {"target", "method"});
+                b.also.push_back({read<std::string>(c["target"], "button.also.target"),
+                                  read<std::string>(c["method"], "button.also.method")});
+            }
+        }
         optional(j, "enabled", b.enabled, "button");
         if (!o.collider()) fail("button", "needs a collider to be tapped");
         buttons_.push_back({current_, &o});
@@ -362,16 +372,24 @@ private:
     void check_buttons() {
         for (auto& [name, o] : buttons_) {
             const Button& b = *o->button();
-            auto it = made_.find(b.target);
-            Object* target = it != made_.end() ? it->second : world_.find(b.target);
-            if (!target) throw SceneError({name, "button.target"}, "no object \"" + b.target + "\"");
-            bool has = false;
-            for (auto& beh : target->behaviours())
-                for (const Method& m : beh->methods()) has = has || m.name == b.method;
-            if (!has)
-                throw SceneError({name, "button.method"},
-                                 "\"" + b.target + "\" has no method \"" + b.method + "\"");
+            check_call(name, b.target, b.method, "button");
+            for (const Button::Call& c : b.also) check_call(name, c.target, c.method, "button.also");
         }
+    }
+
+    // A call's target is in the scene (or in the world already) with a method of that name;
+    // one that survives from an earlier scene is checked when it is there.
+    void check_call(const std::string& owner, const std::string& target_name, const std::string& method,
+                    const std::string& field) {
+        auto it = made_.find(target_name);
+        Object* target = it != made_.end() ? it->second : world_.find(target_name);
+        if (!target && options_.registry && options_.registry->provided_by_earlier_scene(target_name)) return;
+        if (!target) throw SceneError({owner, field + ".target"}, "no object \"" + target_name + "\"");
+        bool has = false;
+        for (auto& beh : target->behaviours())
+            for (const Method& m : beh->methods()) has = has || m.name == method;
+        if (!has)
+            throw SceneError({owner, field + ".method"}, "\"" + target_name + "\" has no method \"" + method + "\"");
     }
 
     World& world_;

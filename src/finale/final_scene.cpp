@@ -1,0 +1,135 @@
+#include "finale/final_scene.h"
+
+#include <string>
+
+#include "platform/core/components.h"
+#include "platform/core/tween.h"
+#include "platform/core/world.h"
+#include "state/game_manager.h"
+#include "state/scene_list.h"
+
+using eng::Ease;
+using eng::Loop;
+using eng::Object;
+
+namespace {
+
+// Checked in this order, each setting the frames anew: of several flags the last one wins;
+// with none the scene's own frames stay.
+struct FrameChoice {
+    bool GameManager::*flag;
+    const char* objects[3];
+    const char* frame;
+};
+const FrameChoice kFrames[] = {
+    {&GameManager::yellow_bogie, {"bogie1", "bogie2", "bogie3"}, "bogie2"},
+    {&GameManager::green_bogie, {"bogie1", "bogie2", "bogie3"}, "bogie4"},
+    {&GameManager::black_bogie, {"bogie1", "bogie2", "bogie3"}, "bogie1"},
+    {&GameManager::red_bogie, {"bogie1", "bogie2", "bogie3"}, "bogie3"},
+    {&GameManager::yellow, {"train"}, "train3"},
+    {&GameManager::green, {"train"}, "train4"},
+    {&GameManager::black, {"train"}, "train2"},
+    {&GameManager::red, {"train"}, "train1"},
+};
+
+constexpr int kTires = 8;
+
+// Where the buttons fly in to, one after another.
+struct ButtonFlight {
+    const char* name;
+    float x, y, delay;
+};
+const ButtonFlight kButtons[] = {{"home", 50.74f, -1.36f, 0.2f}, {"replay", 51.54f, -2.3f, 0.4f}, {"rate", 50, -2.28f, 0.6f}};
+
+std::string tire(int i) { return "tire" + std::to_string(i); }
+
+}  // namespace
+
+std::span<const eng::Method> final_scene::methods() const {
+    static const eng::Method table[] = {
+        eng::method<&final_scene::cam_move>("cam_move"),   eng::method<&final_scene::cam_again>("cam_again"),
+        eng::method<&final_scene::shw_btns>("shw_btns"),   eng::method<&final_scene::scale_btns>("scale_btns"),
+        eng::method<&final_scene::home>("home"),           eng::method<&final_scene::replay>("replay"),
+        eng::method<&final_scene::rate>("rate"),
+    };
+    return table;
+}
+
+void final_scene::on_first_frame() {
+    if (Object* sound = find("train_sound"); sound && sound->audio()) sound->audio()->play(*sound);
+    set_frames();
+    if (Object* boat = find("boat")) {
+        boat->set_local_rotation(boat->local_rotation() + 2);
+        // Rocks between its two tilts for the whole scene: 15 degrees a second.
+        world().tweens().rotate(boat, -2).speed(15).delay(0.1f).ease(Ease::linear).loop(Loop::ping_pong);
+    }
+    world().tweens().move(find("train_move"), {.x = 2.75f, .y = -1.57f}).time(5).ease(Ease::linear).local()
+        .then(&object(), "cam_move");
+    world().tweens().move(find("train"), {.y = 0.02f}).time(0.3f).ease(Ease::linear).local().loop(Loop::ping_pong);
+    for (int i = 1; i <= kTires; ++i)
+        world().tweens().rotate(find(tire(i)), -1440).time(3).ease(Ease::linear).local().loop(Loop::loop);
+}
+
+void final_scene::set_frames() {
+    const GameManager& game = GameManager::Instance();
+    for (const FrameChoice& c : kFrames) {
+        if (!(game.*c.flag)) continue;
+        for (const char* name : c.objects)
+            if (Object* o = name ? find(name) : nullptr; o && o->sprite()) o->sprite()->set_frame(c.frame);
+    }
+}
+
+// The train group rides on the camera: it keeps its place on the screen while the
+// landscape passes by.
+void final_scene::cam_move() {
+    if (Object* group = find("train_move")) group->set_parent(world().main_camera(), true);
+    world().tweens().move(world().main_camera(), {.x = 44.5f, .y = 0}).time(10).ease(Ease::linear).local()
+        .then(&object(), "cam_again");
+}
+
+void final_scene::cam_again() {
+    if (Object* group = find("train_move")) group->set_parent(find("final_scene"), true);
+    world().tweens().move(world().main_camera(), {.x = 48, .y = 0}).time(2).ease(Ease::linear).local()
+        .then(&object(), "shw_btns");
+    for (int i = 1; i <= kTires; ++i) world().tweens().stop_all(find(tire(i)));
+    world().tweens().stop_all(find("train_move"));
+    world().tweens().stop_all(find("train"));
+    if (Object* sound = find("train_sound"); sound && sound->audio()) sound->audio()->stop(*sound);
+}
+
+void final_scene::shw_btns() {
+    for (const ButtonFlight& b : kButtons) {
+        auto move = world().tweens().move(find(b.name), {.x = b.x, .y = b.y}).time(1).delay(b.delay)
+                        .ease(Ease::easeInOutElastic);
+        if (std::string(b.name) == "rate") move.then(&object(), "scale_btns");
+    }
+    if (Object* stars = find("wakeup_stars"); stars && stars->particles()) stars->particles()->play(*stars);
+    if (Object* end = find("end_scene"); end && end->audio()) end->audio()->play(*end);
+}
+
+void final_scene::scale_btns() {
+    for (const ButtonFlight& b : kButtons)
+        world().tweens().scale(find(b.name), {.x = 0.95f, .y = 1.1f}).time(1).ease(Ease::easeOutElastic)
+            .loop(Loop::ping_pong);
+}
+
+void final_scene::click(int from, int to) {
+    if (Object* o = find("btn" + std::to_string(world().random().range(from, to))); o && o->audio())
+        o->audio()->play(*o);
+}
+
+// The new scene starts only after this step, so it sees check1 false.
+void final_scene::home() {
+    click(4, 6);
+    world().load_scene(scenes::menu);
+    GameManager::Instance().check1 = false;
+}
+
+void final_scene::replay() {
+    click(1, 4);
+    world().load_scene(scenes::selection);
+    GameManager::Instance().check1 = false;
+}
+
+// Only the click: the button's scene binding also sends a grown-up to the store page.
+void final_scene::rate() { click(1, 5); }
