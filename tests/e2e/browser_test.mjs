@@ -249,6 +249,65 @@ async function phone(browser, base) {
   await context.close();
 }
 
+// A phone held upright (9:19.5): an interstitial's X lies on the screen, a finger closes it.
+async function uprightAdvert(browser, base) {
+  const label = "upright advert";
+  const context = await browser.newContext({
+    viewport: { width: 390, height: 844 }, deviceScaleFactor: 3, isMobile: true, hasTouch: true,
+  });
+  const game = await Game.open(context, label);
+  await game.run(`${base}?scene=8&colour=red&seed=3&overlay=interstitial`);
+  const shown = await game.until('Module.toytrainQuery("ads_sim_close").found', SLOW);
+  check(shown, `${label}: the interstitial shows`);
+  const x = await game.query("ads_sim_close");
+  check(shown && x.css[0] > 0 && x.css[0] < 390 && x.css[1] > 0 && x.css[1] < 844,
+    `${label}: its X lies on the upright screen`, x.css);
+  await game.screenshot("upright-advert.png");
+  if (shown) await game.touchDrag(cssPoint(x), cssPoint(x), 1);
+  const closed = await game.until('!Module.toytrainQuery("ads_sim_full_screen").found', 30_000);
+  check(closed, `${label}: a tap on its X closes it`);
+  await game.until('Module.toytrainLog(0).lines.some((l) => l.text === "HandleInterstitialClosed event received")', 10_000);
+  check((await game.log("info")).includes("HandleInterstitialClosed event received"),
+    `${label}: the ads manager hears it closed`);
+  check(game.problems.length === 0, `${label}: no page errors`, game.problems);
+  await context.close();
+}
+
+// The store link from the web: through the parental gate, an https page, opened while the
+// tap still counts as the user's own (window.open itself is a stand-in that writes down).
+async function storeLink(browser, base) {
+  const label = "store link";
+  const context = await browser.newContext({
+    viewport: { width: 844, height: 390 }, deviceScaleFactor: 2, isMobile: true, hasTouch: true,
+  });
+  await context.addInitScript(() => {
+    window.__opened = [];
+    window.open = (url) => {
+      window.__opened.push({ url: String(url), activation: navigator.userActivation ? navigator.userActivation.isActive : null });
+      return null;
+    };
+  });
+  const game = await Game.open(context, label);
+  await game.run(`${base}?scene=8&colour=red&seed=3&overlay=gate`);
+  const open = await game.until('Module.toytrainQuery("parental_gate_words").found', SLOW);
+  check(open, `${label}: the gate shows`);
+  const names = ["zero", "one", "two", "three", "four", "five", "six", "seven", "eight", "nine"];
+  const words = open ? (await game.query("parental_gate_words")).text : "";
+  const digits = words.split(", ").map((w) => names.indexOf(w));
+  check(digits.length === 3 && digits.every((d) => d >= 0), `${label}: three number words`, words);
+  for (const d of digits) {
+    const b = await game.query(`parental_gate_digit${d}`);
+    await game.touchDrag(cssPoint(b), cssPoint(b), 1);
+  }
+  await game.until("window.__opened.length > 0", 10_000);
+  const opened = await game.eval("window.__opened");
+  check(opened.length === 1 && opened[0].url === "https://play.google.com/store/apps/details?id=org.toytrain.workshop",
+    `${label}: the store's https page opens once`, opened);
+  check(opened.length === 1 && opened[0].activation !== false, `${label}: while the tap still counts as the user's`, opened);
+  check(game.problems.length === 0, `${label}: no page errors`, game.problems);
+  await context.close();
+}
+
 async function desktop(browser, base) {
   const label = "desktop";
   const context = await browser.newContext({ viewport: { width: 1280, height: 720 }, deviceScaleFactor: 1 });
@@ -620,6 +679,8 @@ async function main() {
   try {
     await phone(browser, server.url);
     await fromTheLogo(browser, server.url);
+    await uprightAdvert(browser, server.url);
+    await storeLink(browser, server.url);
     await desktop(browser, server.url);
     await delivery(browser, server.url);
     await loadingAndEnd(browser, server.url);

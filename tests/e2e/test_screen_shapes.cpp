@@ -65,14 +65,6 @@ bool draggable(const eng::Object& o) {
     return false;
 }
 
-std::vector<int> built_scenes() {
-    std::vector<int> out;
-    for (int i = 0; i < 100; ++i)
-        if (std::filesystem::exists(eng::Assets::default_content_dir() + "/scenes/" + std::to_string(i) + ".json"))
-            out.push_back(i);
-    return out;
-}
-
 // Watches every frame: a thing at rest (same place on the screen as the frame before, so not
 // while the camera pans) that the child must
 // reach must be wholly in view. A button waiting out of sight (wholly outside, "next" before
@@ -146,7 +138,7 @@ std::string shape_name(const ::testing::TestParamInfo<std::tuple<int, Shape>>& i
 }
 
 INSTANTIATE_TEST_SUITE_P(Shapes, EveryScene,
-                         ::testing::Combine(::testing::ValuesIn(built_scenes()),
+                         ::testing::Combine(::testing::ValuesIn(fixtures::built_scenes()),
                                             ::testing::Values(kTablet, kWide, kUltraWide)),
                          shape_name);
 

@@ -11,16 +11,8 @@
 
 namespace {
 
-std::vector<int> built_scenes() {
-    std::vector<int> out;
-    for (int i = 0; i < 100; ++i)
-        if (std::filesystem::exists(eng::Assets::default_content_dir() + "/scenes/" + std::to_string(i) + ".json"))
-            out.push_back(i);
-    return out;
-}
-
 bool built_scene(int index) {
-    const auto all = built_scenes();
+    const auto all = fixtures::built_scenes();
     return std::find(all.begin(), all.end(), index) != all.end();
 }
 
@@ -44,7 +36,7 @@ void storm(fixtures::Playthrough& p, eng::Random& dice, int frames) {
 }
 
 TEST(TouchStorm, random_touches_on_every_scene_never_crash_or_log_an_error) {
-    for (int scene : built_scenes()) {
+    for (int scene : fixtures::built_scenes()) {
         SCOPED_TRACE("scene " + std::to_string(scene));
         GameManager::reset_for_tests();
         GameManager::Instance().green = GameManager::Instance().green_bogie = true;

@@ -1,8 +1,11 @@
 // A level played by the autoplayer on the real scene files, headless.
 #pragma once
 
+#include <filesystem>
 #include <functional>
 #include <optional>
+#include <string>
+#include <vector>
 
 #include "game/autoplay.h"
 #include "game/game_registry.h"
@@ -11,6 +14,15 @@
 #include "state/game_manager.h"
 
 namespace fixtures {
+
+// The build indices that have a scene file.
+inline std::vector<int> built_scenes() {
+    std::vector<int> out;
+    for (int i = 0; i < 100; ++i)
+        if (std::filesystem::exists(eng::Assets::default_content_dir() + "/scenes/" + std::to_string(i) + ".json"))
+            out.push_back(i);
+    return out;
+}
 
 class Playthrough {
 public:

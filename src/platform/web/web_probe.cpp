@@ -96,6 +96,7 @@ extern "C" EMSCRIPTEN_KEEPALIVE const char* toytrain_query(const char* name) {
     } else {
         j["sprite"] = nullptr;
     }
+    j["text"] = o->text() ? nlohmann::json(o->text()->value) : nlohmann::json(nullptr);
     return eng::answer(j);
 }
 

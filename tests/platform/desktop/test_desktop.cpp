@@ -96,6 +96,18 @@ void push_window(Uint8 event) {
     SDL_PushEvent(&e);
 }
 
+// A window event from another thread `ms` later, as the window manager would send it.
+void push_window_later(Uint32 ms, Uint8 event) {
+    static Uint8 pending;  // one at a time: each test waits for its own
+    pending = event;
+    SDL_AddTimer(
+        ms, [](Uint32, void*) -> Uint32 {
+            push_window(pending);
+            return 0;
+        },
+        nullptr);
+}
+
 void push_key(SDL_Keycode key) {
     SDL_Event e{};
     e.type = SDL_KEYDOWN;
@@ -235,13 +247,7 @@ TEST(DesktopShell, no_frames_run_while_minimised) {
     g.script = [&](int frame) {
         if (frame == 2) {
             push_window(SDL_WINDOWEVENT_MINIMIZED);
-            // Restore from another thread a while later, as the window manager would.
-            SDL_AddTimer(
-                150, [](Uint32, void*) -> Uint32 {
-                    push_window(SDL_WINDOWEVENT_RESTORED);
-                    return 0;
-                },
-                nullptr);
+            push_window_later(150, SDL_WINDOWEVENT_RESTORED);
         }
     };
     g.paint = [&](DrawList&) {
@@ -260,18 +266,11 @@ TEST(DesktopShell, a_window_out_of_focus_or_hidden_pauses_the_game) {
     for (Uint8 away : {SDL_WINDOWEVENT_FOCUS_LOST, SDL_WINDOWEVENT_HIDDEN}) {
         const Uint8 back = away == SDL_WINDOWEVENT_HIDDEN ? SDL_WINDOWEVENT_SHOWN : SDL_WINDOWEVENT_FOCUS_GAINED;
         SCOPED_TRACE(away == SDL_WINDOWEVENT_HIDDEN ? "hidden" : "focus lost");
-        static Uint8 back_event;
-        back_event = back;
         RecordingGame g;
         g.script = [&](int frame) {
             if (frame == 2) {
                 push_window(away);
-                SDL_AddTimer(
-                    150, [](Uint32, void*) -> Uint32 {
-                        push_window(back_event);
-                        return 0;
-                    },
-                    nullptr);
+                push_window_later(150, back);
             }
         };
         g.paint = [&](DrawList&) {
@@ -292,12 +291,7 @@ TEST(DesktopShell, a_window_out_of_focus_or_hidden_pauses_the_game) {
     g.script = [](int frame) {
         if (frame != 2) return;
         push_window(SDL_WINDOWEVENT_FOCUS_LOST);
-        SDL_AddTimer(
-            300, [](Uint32, void*) -> Uint32 {
-                push_window(SDL_WINDOWEVENT_FOCUS_GAINED);
-                return 0;
-            },
-            nullptr);
+        push_window_later(300, SDL_WINDOWEVENT_FOCUS_GAINED);
     };
     RUN_OR_SKIP(g, headless(0.1));
     EXPECT_TRUE(g.focus.empty());
