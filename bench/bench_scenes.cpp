@@ -184,7 +184,9 @@ int main(int argc, char** argv) {
             load_ms = ms_since(t0);
             std::printf("scene=%d load_ms=%.2f texture_mib=%.2f", scene, load_ms, texture_mib(renderer));
         }
-        if (!loading && list.quads.size() > busiest.quads.size()) busiest = list, busiest_update = update;
+        // The frame that loads the next scene is a load frame too, not a busy one.
+        const bool stayed = !loading && app.world().scene_index() == scene;
+        if (stayed && list.quads.size() > busiest.quads.size()) busiest = list, busiest_update = update;
     }
     if (load_ms < 0) {
         std::fprintf(stderr, "bench_scenes: scene %d never loaded\n", scene);
