@@ -106,6 +106,7 @@ void MobAdsNetwork::HideBanner() {
 
 void MobAdsNetwork::HandleAdLoaded() {
     eng::log().info("HandleAdLoaded event received");
+    bannerRetry.loaded();
     if (bannerStatusCustum == BannerStatusCustum::Hide)
         HideBanner();
     else
@@ -114,6 +115,20 @@ void MobAdsNetwork::HandleAdLoaded() {
 
 void MobAdsNetwork::HandleAdFailedToLoad(const std::string& message) {
     eng::log().info("HandleFailedToReceiveAd event received with message: " + message);
+    // Asked again later, paced like the other kinds: a banner that failed once (no network
+    // at start) would otherwise never show for the rest of the run.
+    retry_later(bannerRetry, "Banner failed to load", [this] { loadBanner(); });
+}
+
+void MobAdsNetwork::retry_later(RetryPacing& pacing, const char* what, std::function<void()> load) {
+    const float wait = pacing.next_wait();
+    char line[96];
+    std::snprintf(line, sizeof line, "%s: next try in %g s", what, wait);
+    eng::log().info(line);
+    world().timers().after(*this, wait, [&pacing, load = std::move(load)] {
+        pacing.pending = false;
+        load();
+    });
 }
 
 void MobAdsNetwork::HandleAdOpened() { eng::log().info("HandleAdOpened event received"); }
@@ -167,16 +182,7 @@ void MobAdsNetwork::HandleInterstitialFailedToLoad(const std::string& message) {
         LoadInterstitial();
         return;
     }
-    const float wait = interstitialRetryDelay;
-    interstitialRetryDelay = std::min(interstitialRetryDelay * 2, kMaxRetryDelay);
-    interstitialRetryPending = true;
-    char line[96];
-    std::snprintf(line, sizeof line, "Every interstitial failed to load: next try in %g s", wait);
-    eng::log().info(line);
-    world().timers().after(*this, wait, [this] {
-        interstitialRetryPending = false;
-        LoadInterstitial();
-    });
+    retry_later(interstitialRetry, "Every interstitial failed to load", [this] { LoadInterstitial(); });
 }
 
 void MobAdsNetwork::HandleInterstitialClosed() {
@@ -188,7 +194,7 @@ void MobAdsNetwork::HandleInterstitialClosed() {
 void MobAdsNetwork::HandleInterstitialLoaded() {
     eng::log().info("HandleInterstitialLoaded event received");
     interstitialFailsInRow = 0;
-    interstitialRetryDelay = kFirstRetryDelay;
+    interstitialRetry.loaded();
 }
 
 void MobAdsNetwork::HandleInterstitialOpened() { eng::log().info("HandleInterstitialOpened event received"); }
@@ -244,25 +250,16 @@ void MobAdsNetwork::OnSuccess(const eng::Reward&) {
 
 void MobAdsNetwork::HandleRewardedAdLoaded() {
     eng::log().info("RewardedAdLoaded event received");
-    rewardedRetryDelay = kFirstRetryDelay;
+    rewardedRetry.loaded();
 }
 
 void MobAdsNetwork::HandleRewardedAdOpening() { eng::log().info("RewardedAdOpening event received"); }
 
 void MobAdsNetwork::HandleRewardedAdFailedToLoad(const std::string& message) {
     RemoveRewardedEvents();
-    // One identifier is a whole round: each failure waits before the same one is asked again.
-    const float wait = rewardedRetryDelay;
-    rewardedRetryDelay = std::min(rewardedRetryDelay * 2, kMaxRetryDelay);
-    rewardedRetryPending = true;
-    world().timers().after(*this, wait, [this] {
-        rewardedRetryPending = false;
-        CreateAndLoadRewardedAd();
-    });
     eng::log().info("RewardedAdFailedToLoad event received with message: " + message);
-    char line[80];
-    std::snprintf(line, sizeof line, "Rewarded ad failed to load: next try in %g s", wait);
-    eng::log().info(line);
+    // One identifier is a whole round: each failure waits before the same one is asked again.
+    retry_later(rewardedRetry, "Rewarded ad failed to load", [this] { CreateAndLoadRewardedAd(); });
 }
 
 void MobAdsNetwork::HandleRewardedAdFailedToShow(const std::string& message) {

@@ -3,6 +3,7 @@
 // one rewarded advert over the ads SDK. It reports only through log lines.
 #pragma once
 
+#include <algorithm>
 #include <functional>
 #include <memory>
 #include <string>
@@ -54,12 +55,25 @@ public:
     // package name.
     static std::string store_link(const std::string& package_name, const eng::PlatformServices& platform);
 
-    // Retry pacing when whole rounds of loads fail (no network): 2 s, doubling, up to 60 s.
+    // Retry pacing when whole rounds of loads fail (no network), the same for all three
+    // kinds: 2 s, doubling, up to 60 s; a load that works starts it over.
     static constexpr float kFirstRetryDelay = 2;
     static constexpr float kMaxRetryDelay = 60;
-    float interstitial_retry_delay() const { return interstitialRetryDelay; }
-    float rewarded_retry_delay() const { return rewardedRetryDelay; }
-    bool retry_pending() const { return interstitialRetryPending || rewardedRetryPending; }
+    struct RetryPacing {
+        float delay = kFirstRetryDelay;
+        bool pending = false;
+        float next_wait() {
+            const float wait = delay;
+            delay = std::min(delay * 2, kMaxRetryDelay);
+            pending = true;
+            return wait;
+        }
+        void loaded() { delay = kFirstRetryDelay; }
+    };
+    float interstitial_retry_delay() const { return interstitialRetry.delay; }
+    float rewarded_retry_delay() const { return rewardedRetry.delay; }
+    float banner_retry_delay() const { return bannerRetry.delay; }
+    bool retry_pending() const { return interstitialRetry.pending || rewardedRetry.pending || bannerRetry.pending; }
 
 private:
     // RateUs, and then `opened` once the grown-up has passed the gate and the page opened.
@@ -95,10 +109,11 @@ private:
 
     // Failed loads since the last successful one, and the wait before the next round.
     int interstitialFailsInRow = 0;
-    float interstitialRetryDelay = kFirstRetryDelay;
-    bool interstitialRetryPending = false;
-    float rewardedRetryDelay = kFirstRetryDelay;
-    bool rewardedRetryPending = false;
+    RetryPacing interstitialRetry;
+    RetryPacing rewardedRetry;
+    RetryPacing bannerRetry;
+    // Waits out the pacing's next delay, then calls `load`; says "<what>: next try in N s".
+    void retry_later(RetryPacing& pacing, const char* what, std::function<void()> load);
 };
 
 // The surviving ads manager, or nullptr when none has been created in this run (a level

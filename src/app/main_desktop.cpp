@@ -6,6 +6,7 @@
 #include "game/command_line.h"
 #include "platform/audio/audio_openal.h"
 #include "platform/desktop/desktop.h"
+#include "platform/headless/loop.h"
 #include "platform/base/log.h"
 
 int main(int argc, char** argv) {
@@ -49,7 +50,10 @@ int main(int argc, char** argv) {
     shell.screenshot_path = cl->screenshot;
     shell.width = cl->width;
     shell.height = cl->height;
-    const int shell_status = eng::run_desktop(app, shell);
+    // The monkey headless needs no pictures: its run goes without a window, many times faster.
+    const bool logic_only = cl->headless && cl->app.monkey_events > 0 && cl->screenshot.empty();
+    const int shell_status =
+        logic_only ? eng::run_without_window(app, cl->seconds, cl->width, cl->height) : eng::run_desktop(app, shell);
     if (shell_status != 0) return shell_status;
     return app.exit_status();
 }

@@ -9,6 +9,7 @@
 #include "ads/parental_gate.h"
 #include "game/autoplay.h"
 #include "game/game_registry.h"
+#include "game/monkey.h"
 #include "levels/feedback.h"
 #include "platform/render/gl_renderer.h"
 #include "platform/render/image.h"
@@ -58,24 +59,32 @@ App::App(const AppOptions& options, const AppServices& services, const eng::Clip
         // A scene file that is there but broken has said why already.
         if (!scene_exists(index))
             eng::log().info("scene " + std::to_string(index) + " is not built yet: the run ends here");
-        finished_ = true;
+        // The monkey plays on: the game starts over, as a child would start it again.
+        if (monkey_) start();
+        else finished_ = true;
     };
     world_->set_ads(std::make_unique<eng::SimulatedAdsSdk>(*world_, options.ads));
     // Offline adverts come with an offline device, so the loading picture agrees with them.
     if (options.ads == eng::AdsMode::offline)
         services.platform->reachability_probe = [] { return eng::Reachability::not_reachable; };
-    if (options.autoplay) {
+    if (options.autoplay || options.monkey_events > 0) {
         std::optional<int> button;  // the pickers' buttons: 1 yellow, 2 green, 3 black, 4 red
         if (options.colour) button = static_cast<int>(*options.colour) + 1;
         autoplayer_ = std::make_unique<Autoplayer>(*world_, button, seed);
     }
-    const int start = options.start_scene ? *options.start_scene : first_scene();
-    if (start != scenes::menu && scene_exists(scenes::menu)) {
-        start_after_menu_ = colour_on_load_ = start;
+    if (options.monkey_events > 0)
+        monkey_ = std::make_unique<Monkey>(*world_, *autoplayer_, registry(), seed, options.monkey_events);
+    start();
+}
+
+void App::start() {
+    const int first = options_.start_scene ? *options_.start_scene : first_scene();
+    if (first != scenes::menu && scene_exists(scenes::menu)) {
+        start_after_menu_ = colour_on_load_ = first;
         world_->load_scene(scenes::menu);
     } else {
         apply_colour();
-        world_->load_scene(start);
+        world_->load_scene(first);
     }
 }
 
@@ -151,13 +160,33 @@ void App::on_focus(bool active) { services_.audio->pause_all(!active); }
 
 bool App::frame(float dt, int width_px, int height_px, eng::DrawList& out) {
     world_->set_screen_size({static_cast<float>(width_px), static_cast<float>(height_px)});
-    if (autoplayer_) autoplayer_->before_frame();
+    if (monkey_) monkey_->before_frame();
+    else if (autoplayer_) autoplayer_->before_frame();
     world_->frame(dt);
     start_after_menu_frame();
     open_requested_overlay();
     world_->collect_draw_list(out);
-    if (world_->platform().quit_requested) finished_ = true;
+    if (world_->platform().quit_requested) {
+        world_->platform().quit_requested = false;
+        if (monkey_) start();  // the monkey found the way out: in again
+        else finished_ = true;
+    }
+    if (monkey_) check_monkey();
     return !finished_;
+}
+
+// Every frame: a broken invariant ends the run with status 1 and the seed and event index
+// to repeat it; the last event ends it with 0.
+void App::check_monkey() {
+    if (!monkey_->after_frame()) {
+        eng::log().error(monkey_->finding());
+        eng::log().info(monkey_->summary());
+        exit_status_ = 1;
+        finished_ = true;
+    } else if (monkey_->done()) {
+        eng::log().info(monkey_->summary());
+        finished_ = true;
+    }
 }
 
 void App::start_after_menu_frame() {

@@ -20,6 +20,7 @@
 namespace game {
 
 class Autoplayer;
+class Monkey;
 
 // Every stored key's rule: the game's own two and the rating prompt's counters.
 std::vector<eng::SettingsRule> settings_rules();
@@ -32,6 +33,7 @@ struct AppOptions {
     std::optional<Colour> colour;     // as if picked in both colour pickers
     std::uint64_t seed = 0;           // 0: from the clock
     bool autoplay = false;
+    long long monkey_events = 0;      // above 0: the monkey's run of that many random touches
     eng::AdsMode ads = eng::AdsMode::fill;  // how the simulated ads SDK answers
     // An overlay to open over the start scene at once (for screenshots and browser tests of
     // the overlays on every screen shape).
@@ -69,7 +71,9 @@ public:
 
 private:
     bool build_scene(eng::World& w, int build_index);
+    void start();
     void start_after_menu_frame();
+    void check_monkey();
     void open_requested_overlay();
     void apply_colour();
 
@@ -80,6 +84,7 @@ private:
     eng::Font font_;
     std::unique_ptr<eng::World> world_;
     std::unique_ptr<Autoplayer> autoplayer_;
+    std::unique_ptr<Monkey> monkey_;
     bool finished_ = false;
     int exit_status_ = 0;
     // --scene N: the menu scene runs one frame first so that its surviving objects exist.

@@ -16,6 +16,8 @@ const char* const kUsage =
     "  --size WxH       window or headless frame of W by H pixels (default 1280x720)\n"
     "  --step           fixed 1/60 s frames in a window too\n"
     "  --autoplay       play every scene by itself, as a demo\n"
+    "  --monkey N       N seeded random touches all over the game (with --seed S), the autoplayer\n"
+    "                   moving it on between bursts; exit status 1 on a broken invariant\n"
     "  --ads MODE       simulated adverts: fill (default), nofill, fail, slow or offline\n"
     "  --overlay O      open interstitial, rewarded, gate or rating over the start scene\n"
     "  --help           this text\n";
@@ -76,6 +78,12 @@ std::optional<CommandLine> parse_command_line(const std::vector<std::string>& ar
             cl.fixed_step = true;
         } else if (a == "--autoplay") {
             cl.app.autoplay = true;
+        } else if (a == "--monkey") {
+            long long n;
+            if (!value(v)) return std::nullopt;
+            if (!to_long(v, n) || n <= 0 || n > 1'000'000'000)
+                return error = "--monkey takes a number of events, 1 to 1000000000", std::nullopt;
+            cl.app.monkey_events = n;
         } else if (a == "--scene") {
             long long n;
             if (!value(v)) return std::nullopt;

@@ -87,12 +87,6 @@ void register_behaviours(eng::Registry& r) {
     r.add<Drag>("Drag");
     r.add<s1_drag>("s1_drag", {field<&Drag::pos>("pos"), field<&Drag::sort_ord>("sort_ord")});
     r.add<s2_drag>("s2_drag", {field<&Drag::pos>("pos"), field<&Drag::sort_ord>("sort_ord")}, {"Arrow"});
-    r.add<s3_drag>("s3_drag", {field<&Drag::pos>("pos"), field<&Drag::sort_ord>("sort_ord")},
-                   joined({celebration(), {"scene3_bogie"}}));
-    r.add<s4_drag>("s4_drag", {field<&Drag::pos>("pos"), field<&Drag::sort_ord>("sort_ord")},
-                   joined({celebration(), {"scene4_trainfix"}}));
-    r.add<s5_drag>("s5_drag", {field<&Drag::pos>("pos"), field<&Drag::sort_ord>("sort_ord")},
-                   joined({celebration(), {"scene5_enginefix"}}));
     r.add<DownArrowEffect>("DownArrowEffect");
     r.add<LeftArrowEffect>("LeftArrowEffect");
 
@@ -140,6 +134,14 @@ void register_behaviours(eng::Registry& r) {
                        joined({{"train_sound", "train", "bogie1", "bogie2", "bogie3", "train_move", "boat", "final_scene",
                                 "home", "replay", "rate", "wakeup_stars", "end_scene"},
                                numbered("tire", 1, 8), numbered("btn", 1, 6)}));
+
+    // The build levels' drags: the snap-in looks up the dragged part and its slot ("part3a").
+    r.add<s3_drag>("s3_drag", {field<&Drag::pos>("pos"), field<&Drag::sort_ord>("sort_ord")},
+                   joined({celebration(), wagon_parts, wagon_slots, {"scene3_bogie"}}));
+    r.add<s4_drag>("s4_drag", {field<&Drag::pos>("pos"), field<&Drag::sort_ord>("sort_ord")},
+                   joined({celebration(), train_parts, train_slots, {"scene4_trainfix"}}));
+    r.add<s5_drag>("s5_drag", {field<&Drag::pos>("pos"), field<&Drag::sort_ord>("sort_ord")},
+                   joined({celebration(), engine_parts, engine_slots, {"scene5_enginefix"}}));
 
     r.add<ButtonEffect>("ButtonEffect");
     r.add<ArrowEffect>("ArrowEffect");

@@ -4,6 +4,7 @@
 
 #include <cmath>
 #include <functional>
+#include <map>
 
 #include "ads/ads_fixture.h"
 
@@ -188,18 +189,28 @@ TEST(AdsBanner, show_after_initialisation_without_a_banner_loads_one) {
     EXPECT_TRUE(w.sdk->banner_visible());
 }
 
-TEST(AdsBanner, a_banner_that_failed_to_load_is_never_replaced) {
+// A failed banner is asked again after the same wait as the other kinds (not never, which
+// left an offline start without a banner for the whole run); showing it in between asks
+// nothing new, and the retry that fills shows the banner the scene asked for.
+TEST(AdsBanner, a_banner_that_failed_to_load_is_asked_again_after_the_retry_wait) {
     fixtures::AdsWorld w;
     w.sdk->script(AdKind::banner, ScriptedAdsSdk::fail("No fill"));
+    w.sdk->script(AdKind::banner, ScriptedAdsSdk::fill());
     w.start();
     EXPECT_EQ(w.lines_with("HandleFailedToReceiveAd event received with message: No fill"), 1);
+    EXPECT_EQ(w.lines_with("Banner failed to load: next try in 2 s"), 1);
     for (int i = 0; i < 3; ++i) {
         w.ads->showBanner();
         w.step();
     }
-    w.driver.run_for(70);
     EXPECT_EQ(w.units(AdKind::banner).size(), 1u);
-    EXPECT_FALSE(w.sdk->banner_visible());
+    w.driver.run_for(MobAdsNetwork::kFirstRetryDelay - 0.2f);
+    EXPECT_EQ(w.units(AdKind::banner).size(), 1u) << "not before the wait is over";
+    w.driver.run_for(0.5f);
+    EXPECT_EQ(w.units(AdKind::banner).size(), 2u);
+    w.step(3);
+    EXPECT_TRUE(w.sdk->banner_visible());
+    EXPECT_EQ(w.ads->banner_retry_delay(), MobAdsNetwork::kFirstRetryDelay) << "a fill starts the pacing over";
 }
 
 // --- requests ---
@@ -394,6 +405,43 @@ TEST(AdsManager, before_initialisation_show_and_hide_only_record_and_interstitia
     EXPECT_TRUE(w.sdk->requests.empty());
     EXPECT_EQ(w.ads->bannerStatusCustum, BannerStatusCustum::Hide);
     EXPECT_EQ(w.sdk->initialize_calls, 0);
+}
+
+}  // namespace
+
+namespace {
+
+// An hour with no network, as the simulated SDK answers --ads offline: the banner is asked
+// again like the other kinds (2 s, doubling, at most 60 s apart), and after the first minute
+// no minute holds more than four requests of any kind.
+TEST(AdsRetry, an_offline_hour_asks_again_for_every_kind_at_most_four_times_a_minute) {
+    eng::HeadlessDriver driver{fixtures::options()};
+    fixtures::camera(driver.world());
+    auto& sdk = static_cast<eng::QueuedAdsSdk&>(
+        driver.world().set_ads(std::make_unique<eng::SimulatedAdsSdk>(driver.world(), eng::AdsMode::offline)));
+    MobAdsNetwork& ads = driver.world().create("MobAdsNetwork").add<MobAdsNetwork>();
+    ads.InterstitialIds = {"A", "B"};  // as scene 0 holds them: a round is two requests
+    ads.PackageName = "org.example.trains";
+    driver.step();
+    ads.InitializeAds();
+    ads.showBanner();
+    driver.run_for(3600);
+
+    std::vector<double> banner;
+    for (auto& r : sdk.requests_of(eng::AdKind::banner)) banner.push_back(r.time);
+    ASSERT_GE(banner.size(), 60u);
+    const double expected_gaps[] = {2, 4, 8, 16, 32, 60, 60};
+    for (std::size_t i = 0; i < std::size(expected_gaps); ++i)
+        EXPECT_NEAR(banner[i + 1] - banner[i], expected_gaps[i], 0.05) << "gap " << i;
+    EXPECT_LT(3600 - banner.back(), 61) << "still asking at the end of the hour";
+
+    std::map<int, int> per_minute;
+    for (auto& r : sdk.requests) per_minute[static_cast<int>(r.time / 60)]++;
+    for (auto& [minute, count] : per_minute)
+        if (minute >= 1) EXPECT_LE(count, 4) << "minute " << minute;
+    EXPECT_GE(per_minute.rbegin()->second, 3) << "every kind still asked in the last minute";
+    EXPECT_GT(driver.log().texts(eng::LogLevel::info).size(), 0u);
+    EXPECT_EQ(ads.banner_retry_delay(), MobAdsNetwork::kMaxRetryDelay);
 }
 
 }  // namespace

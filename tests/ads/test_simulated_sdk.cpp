@@ -76,10 +76,11 @@ TEST(SimulatedAds, each_mode_answers_as_it_says) {
 TEST(SimulatedAds, offline_requests_are_paced_not_looped) {
     SimWorld w(AdsMode::offline);
     w.driver.run_for(60);
-    // Rounds at about 0, 2, 6, 14, 30 s: five rounds of two interstitials.
+    // Rounds at about 0, 2, 6, 14, 30 s: five rounds of two interstitials, and the rewarded
+    // advert and the banner on the same pacing.
     EXPECT_EQ(w.sdk->requests_of(AdKind::interstitial).size(), 10u);
     EXPECT_EQ(w.sdk->requests_of(AdKind::rewarded).size(), 5u);
-    EXPECT_EQ(w.sdk->requests_of(AdKind::banner).size(), 1u);
+    EXPECT_EQ(w.sdk->requests_of(AdKind::banner).size(), 5u);
 }
 
 TEST(SimulatedAds, an_interstitial_covers_the_screen_until_its_close_button_is_tapped) {

@@ -39,3 +39,22 @@ TEST(CommandLine, a_bad_size_is_refused_with_the_flag_named) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(CommandLine, monkey_takes_a_positive_number_of_events_and_refuses_anything_else) {
+    std::string error;
+    const auto cl = game::parse_command_line({"--headless", "--monkey", "100000", "--seed", "13"}, error);
+    ASSERT_TRUE(cl) << error;
+    EXPECT_EQ(cl->app.monkey_events, 100000);
+    EXPECT_EQ(cl->app.seed, 13u);
+    for (const char* bad : {"0", "-5", "1e5", "ten", "", "1000000001", "99999999999999999999"}) {
+        SCOPED_TRACE(bad);
+        EXPECT_FALSE(game::parse_command_line({"--monkey", bad}, error));
+        EXPECT_NE(error.find("--monkey takes a number of events"), std::string::npos) << error;
+    }
+    EXPECT_FALSE(game::parse_command_line({"--monkey"}, error));
+    EXPECT_EQ(error, "--monkey needs a value");
+}
+
+}  // namespace
