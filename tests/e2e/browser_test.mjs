@@ -662,6 +662,30 @@ async function fromTheLogo(browser, base) {
   await context.close();
 }
 
+// One whole round as a child plays it, from a fresh store: the autoplayer's fingers tap through
+// the logo, the menu, the selection and the pickers, build the train and the wagon, answer the
+// rating dialog and close the adverts, until the finale drives off.
+const ROUND = ["0", "1", "2", "4", "7", "8", "1", "3", "5", "6", "9"].map((n) => `scene ${n} loaded`);
+
+async function wholeRound(browser, base) {
+  const label = "whole round";
+  // A phone's shape and touch at one pixel per point: the round is long, and a software
+  // renderer pays for every pixel.
+  const context = await browser.newContext({ ...PHONE, deviceScaleFactor: 1 });
+  const game = await Game.open(context, label);
+  const started = Date.now();
+  await game.run(`${base}?autoplay=1&seed=3`);
+  const finale = 'Module.toytrainLog(0).lines.some((l) => l.text === "scene 9 loaded")';
+  const reached = await game.until(finale, 15 * 60_000);
+  const loads = (await game.log("info")).filter((t) => / loaded$/.test(t));
+  check(reached, `${label}: the finale was reached (${Math.round((Date.now() - started) / 1000)} s)`, loads);
+  check(loads.slice(0, ROUND.length).join(", ") === ROUND.join(", "), `${label}: every scene of the round in order`, loads);
+  await game.screenshot("whole-round-finale.png");
+  check((await game.log("error")).length === 0, `${label}: no error lines`, await game.log("error"));
+  check(game.problems.length === 0, `${label}: no page errors`, game.problems);
+  await context.close();
+}
+
 async function main() {
   for (const f of ["index.html", "toytrain.js", "toytrain.wasm", "toytrain.data"])
     if (!fs.existsSync(path.join(site, f))) throw new Error(`${path.join(site, f)} is missing: run scripts/build-web.sh`);
@@ -688,6 +712,7 @@ async function main() {
     await compressed(browser, server.url);
     await offline(browser, server.url);
     await update(browser);
+    await wholeRound(browser, server.url);
   } finally {
     await browser.close();
     server.stop();
