@@ -5,7 +5,6 @@
 //
 // Prints "frames=N load_frames=N allocating_frames=N allocations=N" (loads excluded). With
 // TOYTRAIN_ALLOC_TRACE=N set, the first N allocations outside loads print a backtrace.
-#include <SDL.h>
 #include <GLES2/gl2.h>
 #include <execinfo.h>
 #include <unistd.h>
@@ -15,8 +14,7 @@
 #include <cstdlib>
 #include <new>
 
-#include "game/app.h"
-#include "platform/render/gl_renderer.h"
+#include "bench_game.h"
 
 namespace {
 std::atomic<std::uint64_t> g_allocations{0};
@@ -52,28 +50,20 @@ void operator delete[](void* p, std::size_t) noexcept { std::free(p); }
 
 int main(int argc, char** argv) {
     const double seconds = argc > 1 ? std::atof(argv[1]) : 300;
-    SDL_SetHintWithPriority(SDL_HINT_VIDEODRIVER, "offscreen", SDL_HINT_OVERRIDE);
-    if (SDL_Init(SDL_INIT_VIDEO) != 0) return 1;
-    SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_ES);
-    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 2);
-    SDL_Window* window = SDL_CreateWindow("allocs", 0, 0, 1280, 720, SDL_WINDOW_OPENGL | SDL_WINDOW_HIDDEN);
-    SDL_GLContext gl = window ? SDL_GL_CreateContext(window) : nullptr;
-    if (!gl) return 1;
-    eng::GlRenderer renderer;
+    bench::OffscreenGl gl;
     std::string error;
-    if (!renderer.init(error)) return 1;
-    eng::ClipLibrary clips;
-    clips.load_manifest(eng::Assets::default_content_dir() + "/sounds", error);
-    eng::SilentAudio audio(clips);
-    eng::MemorySettings settings;
-    eng::PlatformServices platform;
+    if (!gl.open(error)) {
+        std::fprintf(stderr, "bench_allocs: %s\n", error.c_str());
+        return 1;
+    }
+    eng::GlRenderer& renderer = gl.renderer();
     game::AppOptions options;
     if (argc > 2) options.start_scene = std::atoi(argv[2]);
     options.colour = game::Colour::green;
     options.seed = 3;
     options.autoplay = true;
-    game::App app(options, {&settings, &audio, &platform}, clips);
-    app.on_renderer_ready(renderer);
+    bench::Game game(options, renderer);
+    game::App& app = game.app();
     if (const char* t = std::getenv("TOYTRAIN_ALLOC_TRACE")) g_trace_left = std::atoi(t);
 
     eng::DrawList list;
@@ -84,8 +74,8 @@ int main(int argc, char** argv) {
         const bool loading = app.world().pending_load().has_value();
         const std::uint64_t before = g_allocations.load();
         g_counting = !loading && f > 0;
-        app.frame(1.0f / 60, 1280, 720, list);
-        renderer.draw(list, 1280, 720);
+        app.frame(bench::kStep, bench::kWidth, bench::kHeight, list);
+        renderer.draw(list, bench::kWidth, bench::kHeight);
         g_counting = false;
         glFinish();
         ++frames;
@@ -99,9 +89,5 @@ int main(int argc, char** argv) {
     }
     std::printf("frames=%ld load_frames=%ld allocating_frames=%ld allocations=%llu\n", frames, load_frames, allocating,
                 static_cast<unsigned long long>(outside_loads));
-    renderer.release();
-    SDL_GL_DeleteContext(gl);
-    SDL_DestroyWindow(window);
-    SDL_Quit();
     return 0;
 }

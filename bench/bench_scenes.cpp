@@ -10,7 +10,6 @@
 //                  the busiest frame (most quads) of an autoplay run of SECONDS
 //   batch_ratio    that frame's render against a hand-written batch of the same quads, the
 //                  median of REPEATS paired runs
-#include <SDL.h>
 #include <GLES2/gl2.h>
 
 #include <algorithm>
@@ -20,34 +19,12 @@
 #include <cstring>
 #include <vector>
 
-#include "game/app.h"
-#include "platform/render/gl_renderer.h"
+#include "bench_game.h"
 
 namespace {
 
 using Clock = std::chrono::steady_clock;
 double ms_since(Clock::time_point t) { return std::chrono::duration<double, std::milli>(Clock::now() - t).count(); }
-
-struct Context {
-    SDL_Window* window = nullptr;
-    SDL_GLContext gl = nullptr;
-    bool open() {
-        SDL_SetHintWithPriority(SDL_HINT_VIDEODRIVER, "offscreen", SDL_HINT_OVERRIDE);
-        if (SDL_Init(SDL_INIT_VIDEO) != 0) return false;
-        SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_ES);
-        SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 2);
-        SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 0);
-        window = SDL_CreateWindow("bench", 0, 0, 1280, 720, SDL_WINDOW_OPENGL | SDL_WINDOW_HIDDEN);
-        if (!window) return false;
-        gl = SDL_GL_CreateContext(window);
-        return gl != nullptr;
-    }
-    ~Context() {
-        if (gl) SDL_GL_DeleteContext(gl);
-        if (window) SDL_DestroyWindow(window);
-        SDL_Quit();
-    }
-};
 
 // The peer: the least code that draws the same quads with the same shader and blending.
 // Six vertices a quad, one buffer upload, one draw call per run of one texture.
@@ -86,7 +63,7 @@ public:
                 verts_.push_back(v);
             }
         }
-        glViewport(0, 0, 1280, 720);
+        glViewport(0, 0, bench::kWidth, bench::kHeight);
         glClearColor(list.clear.r, list.clear.g, list.clear.b, 1);
         glClear(GL_COLOR_BUFFER_BIT);
         glUseProgram(program_);
@@ -145,30 +122,21 @@ int main(int argc, char** argv) {
     const double seconds = argc > 2 ? std::atof(argv[2]) : 10;
     const int repeats = argc > 3 ? std::atoi(argv[3]) : 31;
 
-    Context ctx;
-    if (!ctx.open()) {
-        std::fprintf(stderr, "bench_scenes: no offscreen GL ES 2 context: %s\n", SDL_GetError());
-        return 1;
-    }
-    eng::GlRenderer renderer;
+    bench::OffscreenGl gl;
     std::string error;
     HandBatch batch;
-    if (!renderer.init(error) || !batch.init()) {
-        std::fprintf(stderr, "bench_scenes: renderer: %s\n", error.c_str());
+    if (!gl.open(error) || !batch.init()) {
+        std::fprintf(stderr, "bench_scenes: %s\n", error.empty() ? "the hand-written batch's shader" : error.c_str());
         return 1;
     }
-    eng::ClipLibrary clips;
-    clips.load_manifest(eng::Assets::default_content_dir() + "/sounds", error);
-    eng::SilentAudio audio(clips);
-    eng::MemorySettings settings;
-    eng::PlatformServices platform;
+    eng::GlRenderer& renderer = gl.renderer();
     game::AppOptions options;
     options.start_scene = scene;
     options.colour = game::Colour::red;
     options.seed = 3;
     options.autoplay = true;
-    game::App app(options, {&settings, &audio, &platform}, clips);
-    app.on_renderer_ready(renderer);
+    bench::Game game(options, renderer);
+    game::App& app = game.app();
 
     eng::DrawList list, busiest;
     double load_ms = -1, busiest_update = 0;
@@ -176,9 +144,9 @@ int main(int argc, char** argv) {
     for (int f = 0; f < frames && !app.finished(); ++f) {
         const bool loading = app.world().scene_index() != scene;
         const auto t0 = Clock::now();
-        app.frame(1.0f / 60, 1280, 720, list);
+        app.frame(bench::kStep, bench::kWidth, bench::kHeight, list);
         const double update = ms_since(t0);
-        renderer.draw(list, 1280, 720);
+        renderer.draw(list, bench::kWidth, bench::kHeight);
         glFinish();
         if (loading && app.world().scene_index() == scene) {
             load_ms = ms_since(t0);
@@ -196,7 +164,7 @@ int main(int argc, char** argv) {
     std::vector<double> ours, hand, ratios;
     for (int r = 0; r < repeats; ++r) {
         auto t = Clock::now();
-        renderer.draw(busiest, 1280, 720);
+        renderer.draw(busiest, bench::kWidth, bench::kHeight);
         glFinish();
         ours.push_back(ms_since(t));
         t = Clock::now();
@@ -207,6 +175,5 @@ int main(int argc, char** argv) {
     }
     std::printf(" quads=%zu update_ms=%.3f render_ms=%.3f batch_ms=%.3f batch_ratio=%.3f\n", busiest.quads.size(),
                 busiest_update, median(ours), median(hand), median(ratios));
-    renderer.release();
     return 0;
 }

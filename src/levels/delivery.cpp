@@ -63,3 +63,11 @@ void Delivery::stop_all(Object* abc) {
     if (Object* host = find(variant_.controller)) host->send("show", abc);
     if (variant_.handed_over_line) eng::log().debug(variant_.handed_over_line);
 }
+
+void ConveyorLevel::show(Object* abc) {
+    if (abc) abc->set_parent(find("delivered"), true);
+}
+
+void ConveyorLevel::track() {
+    if (Object* t = find("touch_track")) t->remove_collider();
+}

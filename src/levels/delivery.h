@@ -1,7 +1,8 @@
 // The delivery of the two conveyor levels (the train delivery level and the parts level): a
 // piece the child is dragging that touches "touch_track" is taken at once. The conveyor runs,
 // the cogs spin, and the piece rides to the delivery point, where the level controller files
-// it under "delivered". One mechanism; each level's drop behaviour is a DeliveryVariant.
+// it under "delivered". One mechanism; each level's drop behaviour is a DeliveryVariant, and
+// each level's controller a ConveyorLevel.
 #pragma once
 
 #include <span>
@@ -35,4 +36,16 @@ private:
     void deliver(int voices);
 
     const DeliveryVariant& variant_;
+};
+
+// What the controllers of both conveyor levels share: a delivered piece is filed under
+// "delivered", where the level counts it, and once the level is over the conveyor takes no more.
+class ConveyorLevel : public eng::Behaviour {
+public:
+    // Files a delivered piece under "delivered" (the delivery calls it by name, "show").
+    void show(eng::Object* abc);
+
+protected:
+    // Completion of the end's "next" button tween: the conveyor's collider goes.
+    void track();
 };

@@ -123,12 +123,4 @@ void scene1_train::drag_parts() {
     play_cue(world(), Cue::lets_play);
 }
 
-void scene1_train::show(Object* abc) {
-    if (abc) abc->set_parent(find("delivered"), true);
-}
-
-void scene1_train::track() {
-    if (Object* t = find("touch_track")) t->remove_collider();
-}
-
 void scene1_train::next() { world().load_scene(scenes::train_fix); }

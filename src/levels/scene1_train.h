@@ -5,10 +5,10 @@
 
 #include <span>
 
-#include "platform/core/behaviour.h"
+#include "levels/delivery.h"
 #include "ads/loading_overlay.h"
 
-class scene1_train : public eng::Behaviour {
+class scene1_train : public ConveyorLevel {
     bool check_all = false;  // the end sequence has run
 
 public:
@@ -18,14 +18,10 @@ public:
     void on_every_frame() override;
     std::span<const eng::Method> methods() const override;
 
-    // Files a delivered piece under "delivered", where it counts towards the level's end.
-    void show(eng::Object* abc);
-
 private:
     void cam();
     void re_cam();
     void drag_parts();
-    void track();
     void next();
 
     void drop_cargo();

@@ -96,10 +96,6 @@ void scene2_parts::drag_items() {
     }
 }
 
-void scene2_parts::show(Object* abc) {
-    if (abc) abc->set_parent(find("delivered"), true);
-}
-
 // "At least", with the once-only flags: a frame in which two glides end together must not
 // skip the pan or the finish.
 void scene2_parts::on_every_frame() {
@@ -116,10 +112,6 @@ void scene2_parts::on_every_frame() {
         world().rating().show_if_conditions_met();
         check_sec = true;
     }
-}
-
-void scene2_parts::track() {
-    if (Object* t = find("touch_track")) t->remove_collider();
 }
 
 void scene2_parts::next() {

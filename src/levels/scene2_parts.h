@@ -6,9 +6,9 @@
 
 #include <span>
 
-#include "platform/core/behaviour.h"
+#include "levels/delivery.h"
 
-class scene2_parts : public eng::Behaviour {
+class scene2_parts : public ConveyorLevel {
     bool check_first = false;  // the camera pan after eight deliveries has been started
     bool check_sec = false;    // the level's finish has been started
 
@@ -17,13 +17,9 @@ public:
     void on_every_frame() override;
     std::span<const eng::Method> methods() const override;
 
-    // Files a delivered part under "delivered", where it counts towards the pan and the end.
-    void show(eng::Object* abc);
-
 private:
     void cam();
     void drag_items();
-    void track();
     void next();
 
     void move_camera(float x, float delay, const char* completion);

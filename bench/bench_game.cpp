@@ -1,0 +1,37 @@
+#include "bench_game.h"
+
+namespace bench {
+
+bool OffscreenGl::open(std::string& error) {
+    SDL_SetHintWithPriority(SDL_HINT_VIDEODRIVER, "offscreen", SDL_HINT_OVERRIDE);
+    if (SDL_Init(SDL_INIT_VIDEO) != 0) {
+        error = SDL_GetError();
+        return false;
+    }
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_ES);
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 2);
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 0);
+    window_ = SDL_CreateWindow("bench", 0, 0, kWidth, kHeight, SDL_WINDOW_OPENGL | SDL_WINDOW_HIDDEN);
+    if (window_) context_ = SDL_GL_CreateContext(window_);
+    if (!context_) {
+        error = std::string("no offscreen GL ES 2 context: ") + SDL_GetError();
+        return false;
+    }
+    return renderer_.init(error);
+}
+
+OffscreenGl::~OffscreenGl() {
+    if (context_) renderer_.release();  // its GL objects go while their context is current
+    if (context_) SDL_GL_DeleteContext(context_);
+    if (window_) SDL_DestroyWindow(window_);
+    SDL_Quit();
+}
+
+Game::Game(const game::AppOptions& options, eng::GlRenderer& renderer) {
+    std::string error;  // without the manifest every clip is unknown and plays as silence
+    clips_.load_manifest(eng::Assets::default_content_dir() + "/sounds", error);
+    app_ = std::make_unique<game::App>(options, game::AppServices{&settings_, &audio_, &platform_}, clips_);
+    app_->on_renderer_ready(renderer);
+}
+
+}  // namespace bench
