@@ -12,11 +12,13 @@
 #include <optional>
 #include <thread>
 
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include "platform/audio/audio.h"
 #include "platform/audio/audio_openal.h"
 #include "platform/audio/audio_vorbis.h"
+#include "platform/base/log.h"
 
 namespace fs = std::filesystem;
 using namespace eng;
@@ -74,7 +76,13 @@ TEST_P(ClipLibraryBadManifest, FailsNamingTheFileAndKeepsTheClipsItHad) {
     const BadManifest& c = GetParam();
     TempDir dir;
     dir.write("a.ogg", "x");
+    dir.write("empty.ogg", "");
+    fs::create_directory(fs::path(dir.str()) / "folder.ogg");
+    ::mkfifo((fs::path(dir.str()) / "fifo.ogg").c_str(), 0600);
     if (c.text) dir.write("sounds.json", *c.text);
+    const std::string what = c.what;
+    if (what == "manifest_a_folder") fs::create_directory(fs::path(dir.str()) / "sounds.json");
+    if (what == "manifest_a_fifo") ::mkfifo((fs::path(dir.str()) / "sounds.json").c_str(), 0600);
 
     ClipLibrary lib;
     lib.add("kept", "/somewhere/kept.ogg", 1.5f);
@@ -108,7 +116,31 @@ INSTANTIATE_TEST_SUITE_P(
         BadManifest{"file_absent",
                     R"({"clips": {"a": {"file": "a.ogg", "seconds": 1},
                                   "b": {"file": "b.ogg", "seconds": 1}}})",
-                    "clip \"b\": file not found"}),
+                    "clip \"b\": file not found"},
+        BadManifest{"file_empty", R"({"clips": {"e": {"file": "empty.ogg", "seconds": 1}}})",
+                    "clip \"e\": empty file"},
+        BadManifest{"file_a_folder", R"({"clips": {"f": {"file": "folder.ogg", "seconds": 1}}})",
+                    "clip \"f\": not a regular file"},
+        BadManifest{"file_a_fifo", R"({"clips": {"f": {"file": "fifo.ogg", "seconds": 1}}})",
+                    "clip \"f\": not a regular file"},
+        BadManifest{"file_up_a_folder", R"({"clips": {"u": {"file": "../a.ogg", "seconds": 1}}})",
+                    "clip \"u\": \"file\" must name a file beside the manifest"},
+        BadManifest{"file_absolute", R"({"clips": {"u": {"file": "/etc/passwd", "seconds": 1}}})",
+                    "clip \"u\": \"file\" must name a file beside the manifest"},
+        BadManifest{"file_the_folder_above", R"({"clips": {"u": {"file": "..", "seconds": 1}}})",
+                    "clip \"u\": \"file\" must name a file beside the manifest"},
+        BadManifest{"seconds_beyond_a_double", R"({"clips": {"a": {"file": "a.ogg", "seconds": 1e400}}})",
+                    "number overflow parsing '1e400'"},
+        BadManifest{"seconds_negative", R"({"clips": {"a": {"file": "a.ogg", "seconds": -2}}})", "positive"},
+        BadManifest{"seconds_a_string", R"({"clips": {"a": {"file": "a.ogg", "seconds": "2"}}})",
+                    "clip \"a\": missing \"seconds\""},
+        BadManifest{"empty_name", R"({"clips": {"": {"file": "a.ogg", "seconds": 1}}})", "empty name"},
+        BadManifest{"nested_deep", "{\"clips\": {\"a\": " + std::string(100000, '[') + std::string(100000, ']') + "}}",
+                    "clip \"a\": expected an object"},
+        BadManifest{"manifest_a_folder", std::nullopt, "not a regular file"},
+        BadManifest{"manifest_a_fifo", std::nullopt, "not a regular file"},
+        BadManifest{"manifest_over_a_megabyte", "{\"clips\": {}, \"x\": \"" + std::string(1 << 20, ' ') + "\"}",
+                    "larger than"}),
     [](const testing::TestParamInfo<BadManifest>& info) { return std::string(info.param.what); });
 
 // --- SilentAudio ---
@@ -263,6 +295,65 @@ TEST(OggDecode, BadFilesFailNamingTheFile) {
         std::string error;
         EXPECT_FALSE(decode_ogg_file(path, pcm, error)) << name;
         EXPECT_EQ(error.rfind(path + ": ", 0), 0u) << error;
+    }
+}
+
+// Whatever the bytes, a clip either decodes to no more than the whole stream or fails with
+// its file named; never a crash (the asan preset runs this too).
+TEST(OggDecode, cut_scrambled_and_odd_files_fail_naming_the_file_or_decode_less) {
+    std::ifstream in(kFixtures + "/hum.ogg", std::ios::binary);
+    const std::string whole((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    Pcm full;
+    std::string error;
+    ASSERT_TRUE(decode_ogg_memory(reinterpret_cast<const unsigned char*>(whole.data()), whole.size(), "hum", full, error));
+    struct Case {
+        std::string name, bytes;
+        bool fails;  // else: may decode, to no more than the whole
+    };
+    std::vector<Case> cases = {
+        {"empty", "", true},
+        {"zeros", std::string(4096, '\0'), true},
+        {"page header then zeros", whole.substr(0, 27) + std::string(4096, '\0'), true},
+        {"headers repeated", whole.substr(0, 200) + whole.substr(0, 200) + whole.substr(0, 200), true},
+        {"all bytes 0xff", std::string(whole.size(), '\xff'), true},
+    };
+    for (std::size_t cut : {1ul, 4ul, 27ul, 28ul, 57ul, 58ul, 100ul, 1000ul, 3000ul})
+        cases.push_back({"cut at " + std::to_string(cut), whole.substr(0, cut), true});
+    for (std::size_t k = 1; k < 16; ++k) cases.push_back({"cut at " + std::to_string(k) + "/16", whole.substr(0, whole.size() * k / 16), false});
+    // Bytes flipped past the headers: the audio packets lie, the page checksums catch some.
+    for (std::size_t at : {whole.size() / 3, whole.size() / 2, whole.size() - 40}) {
+        std::string b = whole;
+        for (std::size_t i = at; i < at + 32 && i < b.size(); ++i) b[i] = static_cast<char>(b[i] ^ 0x5a);
+        cases.push_back({"scrambled at " + std::to_string(at), b, false});
+    }
+    TempDir dir;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string path = dir.str() + "/case.ogg";
+        dir.write("case.ogg", c.bytes);
+        Pcm pcm;
+        error.clear();
+        const bool ok = decode_ogg_file(path, pcm, error);
+        if (c.fails) EXPECT_FALSE(ok);
+        if (ok) {
+            EXPECT_LE(pcm.samples.size(), full.samples.size());
+            EXPECT_EQ(pcm.channels, 2);
+        } else {
+            EXPECT_EQ(error.rfind(path + ": ", 0), 0u) << error;
+            EXPECT_EQ(error.find('\n'), std::string::npos) << error;
+        }
+    }
+    // Not files to read at all, and one too large for a clip: refused before a byte is read.
+    fs::create_directory(fs::path(dir.str()) / "folder.ogg");
+    ::mkfifo((fs::path(dir.str()) / "fifo.ogg").c_str(), 0600);
+    dir.write("big.ogg", whole);
+    fs::resize_file(fs::path(dir.str()) / "big.ogg", (16u << 20) + 1);
+    for (const std::string name : {"folder.ogg", "fifo.ogg", "big.ogg"}) {
+        SCOPED_TRACE(name);
+        Pcm pcm;
+        error.clear();
+        EXPECT_FALSE(decode_ogg_file(dir.str() + "/" + name, pcm, error));
+        EXPECT_EQ(error.rfind(dir.str() + "/" + name + ": ", 0), 0u) << error;
     }
 }
 
@@ -425,6 +516,32 @@ TEST_F(OpenALTest, UnknownOrUndecodableClipPlaysNothing) {
     EXPECT_EQ(audio->play("broken", false, 1.0f), 0u);
     EXPECT_EQ(audio->busy_count(), 0);
     EXPECT_NE(audio->play("tick", false, 1.0f), 0u);
+}
+
+// A clip that cannot play is said once, in one line naming it and its file; the rest play on.
+TEST_F(OpenALTest, each_clip_that_cannot_play_is_said_once_and_the_others_play_on) {
+    OPEN_OR_SKIP(audio);
+    TempDir dir;
+    std::ifstream in(kFixtures + "/hum.ogg", std::ios::binary);
+    const std::string whole((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    const std::pair<const char*, std::string> broken[] = {
+        {"cut", whole.substr(0, 300)}, {"text", "not a sound"}, {"zeros", std::string(2000, '\0')}, {"emptied", ""}};
+    for (const auto& [name, bytes] : broken) {
+        dir.write(std::string(name) + ".ogg", bytes);
+        lib.add(name, dir.str() + "/" + name + ".ogg", 1.0f);
+    }
+    eng::LogCapture log;
+    for (int round = 0; round < 3; ++round)
+        for (const auto& [name, bytes] : broken) EXPECT_EQ(audio->play(name, false, 1.0f), 0u) << name;
+    const std::vector<std::string> said = log.texts(eng::LogLevel::error);
+    ASSERT_EQ(said.size(), std::size(broken));
+    for (std::size_t i = 0; i < said.size(); ++i) {
+        const std::string name = broken[i].first;
+        EXPECT_EQ(said[i].rfind("sound \"" + name + "\": " + dir.str() + "/" + name + ".ogg: ", 0), 0u) << said[i];
+        EXPECT_NE(said[i].find("; it is left out"), std::string::npos) << said[i];
+    }
+    EXPECT_NE(audio->play("tick", false, 1.0f), 0u);
+    EXPECT_NE(audio->play("hum", true, 1.0f), 0u);
 }
 
 TEST(OpenALAudioNoDevice, OpenFailsWithAReasonAndPlaysNothing) {

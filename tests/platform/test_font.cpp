@@ -5,6 +5,8 @@
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <functional>
+#include <map>
 #include <unistd.h>
 
 #include "platform/render/font.h"
@@ -199,6 +201,231 @@ TEST(FontLoad, bad_files_fail_with_the_path_and_keep_the_loaded_font) {
     EXPECT_TRUE(f.loaded());
     EXPECT_EQ(f.texture(), 7u);
     EXPECT_FLOAT_EQ(f.measure("Train", 1), w);
+}
+
+// --- Fonts as a careless author or a cut download leaves them ---------------------------------
+
+void be16(std::string& s, std::size_t at, std::uint32_t v) {
+    s[at] = static_cast<char>(v >> 8), s[at + 1] = static_cast<char>(v);
+}
+void be32(std::string& s, std::size_t at, std::uint32_t v) { be16(s, at, v >> 16), be16(s, at + 2, v & 0xffff); }
+std::string u16s(std::initializer_list<std::uint32_t> values) {
+    std::string s(2 * values.size(), '\0');
+    std::size_t at = 0;
+    for (std::uint32_t v : values) be16(s, at, v), at += 2;
+    return s;
+}
+
+// A TrueType font small enough to break one byte at a time: glyph 0 and one square per
+// character 32..255 (U+0020 is glyph 1, 'A' glyph 34), plus spare glyphs a case may shape;
+// long glyph offsets; a pair-kerning table by class for 'A' after 'A'.
+struct TinyFont {
+    static constexpr std::uint32_t kA = 65 - 31, kSpare = 225;
+    std::vector<std::string> glyphs;  // outlines
+    std::map<std::string, std::string> tables;
+
+    TinyFont() {
+        const std::string square = u16s({1, 0, 0, 400, 600, 3, 0}) + std::string(4, '\x01') +
+                                   u16s({0, 400, 0, 0xffff - 399}) + u16s({0, 0, 600, 0});
+        glyphs.assign(kSpare + 4, square);
+        std::string& head = tables["head"] = std::string(54, '\0');
+        be32(head, 0, 0x00010000), be32(head, 12, 0x5F0F3CF5), be16(head, 18, 1000), be16(head, 50, 1);
+        std::string& hhea = tables["hhea"] = std::string(36, '\0');
+        be32(hhea, 0, 0x00010000), be16(hhea, 4, 800), be16(hhea, 6, 0xffff - 199);
+        // One segment 32..255 onto glyphs 1..224, and the closing one.
+        tables["cmap"] = u16s({0, 1, 3, 1, 0, 12}) + u16s({4, 32, 0, 4, 4, 1, 0, 255, 0xffff, 0, 32, 0xffff,
+                                                           0x10000 - 31, 1, 0, 0});
+        tables["GPOS"] = gpos(2, 2, 1);
+    }
+    // A class pair table of c1 x c2 kerning values (when small enough to hold) with 'A' in
+    // class `a`, 'A' after 'A' drawn 100 units closer.
+    static std::string gpos(std::uint32_t c1, std::uint32_t c2, std::uint32_t a) {
+        const std::uint32_t records = 2 * c1 * c2 <= 64 ? 2 * c1 * c2 : 0;
+        std::string values(records, '\0');
+        if (records) be16(values, 2 * (a * c2 + a), 0x10000 - 100);
+        return u16s({1, 0, 0, 0, 10, 1, 4, 2, 0, 1, 8}) +  // header, one lookup of one subtable
+               u16s({2, 16 + records, 4, 0, 22 + records, 22 + records, c1, c2}) + values +
+               u16s({1, 1, kA}) + u16s({1, kA, 1, a});  // coverage, classes
+    }
+    std::string bytes() const {
+        std::map<std::string, std::string> all = tables;
+        std::string& loca = all["loca"], &glyf = all["glyf"];
+        if (!all.count("maxp")) {
+            all["maxp"] = u16s({0, 0x5000, static_cast<std::uint32_t>(glyphs.size())});
+            all["hmtx"] = std::string();
+            for (std::size_t g = 0; g < glyphs.size(); ++g) all["hmtx"] += u16s({500, 0});
+            be16(all["hhea"], 34, static_cast<std::uint32_t>(glyphs.size()));
+        }
+        if (loca.empty()) {
+            for (const std::string& g : glyphs) loca += u16s({0, 0}), be32(loca, loca.size() - 4, static_cast<std::uint32_t>(glyf.size())), glyf += g;
+            loca += u16s({0, 0}), be32(loca, loca.size() - 4, static_cast<std::uint32_t>(glyf.size()));
+        }
+        std::string out = u16s({1, 0, static_cast<std::uint32_t>(all.size()), 0, 0, 0});
+        std::uint32_t at = static_cast<std::uint32_t>(12 + 16 * all.size());
+        std::string data;
+        for (const auto& [tag, t] : all) {
+            out += tag + std::string(12, '\0');
+            be32(out, out.size() - 8, at + static_cast<std::uint32_t>(data.size()));
+            be32(out, out.size() - 4, static_cast<std::uint32_t>(t.size()));
+            data += t;
+        }
+        return out + data;
+    }
+    // A composite glyph of the given parts, side by side.
+    static std::string composite(std::initializer_list<std::uint32_t> parts) {
+        std::string g = u16s({0xffff, 0, 0, 400, 600});
+        std::size_t i = 0;
+        for (std::uint32_t part : parts) g += u16s({++i < parts.size() ? 0x23u : 0x03u, part, 0, 0});
+        return g;
+    }
+    // Where a table lies in bytes().
+    std::size_t offset_of(const std::string& tag) const {
+        const std::string b = bytes();
+        for (std::size_t rec = 12; rec < 12 + 16 * 16; rec += 16)
+            if (b.compare(rec, 4, tag) == 0)
+                return static_cast<unsigned char>(b[rec + 8]) << 24 | static_cast<unsigned char>(b[rec + 9]) << 16 |
+                       static_cast<unsigned char>(b[rec + 10]) << 8 | static_cast<unsigned char>(b[rec + 11]);
+        return 0;
+    }
+};
+
+std::vector<unsigned char> as_font(const std::string& s) { return {s.begin(), s.end()}; }
+
+TEST(FontLoad, the_tiny_font_bakes_and_kerns) {
+    Font f;
+    std::string error;
+    ASSERT_TRUE(f.load_from_memory(as_font(TinyFont().bytes()), 32, error)) << error;
+    EXPECT_NEAR(f.measure("AA", 1), 2 * f.measure("A", 1) - 0.1f, 0.01f) << "kerned by 100 of 1000 units";
+    std::vector<GlyphQuad> quads;
+    f.layout("A\xC3\xBF", 1, 0, quads);
+    EXPECT_EQ(quads.size(), 2u);
+}
+
+// Each case breaks one thing; the font is refused with why, and the font loaded before stays.
+TEST(FontLoad, broken_fonts_are_refused_with_the_reason_and_keep_the_loaded_font) {
+    using Edit = std::function<std::string(TinyFont&)>;
+    const auto with = [](const std::function<void(TinyFont&)>& change) {
+        return Edit([change](TinyFont& t) { change(t); return t.bytes(); });
+    };
+    const auto patched = [](const std::string& tag, std::size_t at, std::uint32_t v, bool wide = false) {
+        return Edit([=](TinyFont& t) {
+            std::string b = t.bytes();
+            (wide ? be32 : be16)(b, t.offset_of(tag) + at, v);
+            return b;
+        });
+    };
+    const auto directory = [](std::size_t at, std::uint32_t v) {
+        return Edit([=](TinyFont& t) {
+            std::string b = t.bytes();
+            be32(b, at, v);
+            return b;
+        });
+    };
+    struct Case {
+        const char* name;
+        Edit edit;
+        const char* says;
+    };
+    const std::uint32_t A = TinyFont::kA, spare = TinyFont::kSpare;
+    const Case cases[] = {
+        {"outlines in CFF", directory(0, 0x4F54544F), "only TrueType outlines are read"},
+        {"a thousand tables", [](TinyFont& t) { std::string b = t.bytes(); be16(b, 4, 1000); return b; },
+         "table directory cut short"},
+        {"first table past the end", directory(12 + 8, 0x7fffff00), "table runs past the end of the file"},
+        {"first table's length past the end", directory(12 + 12, 0xfffffff0), "table runs past the end of the file"},
+        {"no cmap", with([](TinyFont& t) { t.tables.erase("cmap"); }), "no cmap table"},
+        {"head too short", with([](TinyFont& t) { t.tables["head"].resize(50); }), "head table too short"},
+        {"glyph index format 2", patched("head", 50, 2), "head: unknown glyph index format"},
+        {"loca going backwards", patched("loca", 4 * A, 0xfffff, true), "loca: outside glyf"},
+        {"loca past glyf", patched("loca", 4 * (spare + 4), 0xfffff, true), "loca: outside glyf"},
+        {"more glyphs than loca", patched("maxp", 4, 0xffff), "loca: shorter than its glyphs"},
+        {"no metrics", patched("hhea", 34, 0), "hmtx: shorter than its glyphs"},
+        {"metrics for more glyphs than there are", patched("hhea", 34, spare + 5), "hmtx: shorter than its glyphs"},
+        {"ascent equal to descent", patched("hhea", 4, 0xffff - 199), "hhea: ascent not above descent"},
+        {"cmap's map outside the table", patched("cmap", 8, 0xfff0, true), "cmap: a map outside the table"},
+        {"cmap's map longer than the table", patched("cmap", 12 + 2, 0xfff0), "cmap: a map runs past the table"},
+        {"cmap's segments past the map", patched("cmap", 12 + 6, 0x7ff0), "cmap: segments past the map"},
+        {"cmap of groups past the map", with([](TinyFont& t) {
+             t.tables["cmap"] = u16s({0, 1, 3, 10, 0, 12}) + u16s({12, 0, 0, 28, 0, 0, 0x7fff, 0xffff, 0, 32, 0, 255, 0, 1});
+         }), "cmap: groups past the map"},
+        {"glyph made of itself", with([&](TinyFont& t) { t.glyphs[A] = TinyFont::composite({A}); }),
+         "the glyph of U+0041 is broken"},
+        {"glyph made of a glyph made of it", with([&](TinyFont& t) {
+             t.glyphs[A] = TinyFont::composite({spare}), t.glyphs[spare] = TinyFont::composite({A});
+         }), "the glyph of U+0041 is broken"},
+        {"composites nine deep", with([&](TinyFont& t) {
+             t.glyphs.resize(spare + 12, t.glyphs[1]);
+             t.glyphs[A] = TinyFont::composite({spare});
+             for (std::uint32_t g = spare; g < spare + 9; ++g) t.glyphs[g] = TinyFont::composite({g + 1});
+         }), "the glyph of U+0041 is broken"},
+        {"composites eight deep, then one more above them", with([&](TinyFont& t) {
+             t.glyphs.resize(spare + 12, t.glyphs[1]);
+             t.glyphs[A] = TinyFont::composite({spare});  // 'A' is fine, eight deep; 'B' is not
+             for (std::uint32_t g = spare; g < spare + 7; ++g) t.glyphs[g] = TinyFont::composite({g + 1});
+             t.glyphs[A + 1] = TinyFont::composite({A});
+         }), "the glyph of U+0042 is broken"},
+        {"composites standing for billions of points", with([&](TinyFont& t) {
+             // Four levels of 300 copies of the next: 300^4 squares, in 10 kB.
+             const auto many = [](std::uint32_t part) {
+                 std::string g = u16s({0xffff, 0, 0, 400, 600});
+                 for (int i = 0; i < 300; ++i) g += u16s({i < 299 ? 0x23u : 0x03u, part, 0, 0});
+                 return g;
+             };
+             t.glyphs[A] = many(spare);
+             for (std::uint32_t g = spare; g < spare + 3; ++g) t.glyphs[g] = many(g + 1);
+         }), "the glyph of U+0041 is broken"},
+        {"composite of a glyph past the last", with([&](TinyFont& t) { t.glyphs[A] = TinyFont::composite({9999}); }),
+         "the glyph of U+0041 is broken"},
+        {"composite cut inside its part", with([&](TinyFont& t) { t.glyphs[A] = TinyFont::composite({1}).substr(0, 12); }),
+         "the glyph of U+0041 is broken"},
+        {"simple glyph cut inside its contours", with([&](TinyFont& t) { t.glyphs[A] = t.glyphs[A].substr(0, 10); }),
+         "the glyph of U+0041 is broken"},
+        {"kerning classes past GPOS", with([](TinyFont& t) { t.tables["GPOS"] = TinyFont::gpos(65535, 65535, 65534); }),
+         "GPOS: class pairs outside the table"},
+        {"kerning lookup past GPOS", patched("GPOS", 12, 0xfff0), "GPOS: lookup outside the table"},
+        {"kerning lookups by the thousand", patched("GPOS", 10, 60000), "GPOS: too many lookups"},
+        {"kerning pair tables by the thousand", patched("GPOS", 18, 60000), "GPOS: too many pair adjustments"},
+        {"GPOS of four bytes", with([](TinyFont& t) { t.tables["GPOS"].resize(4); }), "GPOS table too short"},
+    };
+    Font loaded;
+    std::string error;
+    ASSERT_TRUE(loaded.load_from_memory(as_font(TinyFont().bytes()), 32, error)) << error;
+    const float width = loaded.measure("AA", 1);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TinyFont t;
+        error.clear();
+        EXPECT_FALSE(loaded.load_from_memory(as_font(c.edit(t)), 32, error));
+        EXPECT_NE(error.find(c.says), std::string::npos) << error;
+        EXPECT_TRUE(loaded.loaded());
+        EXPECT_FLOAT_EQ(loaded.measure("AA", 1), width);
+    }
+}
+
+// Cut anywhere, a font is refused: our small one at every length, the shipped one at many.
+TEST(FontLoad, a_font_cut_short_anywhere_is_refused_with_the_file_named) {
+    const std::string tiny = TinyFont().bytes();
+    Font f;
+    std::string error;
+    for (std::size_t cut = 0; cut < tiny.size(); ++cut) {
+        error.clear();
+        ASSERT_FALSE(f.load_from_memory(as_font(tiny.substr(0, cut)), 32, error)) << "cut at " << cut;
+        ASSERT_NE(error.find("TrueType"), std::string::npos) << "cut at " << cut << ": " << error;
+    }
+    std::ifstream in(font_path(), std::ios::binary);
+    const std::string real((std::istreambuf_iterator<char>(in)), {});
+    if (real.empty()) GTEST_SKIP() << "no shipped font";
+    const std::string path = testing::TempDir() + "ttw_" + std::to_string(getpid()) + "_cut.ttf";
+    for (std::size_t k = 0; k < 24; ++k) {
+        const std::size_t cut = k == 0 ? 12 : real.size() * k / 24;
+        SCOPED_TRACE(cut);
+        std::ofstream(path, std::ios::binary | std::ios::trunc) << real.substr(0, cut);
+        error.clear();
+        EXPECT_FALSE(f.load(path, 32, error));
+        EXPECT_EQ(error.rfind(path + ": not a", 0), 0u) << error;
+    }
+    std::remove(path.c_str());
+    EXPECT_FALSE(f.loaded());
 }
 
 TEST(FontLoad, unloaded_font_lays_out_nothing) {

@@ -78,9 +78,14 @@ bool ClipLibrary::load_manifest(const std::string& dir, std::string& error) {
         const double seconds = entry["seconds"].get<double>();
         if (!(seconds > 0) || !std::isfinite(seconds))
             return fail(where + "\"seconds\" must be a positive number");
-        const std::string path = (fs::path(dir) / entry["file"].get<std::string>()).string();
+        const std::string file = entry["file"].get<std::string>();
+        if (file.find('/') != std::string::npos || file == "..")
+            return fail(where + "\"file\" must name a file beside the manifest");
+        const std::string path = (fs::path(dir) / file).string();
         std::error_code ec;
-        if (!fs::is_regular_file(path, ec)) return fail(where + "file not found: " + path);
+        const fs::file_status status = fs::status(path, ec);
+        if (!fs::exists(status)) return fail(where + "file not found: " + path);
+        if (!fs::is_regular_file(status)) return fail(where + "not a regular file: " + path);
         if (fs::file_size(path, ec) == 0 || ec) return fail(where + "empty file: " + path);
         loaded[name] = Clip{path, static_cast<float>(seconds)};
     }

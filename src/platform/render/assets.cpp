@@ -3,6 +3,7 @@
 #include <cmath>
 #include <cstdint>
 #include <algorithm>
+#include <cstdio>
 #include <cstdlib>
 #include <nlohmann/json.hpp>
 #include <stdexcept>
@@ -71,11 +72,17 @@ const json& at(const json& j, const char* key, const std::string& where) {
     return j[key];
 }
 
+std::string shortest(double v) {
+    char text[32];
+    std::snprintf(text, sizeof text, "%g", v);
+    return text;
+}
+
 double number(const json& j, const std::string& field, double lo, double hi) {
     if (!j.is_number()) throw AtlasError(field + ": expected a number");
     const double v = j.get<double>();
     if (!std::isfinite(v) || v < lo || v > hi)
-        throw AtlasError(field + ": must be " + std::to_string(lo) + " to " + std::to_string(hi));
+        throw AtlasError(field + ": must be " + shortest(lo) + " to " + shortest(hi));
     return v;
 }
 
@@ -93,8 +100,14 @@ bool load_atlas_file(const std::string& json_path, Atlas& out, std::string& erro
         error = r.error;
         return false;
     }
-    const json j = json::parse(text, nullptr, /*allow_exceptions=*/false);
-    if (j.is_discarded() || !j.is_object()) {
+    json j;
+    try {
+        j = json::parse(text);
+    } catch (const json::exception& e) {  // syntax, and numbers no double holds (1e400)
+        error = json_path + ": broken JSON: " + e.what();
+        return false;
+    }
+    if (!j.is_object()) {
         error = json_path + ": not a JSON object";
         return false;
     }

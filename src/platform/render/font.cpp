@@ -85,7 +85,8 @@ public:
         try {
             tables();
             const std::uint32_t head = table("head", 54), hhea = table("hhea", 36), maxp = table("maxp", 6);
-            const std::uint32_t cmap = table("cmap", 4), hmtx = table("hmtx", 0);
+            const std::uint32_t cmap = table("cmap", 4);
+            table("hmtx", 0);
             loca_ = table("loca", 0), glyf_ = table("glyf", 0);
             glyphs_ = u16(maxp + 4);
             long_loca_ = u16(head + 50) == 1;
@@ -93,11 +94,16 @@ public:
             if (len("loca") < (glyphs_ + 1u) * (long_loca_ ? 4u : 2u)) throw Bad("loca: shorter than its glyphs");
             for (std::uint32_t g = 0; g < glyphs_; ++g)
                 if (glyph_start(g) > glyph_start(g + 1) || glyph_start(g + 1) > len("glyf")) throw Bad("loca: outside glyf");
+            // The scale is the bake height over ascent minus descent.
+            if (static_cast<std::int16_t>(u16(hhea + 4)) <= static_cast<std::int16_t>(u16(hhea + 6)))
+                throw Bad("hhea: ascent not above descent");
             const std::uint32_t metrics = u16(hhea + 34);
             if (metrics == 0 || metrics > glyphs_ || len("hmtx") < 4u * metrics + 2u * (glyphs_ - metrics))
                 throw Bad("hmtx: shorter than its glyphs");
-            (void)hmtx;
             encodings(cmap);
+            if (find("GPOS")) pair_kerning(table("GPOS", 10));
+            points_.assign(glyphs_, kUnknown);
+            heights_.assign(glyphs_, 0);
             return true;
         } catch (const Bad& e) {
             error = std::string("not a usable TrueType font (") + e.what() + ")";
@@ -105,32 +111,63 @@ public:
         }
     }
 
-    // Composites of the glyph at most kMaxNesting deep, each part inside glyf.
-    bool glyph_ok(std::uint32_t glyph, int depth = 0) const {
+    // The glyph's composites at most kMaxNesting deep, each part inside glyf, no glyph made of
+    // itself, and at most kMaxPoints outline points once its parts are put together (parts
+    // used many times over multiply: a few small glyphs could otherwise stand for billions).
+    bool glyph_ok(std::uint32_t glyph) {
         try {
-            return glyph_inside(glyph, depth);
+            return points(glyph, 0) <= kMaxPoints;
         } catch (const Bad&) {
             return false;
         }
     }
 
 private:
-    bool glyph_inside(std::uint32_t glyph, int depth) const {
-        if (glyph >= glyphs_ || depth > kMaxNesting) return false;
+    static constexpr std::uint64_t kUnknown = ~0ull, kVisiting = ~0ull - 1, kTooMany = 1ull << 40;
+
+    // Outline points of the glyph with its parts put together, kTooMany when broken or when
+    // its parts nest deeper than kMaxNesting below `depth`. Counted once per glyph.
+    std::uint64_t points(std::uint32_t glyph, int depth) {
+        if (glyph >= glyphs_) return kTooMany;
+        std::uint64_t& memo = points_[glyph];
+        if (memo == kVisiting) return kTooMany;  // made of itself
+        if (memo == kUnknown) {
+            memo = kVisiting;
+            int height = 0;
+            const std::uint64_t n = count_points(glyph, height);
+            points_[glyph] = std::min(n, kTooMany);
+            heights_[glyph] = static_cast<std::uint8_t>(std::min(height, kMaxNesting + 1));
+        }
+        return depth + heights_[glyph] > kMaxNesting ? kTooMany : points_[glyph];
+    }
+
+    // `height`: how deep the glyph's parts nest below it.
+    std::uint64_t count_points(std::uint32_t glyph, int& height) {
         const std::uint32_t at = glyph_start(glyph), end = glyph_start(glyph + 1);
-        if (at == end) return true;  // an empty glyph (the space)
-        if (end - at < 10) return false;
-        if (static_cast<std::int16_t>(u16(glyf_ + at)) >= 0) return true;  // simple: bounded by padding
+        if (at == end) return 0;  // an empty glyph (the space)
+        if (end - at < 10) return kTooMany;
+        const auto contours = static_cast<std::int16_t>(u16(glyf_ + at));
+        if (contours >= 0) {  // simple: its points after the last contour's end
+            if (contours == 0) return 0;
+            if (10u + 2u * static_cast<std::uint32_t>(contours) > end - at) return kTooMany;
+            return 1 + u16(glyf_ + at + 10 + 2u * static_cast<std::uint32_t>(contours - 1));
+        }
+        std::uint64_t total = 0;
         for (std::uint32_t p = glyf_ + at + 10;;) {
-            if (p + 4 > glyf_ + end) return false;
+            if (p + 4 > glyf_ + end) return kTooMany;
             const std::uint16_t flags = u16(p), part = u16(p + 2);
-            if (!glyph_inside(part, depth + 1)) return false;
+            total += points(part, 1);
+            if (total > kMaxPoints) return kTooMany;
+            height = std::max(height, 1 + heights_[part]);
             p += 4 + ((flags & 1) ? 4 : 2) + ((flags & 8) ? 2 : (flags & 0x40) ? 4 : (flags & 0x80) ? 8 : 0);
-            if (!(flags & 0x20)) return true;
+            if (!(flags & 0x20)) return total;
         }
     }
 
     static constexpr int kMaxNesting = 8;
+    static constexpr std::uint64_t kMaxPoints = 1 << 16;
+    // Pair kerning is looked up for every two letters laid out: its lists stay short.
+    static constexpr std::uint32_t kMaxLookups = 1024, kMaxPairTables = 1024;
     struct Bad : std::runtime_error {
         using std::runtime_error::runtime_error;
     };
@@ -148,10 +185,12 @@ private:
         const std::uint32_t version = u32(0);
         if (version != 0x00010000 && version != 0x74727565) throw Bad("only TrueType outlines are read");
         const std::uint32_t count = u16(4);
+        if (12 + 16ull * count > size_) throw Bad("table directory cut short");
         for (std::uint32_t i = 0; i < count; ++i) {
             const std::uint64_t rec = 12 + 16ull * i;
-            if (rec + 16 > size_) throw Bad("table directory cut short");
-            const std::string tag(reinterpret_cast<const char*>(f_.data()) + rec, 4);
+            std::string tag(reinterpret_cast<const char*>(f_.data()) + rec, 4);
+            for (char& c : tag)
+                if (c < 0x20 || c > 0x7e) c = '?';  // said in the error line
             const Record r{u32(rec + 8), u32(rec + 12)};
             if (std::uint64_t(r.offset) + r.length > size_) throw Bad(tag + " table runs past the end of the file");
             tables_.push_back({tag, r});
@@ -183,12 +222,46 @@ private:
             const std::uint64_t length = format >= 8 ? u32(cmap + at + 4) : u16(cmap + at + 2);
             if (at + length > size) throw Bad("cmap: a map runs past the table");
             if (format == 4 && 16 + 4ull * u16(cmap + at + 6) > length) throw Bad("cmap: segments past the map");
+            if ((format == 12 || format == 13) && 16 + 12ull * u32(cmap + at + 12) > length)
+                throw Bad("cmap: groups past the map");
+        }
+    }
+    // Pair adjustments by class (the form the glyph pairs are read in) hold a value for every
+    // two classes they declare; the lists leading there lie inside GPOS.
+    void pair_kerning(std::uint32_t gpos) const {
+        const std::uint64_t size = len("GPOS");
+        const auto inside = [&](std::uint64_t offset, std::uint64_t bytes, const char* what) {
+            if (offset + bytes > size) throw Bad(std::string("GPOS: ") + what + " outside the table");
+        };
+        const std::uint64_t list = u16(gpos + 8);
+        inside(list, 2, "lookup list");
+        const std::uint32_t lookups = u16(gpos + list);
+        if (lookups > kMaxLookups) throw Bad("GPOS: too many lookups");
+        inside(list, 2 + 2ull * lookups, "lookup list");
+        std::uint32_t pair_tables = 0;
+        for (std::uint32_t i = 0; i < lookups; ++i) {
+            const std::uint64_t lookup = list + u16(gpos + list + 2 + 2 * i);
+            inside(lookup, 6, "lookup");
+            if (u16(gpos + lookup) != 2) continue;  // only pair adjustments are read
+            const std::uint32_t subtables = u16(gpos + lookup + 4);
+            if ((pair_tables += subtables) > kMaxPairTables) throw Bad("GPOS: too many pair adjustments");
+            inside(lookup, 6 + 2ull * subtables, "lookup");
+            for (std::uint32_t k = 0; k < subtables; ++k) {
+                const std::uint64_t sub = lookup + u16(gpos + lookup + 6 + 2 * k);
+                inside(sub, 10, "pair adjustment");
+                if (u16(gpos + sub) != 2) continue;
+                inside(sub, 16, "pair adjustment");
+                const bool read = u16(gpos + sub + 4) == 4 && u16(gpos + sub + 6) == 0;  // kerning only
+                if (read) inside(sub, 16 + 2ull * u16(gpos + sub + 12) * u16(gpos + sub + 14), "class pairs");
+            }
         }
     }
 
     const std::vector<unsigned char>& f_;
     std::size_t size_;
     std::vector<std::pair<std::string, Record>> tables_;
+    std::vector<std::uint64_t> points_;  // per glyph, once counted
+    std::vector<std::uint8_t> heights_;
     std::uint32_t loca_ = 0, glyf_ = 0, glyphs_ = 0;
     bool long_loca_ = false;
 };
@@ -295,7 +368,9 @@ bool Font::load_from_memory(std::vector<unsigned char> ttf, float bake_pixel_hei
     for (const Range& r : kRanges)
         for (int cp = r.first; cp < r.first + r.count; ++cp)
             if (!check.glyph_ok(static_cast<std::uint32_t>(stbtt_FindGlyphIndex(&b->info, cp)))) {
-                error = "not a usable TrueType font (the glyph of U+" + std::to_string(cp) + " is broken)";
+                char code[8];
+                std::snprintf(code, sizeof code, "%04X", static_cast<unsigned>(cp));
+                error = std::string("not a usable TrueType font (the glyph of U+") + code + " is broken)";
                 return false;
             }
     b->pixel_height = bake_pixel_height;
