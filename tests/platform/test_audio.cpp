@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
@@ -140,7 +141,26 @@ INSTANTIATE_TEST_SUITE_P(
         BadManifest{"manifest_a_folder", std::nullopt, "not a regular file"},
         BadManifest{"manifest_a_fifo", std::nullopt, "not a regular file"},
         BadManifest{"manifest_over_a_megabyte", "{\"clips\": {}, \"x\": \"" + std::string(1 << 20, ' ') + "\"}",
-                    "larger than"}),
+                    "larger than"},
+        // The packed form: byte ranges of a pack file (a.ogg is 1 byte long here).
+        BadManifest{"header_without_bytes", R"({"clips": {"a": {"file": "a.ogg", "header": [0, 1], "seconds": 1}}})",
+                    "clip \"a\": \"header\" without \"bytes\""},
+        BadManifest{"bytes_not_a_pair", R"({"clips": {"a": {"file": "a.ogg", "bytes": [0], "seconds": 1}}})",
+                    "clip \"a\": \"bytes\" must be [offset, size]"},
+        BadManifest{"bytes_negative", R"({"clips": {"a": {"file": "a.ogg", "bytes": [-1, 1], "seconds": 1}}})",
+                    "\"bytes\" must be [offset, size]"},
+        BadManifest{"bytes_empty", R"({"clips": {"a": {"file": "a.ogg", "bytes": [0, 0], "seconds": 1}}})",
+                    "\"bytes\" must be [offset, size]"},
+        BadManifest{"bytes_wrap_around",
+                    R"({"clips": {"a": {"file": "a.ogg", "bytes": [18446744073709551615, 2], "seconds": 1}}})",
+                    "\"bytes\" must be [offset, size]"},
+        BadManifest{"header_fractional", R"({"clips": {"a": {"file": "a.ogg", "header": [0.5, 1], "bytes": [0, 1], "seconds": 1}}})",
+                    "\"header\" must be [offset, size]"},
+        BadManifest{"bytes_past_the_end", R"({"clips": {"a": {"file": "a.ogg", "bytes": [1, 1], "seconds": 1}}})",
+                    "clip \"a\": its bytes run past the end of"},
+        BadManifest{"header_past_the_end",
+                    R"({"clips": {"a": {"file": "a.ogg", "header": [0, 2], "bytes": [0, 1], "seconds": 1}}})",
+                    "its bytes run past the end of"}),
     [](const testing::TestParamInfo<BadManifest>& info) { return std::string(info.param.what); });
 
 // --- SilentAudio ---
@@ -357,6 +377,104 @@ TEST(OggDecode, cut_scrambled_and_odd_files_fail_naming_the_file_or_decode_less)
     }
 }
 
+// --- packed clips (content/tools/pack_sounds.py) ---
+
+std::string file_bytes(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+}
+
+// The fixtures packed by the real tool: tick twice (the two share a header), hum in a pack of
+// its own; "pack" names the folder the packs are in.
+class PackedClips : public testing::Test {
+protected:
+    void SetUp() override {
+        dir.write("tick.ogg", file_bytes(kFixtures + "/tick.ogg"));
+        dir.write("tock.ogg", file_bytes(kFixtures + "/tick.ogg"));
+        dir.write("hum.ogg", file_bytes(kFixtures + "/hum.ogg"));
+        dir.write("sounds.json", R"({"clips": {"tick": {"file": "tick.ogg", "seconds": 0.1},
+            "tock": {"file": "tock.ogg", "seconds": 0.1}, "hum": {"file": "hum.ogg", "seconds": 2.0}}})");
+        const std::string command = "python3 '" ENG_PACK_SOUNDS_TOOL "' '" + dir.str() + "' '" + pack() +
+                                    "' ticks=tick,tock music=hum";
+        ASSERT_EQ(std::system(command.c_str()), 0) << command;
+    }
+    std::string pack() const { return dir.str() + "/packed"; }
+    TempDir dir;
+};
+
+TEST_F(PackedClips, EveryClipDecodesToTheSamplesOfItsOwnFileAndSharedHeadersAreStoredOnce) {
+    ClipLibrary lib;
+    std::string error;
+    ASSERT_TRUE(lib.load_manifest(pack(), error)) << error;
+    EXPECT_EQ(lib.names(), (std::vector<std::string>{"hum", "tick", "tock"}));
+    EXPECT_FLOAT_EQ(lib.seconds("hum"), 2.0f);
+    for (const std::string clip : {"tick", "tock", "hum"}) {
+        std::string ogg;
+        ASSERT_EQ(lib.read(clip, ogg, error), ClipLibrary::Read::ok) << error;
+        Pcm packed, own;
+        ASSERT_TRUE(decode_ogg_memory(reinterpret_cast<const unsigned char*>(ogg.data()), ogg.size(), clip, packed,
+                                      error))
+            << clip << ": " << error;
+        ASSERT_TRUE(decode_ogg_file(dir.str() + "/" + clip + ".ogg", own, error)) << error;
+        EXPECT_EQ(packed.channels, own.channels) << clip;
+        EXPECT_EQ(packed.sample_rate, own.sample_rate) << clip;
+        EXPECT_EQ(packed.samples, own.samples) << clip;
+    }
+    // Two ticks in one pack: one header, so less than the two files.
+    const auto tick_file = fs::file_size(dir.str() + "/tick.ogg");
+    EXPECT_LT(fs::file_size(pack() + "/ticks.pack"), 2 * tick_file - 3000);
+}
+
+TEST_F(PackedClips, APackStillOnItsWayIsMissingNotBrokenAndPlaysOnceItArrives) {
+    const std::string music = file_bytes(pack() + "/music.pack");
+    fs::remove(pack() + "/music.pack");
+    ClipLibrary lib;
+    std::string error;
+    EXPECT_FALSE(lib.load_manifest(pack(), error));
+    EXPECT_NE(error.find("clip \"hum\": file not found"), std::string::npos) << error;
+    ASSERT_TRUE(lib.load_manifest(pack(), error, ClipLibrary::Files::may_follow)) << error;
+    std::string ogg;
+    EXPECT_EQ(lib.read("hum", ogg, error), ClipLibrary::Read::missing);
+    EXPECT_EQ(lib.read("tick", ogg, error), ClipLibrary::Read::ok) << error;
+
+    // A pack cut short (a broken download) is an error, not "on its way".
+    dir.write("packed/music.pack", music.substr(0, music.size() / 2));
+    EXPECT_EQ(lib.read("hum", ogg, error), ClipLibrary::Read::failed);
+    EXPECT_NE(error.find("runs past the end"), std::string::npos) << error;
+    dir.write("packed/music.pack", music);
+    EXPECT_EQ(lib.read("hum", ogg, error), ClipLibrary::Read::ok) << error;
+}
+
+TEST_F(PackedClips, TheToolRefusesWhatItCannotPackNamingTheClip) {
+    struct Case {
+        const char* what;
+        std::string ogg;       // written as bad.ogg
+        const char* expected;  // part of the tool's error line
+    };
+    const std::string tick = file_bytes(kFixtures + "/tick.ogg");
+    std::string bad_crc = tick;
+    bad_crc[40] ^= 1;
+    const Case cases[] = {
+        {"not_ogg", "this is not audio", "bad.ogg: byte 0 is not the start of an OGG page"},
+        {"cut_short", tick.substr(0, tick.size() - 10), "bad.ogg: the page at byte"},
+        {"bad_crc", bad_crc, "fails its CRC"},
+        {"headers_only", tick.substr(0, 58), "fewer than three Vorbis header packets"},
+    };
+    for (const Case& c : cases) {
+        TempDir d;
+        d.write("bad.ogg", c.ogg);
+        d.write("sounds.json", R"({"clips": {"bad": {"file": "bad.ogg", "seconds": 0.1}}})");
+        const std::string out = d.str() + "/out.txt";
+        const std::string command =
+            "python3 '" ENG_PACK_SOUNDS_TOOL "' '" + d.str() + "' '" + d.str() + "/packed' 2>'" + out + "'";
+        EXPECT_NE(std::system(command.c_str()), 0) << c.what;
+        const std::string said = file_bytes(out);
+        EXPECT_NE(said.find(c.expected), std::string::npos) << c.what << ": " << said;
+        EXPECT_EQ(std::count(said.begin(), said.end(), '\n'), 1) << c.what << ": " << said;
+        EXPECT_FALSE(fs::exists(d.str() + "/packed/sounds.json")) << c.what;
+    }
+}
+
 // --- OpenALAudio on OpenAL Soft's null device ---
 
 class OpenALTest : public testing::Test {
@@ -542,6 +660,16 @@ TEST_F(OpenALTest, each_clip_that_cannot_play_is_said_once_and_the_others_play_o
     }
     EXPECT_NE(audio->play("tick", false, 1.0f), 0u);
     EXPECT_NE(audio->play("hum", true, 1.0f), 0u);
+}
+
+TEST_F(OpenALTest, AClipWhoseFileIsStillOnItsWayPlaysOnceItArrives) {
+    TempDir dir;
+    lib.add("later", dir.str() + "/later.ogg", 0.1f);
+    OPEN_OR_SKIP(audio);
+    EXPECT_EQ(audio->play("later", false, 1.0f), 0u);
+    EXPECT_NE(audio->last_error().find("not downloaded yet"), std::string::npos) << audio->last_error();
+    dir.write("later.ogg", file_bytes(kFixtures + "/tick.ogg"));
+    EXPECT_NE(audio->play("later", false, 1.0f), 0u) << audio->last_error();
 }
 
 TEST(OpenALAudioNoDevice, OpenFailsWithAReasonAndPlaysNothing) {

@@ -56,6 +56,7 @@ if(BUILD_TESTING AND NOT EMSCRIPTEN)
     add_executable(test_audio ${ENG_AUDIO_ROOT}/tests/platform/test_audio.cpp)
     target_link_libraries(test_audio PRIVATE eng_audio GTest::gtest_main)
     target_compile_definitions(test_audio PRIVATE
-        ENG_AUDIO_FIXTURES="${ENG_AUDIO_ROOT}/tests/platform/fixtures/audio")
+        ENG_AUDIO_FIXTURES="${ENG_AUDIO_ROOT}/tests/platform/fixtures/audio"
+        ENG_PACK_SOUNDS_TOOL="${ENG_AUDIO_ROOT}/content/tools/pack_sounds.py")
     gtest_discover_tests(test_audio DISCOVERY_TIMEOUT 30)
 endif()

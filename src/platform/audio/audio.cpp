@@ -2,7 +2,10 @@
 
 #include <algorithm>
 #include <cmath>
+#include <climits>
+#include <cstdint>
 #include <filesystem>
+#include <fstream>
 
 #include "platform/base/file_io.h"
 
@@ -45,7 +48,24 @@ std::string describe_parse_error(const std::string& text) {
 
 }  // namespace
 
-bool ClipLibrary::load_manifest(const std::string& dir, std::string& error) {
+namespace {
+
+constexpr std::uint64_t kMaxClipBytes = 16 << 20;  // minutes of music; our clips are kilobytes
+
+// [offset, size] of a packed clip's bytes; false when `value` is not two whole numbers in range.
+bool read_range(const json& value, ClipLibrary::Range& out) {
+    if (!value.is_array() || value.size() != 2 || !value[0].is_number_unsigned() || !value[1].is_number_unsigned())
+        return false;
+    out.offset = value[0].get<std::uint64_t>();
+    out.size = value[1].get<std::uint64_t>();
+    return out.size > 0 && out.size <= kMaxClipBytes && out.offset <= UINT64_MAX - out.size;
+}
+
+std::uint64_t range_end(const ClipLibrary::Range& r) { return r.offset + r.size; }
+
+}  // namespace
+
+bool ClipLibrary::load_manifest(const std::string& dir, std::string& error, Files files) {
     namespace fs = std::filesystem;
     const std::string manifest = (fs::path(dir) / "sounds.json").string();
     auto fail = [&](const std::string& why) {
@@ -81,20 +101,72 @@ bool ClipLibrary::load_manifest(const std::string& dir, std::string& error) {
         const std::string file = entry["file"].get<std::string>();
         if (file.find('/') != std::string::npos || file == "..")
             return fail(where + "\"file\" must name a file beside the manifest");
-        const std::string path = (fs::path(dir) / file).string();
-        std::error_code ec;
-        const fs::file_status status = fs::status(path, ec);
-        if (!fs::exists(status)) return fail(where + "file not found: " + path);
-        if (!fs::is_regular_file(status)) return fail(where + "not a regular file: " + path);
-        if (fs::file_size(path, ec) == 0 || ec) return fail(where + "empty file: " + path);
-        loaded[name] = Clip{path, static_cast<float>(seconds)};
+        Clip clip{(fs::path(dir) / file).string(), static_cast<float>(seconds), {}, {}};
+        if (entry.contains("header") && !entry.contains("bytes"))
+            return fail(where + "\"header\" without \"bytes\"");
+        for (const char* field : {"header", "bytes"})
+            if (entry.contains(field) && !read_range(entry[field], field[0] == 'h' ? clip.header : clip.bytes))
+                return fail(where + "\"" + field + "\" must be [offset, size] with a size of 1 to " +
+                            std::to_string(kMaxClipBytes) + " bytes");
+        if (clip.header.size + clip.bytes.size > kMaxClipBytes) return fail(where + "larger than a clip can be");
+        if (files == Files::present) {
+            std::error_code ec;
+            const fs::file_status status = fs::status(clip.path, ec);
+            if (!fs::exists(status)) return fail(where + "file not found: " + clip.path);
+            if (!fs::is_regular_file(status)) return fail(where + "not a regular file: " + clip.path);
+            const std::uint64_t size = fs::file_size(clip.path, ec);
+            if (size == 0 || ec) return fail(where + "empty file: " + clip.path);
+            if (range_end(clip.header) > size || range_end(clip.bytes) > size)
+                return fail(where + "its bytes run past the end of " + clip.path);
+        }
+        loaded[name] = std::move(clip);
     }
     clips_ = std::move(loaded);
     return true;
 }
 
+ClipLibrary::Read ClipLibrary::read(const std::string& clip, std::string& ogg, std::string& error) const {
+    auto it = clips_.find(clip);
+    if (it == clips_.end()) {
+        error = "no clip \"" + clip + "\"";
+        return Read::failed;
+    }
+    const Clip& c = it->second;
+    if (c.bytes.size == 0) {  // a file of its own
+        const FileRead r = read_file(c.path, kMaxClipBytes, ogg);
+        error = r.error;
+        return r.ok() ? Read::ok : r.status == FileRead::Status::missing ? Read::missing : Read::failed;
+    }
+    namespace fs = std::filesystem;
+    std::error_code ec;
+    if (!fs::exists(c.path, ec)) {
+        error = c.path + ": not there";
+        return Read::missing;
+    }
+    if (!fs::is_regular_file(c.path, ec)) {
+        error = c.path + ": not a regular file";
+        return Read::failed;
+    }
+    const std::uint64_t size = fs::file_size(c.path, ec);
+    if (ec || range_end(c.header) > size || range_end(c.bytes) > size) {
+        error = c.path + ": clip \"" + clip + "\" runs past the end of the file";
+        return Read::failed;
+    }
+    std::ifstream in(c.path, std::ios::binary);
+    ogg.resize(static_cast<std::size_t>(c.header.size + c.bytes.size));
+    const auto take = [&](const Range& r, std::size_t at) {
+        return r.size == 0 || (in.seekg(static_cast<std::streamoff>(r.offset)) &&
+                               in.read(ogg.data() + at, static_cast<std::streamsize>(r.size)));
+    };
+    if (!in || !take(c.header, 0) || !take(c.bytes, static_cast<std::size_t>(c.header.size))) {
+        error = c.path + ": cannot read clip \"" + clip + "\"";
+        return Read::failed;
+    }
+    return Read::ok;
+}
+
 void ClipLibrary::add(const std::string& clip, const std::string& path, float seconds) {
-    clips_[clip] = Clip{path, seconds};
+    clips_[clip] = Clip{path, seconds, {}, {}};
 }
 
 bool ClipLibrary::has(const std::string& clip) const { return clips_.count(clip) != 0; }

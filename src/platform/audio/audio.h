@@ -29,13 +29,20 @@ public:
     virtual void update(float dt) = 0;        // once per frame: reclaim finished voices
 };
 
-// The clips a game may play, read from <dir>/sounds.json:
-//   {"clips": {"random1": {"file": "random1.ogg", "seconds": 0.42}, ...}}
-// "file" is relative to dir and must exist; "seconds" is the clip's length.
+// The clips a game may play, read from <dir>/sounds.json. Two forms, per clip:
+//   {"clips": {"random1": {"file": "random1.ogg", "seconds": 0.42}, ...}}   one OGG file each
+//   {"clips": {"random1": {"file": "cheers.pack", "header": [0, 3356], "bytes": [3356, 3552],
+//                          "seconds": 0.42}, ...}}
+// The second is what content/tools/pack_sounds.py writes: the clip's OGG is the header's bytes
+// followed by its own bytes ([offset, size] in "file"), so clips that share a Vorbis header
+// store it once. "file" is relative to dir; "seconds" is the clip's length.
 class ClipLibrary {
 public:
+    // Whether the clips' files must be there when the manifest loads (the desktop), or may
+    // still be on their way (the browser fetches them after the game starts).
+    enum class Files { present, may_follow };
     // On failure returns false, sets error (naming the manifest) and keeps the clips it had.
-    bool load_manifest(const std::string& dir, std::string& error);
+    bool load_manifest(const std::string& dir, std::string& error, Files files = Files::present);
     // For fixtures built in code; replaces a clip of the same name.
     void add(const std::string& clip, const std::string& path, float seconds);
 
@@ -44,10 +51,21 @@ public:
     std::string path(const std::string& clip) const;  // empty for an unknown clip
     std::vector<std::string> names() const;           // sorted
 
+    // The clip's whole OGG file. `missing` when its file is not there (yet): nothing is wrong
+    // with the clip, it may be asked again; `failed` when the file cannot give the clip.
+    enum class Read { ok, missing, failed };
+    Read read(const std::string& clip, std::string& ogg, std::string& error) const;
+
+    struct Range {
+        std::uint64_t offset = 0, size = 0;  // size 0: the whole file
+    };
+
 private:
     struct Clip {
         std::string path;
         float seconds = 0;
+        Range header;  // empty for a clip of its own file
+        Range bytes;
     };
     std::unordered_map<std::string, Clip> clips_;
 };

@@ -134,14 +134,28 @@ const OpenALAudio::Buffer& OpenALAudio::buffer_for(const std::string& clip) {
     auto found = buffers_.find(clip);
     if (found != buffers_.end()) return found->second;
 
+    // A clip whose file has not arrived yet (the browser fetches them as the game plays) is
+    // not an error and not remembered: the next play asks again.
+    std::string ogg, why;
+    const ClipLibrary::Read read = clips_->read(clip, ogg, why);
+    if (read == ClipLibrary::Read::missing) {
+        not_yet_.error = why + " (not downloaded yet)";
+        return not_yet_;
+    }
     Buffer& entry = buffers_[clip];
     // Said once per clip (the entry is kept): the game plays on without the sound.
     const auto left_out = [&]() -> const Buffer& {
         log().error("sound \"" + clip + "\": " + entry.error + "; it is left out");
         return entry;
     };
+    if (read == ClipLibrary::Read::failed) {
+        entry.error = why;
+        return left_out();
+    }
     Pcm pcm;
-    if (!decode_ogg_file(clips_->path(clip), pcm, entry.error)) return left_out();
+    if (!decode_ogg_memory(reinterpret_cast<const unsigned char*>(ogg.data()), ogg.size(), clips_->path(clip), pcm,
+                           entry.error))
+        return left_out();
     if (pcm.samples.empty()) {
         entry.error = clips_->path(clip) + ": no audio in the file";
         return left_out();

@@ -26,7 +26,8 @@ public:
 
     bool available() const override { return context_ != nullptr; }
     // When every source is busy the oldest non-looping voice is cut off for the new one; if
-    // all are looping nothing plays. Clips are decoded on their first play and kept.
+    // all are looping nothing plays. Clips are decoded on their first play and kept; one
+    // whose file is not there yet plays nothing and is tried again on its next play.
     VoiceId play(const std::string& clip, bool loop, float volume) override;
     void stop(VoiceId id) override;
     bool playing(VoiceId id) const override;
@@ -68,6 +69,7 @@ private:
     void* context_ = nullptr;  // ALCcontext*
     std::vector<Slot> slots_;
     std::unordered_map<std::string, Buffer> buffers_;
+    Buffer not_yet_;  // what buffer_for answers for a clip whose file is still on its way
     std::uint64_t play_count_ = 0;
     bool paused_ = false;
     std::string last_error_;
