@@ -17,13 +17,29 @@ set_target_properties(toytrain_web PROPERTIES
     SUFFIX .js
     RUNTIME_OUTPUT_DIRECTORY ${TOYTRAIN_WEB_OUTPUT_DIR})
 
-# Everything the game reads at run time; the art sources and the scripts stay behind.
-set(TOYTRAIN_WEB_CONTENT atlases fonts scenes sounds)
-file(GLOB_RECURSE TOYTRAIN_WEB_CONTENT_FILES CONFIGURE_DEPENDS
-    ${CMAKE_CURRENT_SOURCE_DIR}/content/atlases/*
+# Everything the game reads at run time, staged for the page by scripts/web-content.py: the
+# scene files, the font cut to the characters the game bakes, the sounds packed, the atlas
+# files the scenes read, and plan.json (what the page fetches first, what later). The art
+# sources and the scripts stay behind. The atlases come from TOYTRAIN_ATLAS_DIR, written by
+# TOYTRAIN_ATLAS_TARGET when the atlases are built (the source folder otherwise).
+if(NOT TOYTRAIN_ATLAS_DIR)
+    set(TOYTRAIN_ATLAS_DIR ${CMAKE_CURRENT_SOURCE_DIR}/content/atlases)
+endif()
+set(TOYTRAIN_WEB_CONTENT_DIR ${CMAKE_BINARY_DIR}/web-content)
+file(GLOB_RECURSE TOYTRAIN_WEB_CONTENT_SOURCES CONFIGURE_DEPENDS
+    ${TOYTRAIN_ATLAS_DIR}/*
     ${CMAKE_CURRENT_SOURCE_DIR}/content/fonts/*
     ${CMAKE_CURRENT_SOURCE_DIR}/content/scenes/*.json
     ${CMAKE_CURRENT_SOURCE_DIR}/content/sounds/*)
+add_custom_command(OUTPUT ${TOYTRAIN_WEB_CONTENT_DIR}/plan.json
+    COMMAND python3 ${CMAKE_CURRENT_SOURCE_DIR}/scripts/web-content.py ${CMAKE_CURRENT_SOURCE_DIR}/content
+        ${TOYTRAIN_ATLAS_DIR} ${TOYTRAIN_WEB_CONTENT_DIR}
+    DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/scripts/web-content.py ${CMAKE_CURRENT_SOURCE_DIR}/content/tools/pack_sounds.py
+        ${TOYTRAIN_WEB_CONTENT_SOURCES} ${TOYTRAIN_ATLAS_TARGET}
+    COMMENT "Staging the page's content"
+    VERBATIM)
+add_custom_target(toytrain_web_content DEPENDS ${TOYTRAIN_WEB_CONTENT_DIR}/plan.json)
+add_dependencies(toytrain_web toytrain_web_content)
 set(TOYTRAIN_WEB_LINK_FLAGS
     -sENVIRONMENT=web
     -sMIN_WEBGL_VERSION=1
@@ -33,15 +49,10 @@ set(TOYTRAIN_WEB_LINK_FLAGS
     -sEXPORTED_RUNTIME_METHODS=[ccall]
     -sEXPORTED_FUNCTIONS=[_main,_malloc,_free,_toytrain_query,_toytrain_state,_toytrain_log]
     --post-js=${TOYTRAIN_WEB_DIR}/web_probe.js
-    # Scene sources (Python that writes the JSON) are not content.
-    "--exclude-file=*.py")
-# One "--flag=value" word each: CMake drops repeated words from link options.
-foreach(dir ${TOYTRAIN_WEB_CONTENT})
-    list(APPEND TOYTRAIN_WEB_LINK_FLAGS --preload-file=${CMAKE_CURRENT_SOURCE_DIR}/content/${dir}@/content/${dir})
-endforeach()
+    --preload-file=${TOYTRAIN_WEB_CONTENT_DIR}@/content)
 target_link_options(toytrain_web PRIVATE ${TOYTRAIN_WEB_LINK_FLAGS})
 set_property(TARGET toytrain_web APPEND PROPERTY LINK_DEPENDS
-    ${TOYTRAIN_WEB_DIR}/web_probe.js ${TOYTRAIN_WEB_CONTENT_FILES})
+    ${TOYTRAIN_WEB_DIR}/web_probe.js ${TOYTRAIN_WEB_CONTENT_DIR}/plan.json)
 
 # The page itself: copied on every build so an edited index.html needs no relink.
 file(GLOB TOYTRAIN_WEB_STATIC CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/web/*)

@@ -10,9 +10,9 @@ BUILD_PACKAGES=(cmake g++ make pkg-config python3 libsdl2-dev libopenal-dev libs
 RUNTIME_PACKAGES=(libgl1-mesa-dri libegl-mesa0 libopenal1)
 # bench/run.sh: instruction counts (callgrind), peak memory (/usr/bin/time), download sizes.
 BENCH_PACKAGES=(valgrind time gzip brotli)
-# The browser build (brotli for its compressed copies) and its test (Node.js and npm too,
-# see ensure_node).
-WEB_PACKAGES=(emscripten chromium python3 brotli)
+# The browser build (fonttools' pyftsubset cuts the font down to what the game bakes, brotli
+# for its compressed copies) and its test (Node.js and npm too, see ensure_node).
+WEB_PACKAGES=(emscripten chromium python3 brotli fonttools)
 
 ensure_packages() {
     local missing=()
