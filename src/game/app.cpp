@@ -147,7 +147,15 @@ void App::apply_colour() {
     }
 }
 
+// A scene asked for whose files have not all arrived: the scene on screen stays as it is,
+// still and untouchable, until they have (then the load goes ahead as asked).
+bool App::waiting_for_content() const {
+    const std::optional<int> next = world_->pending_load();
+    return next && services_.platform && !services_.platform->content_ready(*next);
+}
+
 void App::on_pointer(const eng::PointerEvent& e) {
+    if (waiting_for_content()) return;
     using Kind = eng::PointerEvent::Kind;
     if (e.kind == Kind::down) world_->pointer_down(e.px);
     if (e.kind == Kind::move) world_->pointer_move(e.px);
@@ -160,6 +168,10 @@ void App::on_focus(bool active) { services_.audio->pause_all(!active); }
 
 bool App::frame(float dt, int width_px, int height_px, eng::DrawList& out) {
     world_->set_screen_size({static_cast<float>(width_px), static_cast<float>(height_px)});
+    if (waiting_for_content()) {
+        world_->collect_draw_list(out);
+        return !finished_;
+    }
     if (monkey_) monkey_->before_frame();
     else if (autoplayer_) autoplayer_->before_frame();
     world_->frame(dt);

@@ -76,6 +76,7 @@ private:
     void check_monkey();
     void open_requested_overlay();
     void apply_colour();
+    bool waiting_for_content() const;
 
     AppOptions options_;
     AppServices services_;

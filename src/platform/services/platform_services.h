@@ -35,6 +35,11 @@ struct PlatformServices {
         return open_link_hook ? open_link_hook(url) : false;
     }
 
+    // Whether every file a scene reads is here. The browser fetches most of the content while
+    // the game plays; a scene load waits (the page shows its loading screen) until it is.
+    std::function<bool(int scene)> scene_content_ready;
+    bool content_ready(int scene) const { return !scene_content_ready || scene_content_ready(scene); }
+
     bool cursor_visible = true;
 
     bool quit_requested = false;

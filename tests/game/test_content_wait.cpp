@@ -1,0 +1,83 @@
+// The browser fetches most of the content while the game plays: a scene whose files have not
+// arrived waits, with the scene on screen kept as it is and deaf to touches, and loads as soon
+// as they are there.
+#include <gtest/gtest.h>
+
+#include <set>
+
+#include "frontend/exit_dialog.h"
+#include "frontend/logo.h"
+#include "frontend/mainmenu.h"
+#include "game/app.h"
+#include "platform/base/log.h"
+#include "platform/render/draw_list.h"
+#include "state/game_manager.h"
+
+namespace {
+
+struct Fixture {
+    Fixture() {
+        GameManager::reset_for_tests();
+        mainmenu::reset_for_tests();
+        ExitDialog::reset_for_tests();
+        Logo::reset_for_tests();
+        std::string error;
+        clips.load_manifest(eng::Assets::default_content_dir() + "/sounds", error);
+        platform.scene_content_ready = [this](int scene) {
+            asked.insert(scene);
+            return arrived.count(scene) != 0;
+        };
+    }
+    game::App make(int start_scene) {
+        game::AppOptions o;
+        o.start_scene = start_scene;
+        o.seed = 3;
+        return game::App(o, {&settings, &audio, &platform}, clips);
+    }
+    int loads(const char* scene) const {
+        int n = 0;
+        for (const std::string& line : log.texts(eng::LogLevel::info)) n += line == scene;
+        return n;
+    }
+    eng::LogCapture log;
+    eng::ClipLibrary clips;
+    eng::MemorySettings settings;
+    eng::SilentAudio audio{clips};
+    eng::PlatformServices platform;
+    std::set<int> arrived{0};
+    std::set<int> asked;
+};
+
+TEST(ContentWait, ASceneWaitsOnScreenUntilItsFilesArriveThenLoads) {
+    Fixture f;
+    game::App app = f.make(4);
+    eng::DrawList out;
+    for (int i = 0; i < 30; ++i) {
+        out.clear_quads();
+        ASSERT_TRUE(app.frame(1.0f / 60, 1280, 720, out));
+    }
+    EXPECT_EQ(f.loads("scene 0 loaded"), 1);
+    EXPECT_EQ(f.loads("scene 4 loaded"), 0);
+    EXPECT_TRUE(f.asked.count(4));
+    EXPECT_EQ(app.world().scene_index(), 0);
+    EXPECT_EQ(app.world().pending_load(), std::optional<int>(4));
+    // The menu's picture is still drawn while it waits, and stands still.
+    EXPECT_FALSE(out.quads.empty());
+    const std::size_t drawn = out.quads.size();
+    const double world_time = app.world().time();
+    app.on_pointer({eng::PointerEvent::Kind::down, {640, 360}});
+    app.on_pointer({eng::PointerEvent::Kind::up, {640, 360}});
+    out.clear_quads();
+    ASSERT_TRUE(app.frame(1.0f / 60, 1280, 720, out));
+    EXPECT_EQ(out.quads.size(), drawn);
+    EXPECT_EQ(app.world().time(), world_time);
+
+    f.arrived.insert(4);
+    out.clear_quads();
+    ASSERT_TRUE(app.frame(1.0f / 60, 1280, 720, out));
+    EXPECT_EQ(f.loads("scene 4 loaded"), 1);
+    EXPECT_EQ(app.world().scene_index(), 4);
+    EXPECT_GT(app.world().time(), world_time);
+}
+
+}  // namespace
