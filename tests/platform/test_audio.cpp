@@ -230,6 +230,43 @@ TEST_F(SilentAudioTest, StoppingOneVoiceLeavesTheOthers) {
     EXPECT_TRUE(audio.playing(b));
 }
 
+// Voices reuse the slots of ended ones: a new voice must not inherit the old one's id,
+// length, loop or volume, and the old id must stay silent.
+TEST_F(SilentAudioTest, AVoiceInAFreedSlotIsAVoiceOfItsOwn) {
+    SilentAudio audio(lib);
+    const VoiceId old_loop = audio.play("tune", true, 0.2f);
+    const VoiceId old_once = audio.play("half", false, 0.3f);
+    audio.stop(old_loop);
+    audio.update(0.6f);  // old_once ends
+    const VoiceId once = audio.play("half", false, 0.9f);
+    const VoiceId loop = audio.play("tune", true, 0.7f);
+    for (VoiceId id : {once, loop}) EXPECT_TRUE(id != old_loop && id != old_once) << id;
+    EXPECT_FALSE(audio.playing(old_loop));
+    EXPECT_FALSE(audio.playing(old_once));
+    audio.set_volume(old_loop, 1);
+    EXPECT_EQ(audio.volume(once), 0.9f);
+    EXPECT_EQ(audio.volume(loop), 0.7f);
+    EXPECT_EQ(audio.voice_count(), 2);
+    run(audio, 0.4f);
+    EXPECT_TRUE(audio.playing(once));  // the half-second clip's own length, not the tune's
+    run(audio, 0.2f);
+    EXPECT_FALSE(audio.playing(once));
+    run(audio, 10.0f);
+    EXPECT_TRUE(audio.playing(loop));
+}
+
+TEST_F(SilentAudioTest, ManyVoicesAtOnceAllPlay) {
+    SilentAudio audio(lib);
+    std::vector<VoiceId> ids;
+    for (int i = 0; i < 100; ++i) ids.push_back(audio.play("half", false, 1));
+    std::sort(ids.begin(), ids.end());
+    EXPECT_EQ(std::adjacent_find(ids.begin(), ids.end()), ids.end()) << "an id was handed out twice";
+    EXPECT_EQ(audio.voice_count(), 100);
+    for (VoiceId id : ids) EXPECT_TRUE(audio.playing(id));
+    run(audio, 0.6f);
+    EXPECT_EQ(audio.voice_count(), 0);
+}
+
 TEST_F(SilentAudioTest, PausedVoicesDoNotAge) {
     SilentAudio audio(lib);
     const VoiceId id = audio.play("half", false, 1);

@@ -46,7 +46,8 @@ TEST(BackgroundMusic, second_load_of_the_menu_removes_the_new_copy_and_the_first
     world.frame(0.1f);
     world.load_scene(0);
     world.frame(0.1f);
-    EXPECT_EQ(world.find_all("bg_sound"), std::vector<eng::Object*>{first});
+    const auto all = world.find_all("bg_sound");
+    EXPECT_EQ(std::vector<eng::Object*>(all.begin(), all.end()), std::vector<eng::Object*>{first});
     EXPECT_NE(world.find("menu"), nullptr);
     EXPECT_TRUE(first->audio()->is_playing(*first));
     EXPECT_TRUE(audio.stops.empty());

@@ -191,45 +191,66 @@ std::vector<std::string> ClipLibrary::names() const {
 
 // --- SilentAudio ---
 
+// Enough slots for every voice the game plays at once (cheers, clicks, a word and the music).
+constexpr std::size_t kVoiceSlots = 32;
+
+SilentAudio::SilentAudio(const ClipLibrary& clips) : clips_(clips) { voices_.reserve(kVoiceSlots); }
+
+SilentAudio::Voice* SilentAudio::find(VoiceId id) {
+    if (id == 0) return nullptr;
+    for (Voice& v : voices_)
+        if (v.id == id) return &v;
+    return nullptr;
+}
+
+const SilentAudio::Voice* SilentAudio::find(VoiceId id) const { return const_cast<SilentAudio*>(this)->find(id); }
+
 VoiceId SilentAudio::play(const std::string& clip, bool loop, float volume) {
     if (!clips_.has(clip)) return 0;
     // Ids only wrap after 2^32 plays, but a looping voice may still hold an old one then.
-    while (next_id_ == 0 || voices_.count(next_id_)) ++next_id_;
-    const VoiceId id = next_id_++;
-    voices_[id] = Voice{clip, clips_.seconds(clip), loop, clamp_volume(volume)};
-    return id;
+    while (next_id_ == 0 || find(next_id_)) ++next_id_;
+    auto free = std::find_if(voices_.begin(), voices_.end(), [](const Voice& v) { return v.id == 0; });
+    Voice* slot = free != voices_.end() ? &*free : &voices_.emplace_back();
+    slot->id = next_id_++;
+    slot->clip = clip;  // into the slot's own buffer, kept from its last voice
+    slot->remaining = clips_.seconds(clip);
+    slot->loop = loop;
+    slot->volume = clamp_volume(volume);
+    return slot->id;
 }
 
-void SilentAudio::stop(VoiceId id) { voices_.erase(id); }
+void SilentAudio::stop(VoiceId id) {
+    if (Voice* v = find(id)) v->id = 0;
+}
 
-bool SilentAudio::playing(VoiceId id) const { return voices_.count(id) != 0; }
+bool SilentAudio::playing(VoiceId id) const { return find(id) != nullptr; }
 
 void SilentAudio::set_volume(VoiceId id, float volume) {
-    auto it = voices_.find(id);
-    if (it != voices_.end()) it->second.volume = clamp_volume(volume);
+    if (Voice* v = find(id)) v->volume = clamp_volume(volume);
 }
 
 float SilentAudio::volume(VoiceId id) const {
-    auto it = voices_.find(id);
-    return it == voices_.end() ? 0.0f : it->second.volume;
+    const Voice* v = find(id);
+    return v ? v->volume : 0.0f;
+}
+
+int SilentAudio::voice_count() const {
+    return static_cast<int>(std::count_if(voices_.begin(), voices_.end(), [](const Voice& v) { return v.id != 0; }));
 }
 
 std::string SilentAudio::clip_of(VoiceId id) const {
-    auto it = voices_.find(id);
-    return it == voices_.end() ? std::string() : it->second.clip;
+    const Voice* v = find(id);
+    return v ? v->clip : std::string();
 }
 
 void SilentAudio::update(float dt) {
     if (!(dt > 0)) return;
     time_ += dt;
     if (paused_) return;
-    for (auto it = voices_.begin(); it != voices_.end();) {
-        Voice& v = it->second;
-        if (!v.loop) v.remaining -= dt;
-        if (!v.loop && v.remaining <= 0)
-            it = voices_.erase(it);
-        else
-            ++it;
+    for (Voice& v : voices_) {
+        if (v.id == 0 || v.loop) continue;
+        v.remaining -= dt;
+        if (v.remaining <= 0) v.id = 0;
     }
 }
 

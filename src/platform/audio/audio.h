@@ -71,10 +71,11 @@ private:
 };
 
 // No device: voices last as long as their clip, measured by update(dt); loops last until
-// stopped. Time stands still for voices while paused.
+// stopped. Time stands still for voices while paused. Voices sit in slots that are reused, so
+// playing a sound allocates nothing once as many have played together as ever did.
 class SilentAudio : public AudioBackend {
 public:
-    explicit SilentAudio(const ClipLibrary& clips) : clips_(clips) {}
+    explicit SilentAudio(const ClipLibrary& clips);
 
     bool available() const override { return false; }
     VoiceId play(const std::string& clip, bool loop, float volume) override;
@@ -85,7 +86,7 @@ public:
     void update(float dt) override;
 
     float volume(VoiceId id) const;  // 0 for a voice that is not playing
-    int voice_count() const { return static_cast<int>(voices_.size()); }
+    int voice_count() const;
     float time() const { return time_; }  // sum of all update steps
 
 protected:
@@ -93,13 +94,17 @@ protected:
 
 private:
     struct Voice {
+        VoiceId id = 0;  // 0: a free slot
         std::string clip;
         float remaining = 0;
         bool loop = false;
         float volume = 1;
     };
+    Voice* find(VoiceId id);
+    const Voice* find(VoiceId id) const;
+
     const ClipLibrary& clips_;
-    std::unordered_map<VoiceId, Voice> voices_;
+    std::vector<Voice> voices_;
     VoiceId next_id_ = 1;
     float time_ = 0;
     bool paused_ = false;

@@ -16,12 +16,15 @@ void Log::write(LogLevel level, std::string_view text) {
 Log::Sink Log::stderr_sink() {
     return [](LogLevel level, std::string_view text) {
         static const char* const prefix[] = {"debug", "info", "error"};
-        const std::string line = std::string(prefix[static_cast<int>(level)]) + ": " + std::string(text);
+        const char* p = prefix[static_cast<int>(level)];
 #ifdef __EMSCRIPTEN__
+        // The console takes a whole C string: one buffer, grown to the longest line so far.
+        static std::string line;
+        line.assign(p).append(": ").append(text);
         if (level == LogLevel::error) emscripten_console_error(line.c_str());
         else emscripten_console_log(line.c_str());
 #else
-        std::fprintf(stderr, "%s\n", line.c_str());
+        std::fprintf(stderr, "%s: %.*s\n", p, static_cast<int>(text.size()), text.data());
 #endif
     };
 }

@@ -146,9 +146,10 @@ Object* World::find(std::string_view name) const {
     return it == by_name_.end() || it->second.empty() ? nullptr : it->second.front();
 }
 
-std::vector<Object*> World::find_all(std::string_view name) const {
+std::span<Object* const> World::find_all(std::string_view name) const {
     auto it = by_name_.find(name);
-    return it == by_name_.end() ? std::vector<Object*>{} : it->second;
+    if (it == by_name_.end()) return {};
+    return it->second;
 }
 
 void World::keep_across_loads(Object& o) {

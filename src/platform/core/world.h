@@ -6,6 +6,7 @@
 #include <functional>
 #include <memory>
 #include <optional>
+#include <span>
 #include <string>
 #include <string_view>
 #include <unordered_map>
@@ -83,7 +84,8 @@ public:
     // --- objects ---
     Object& create(std::string name, Object* parent = nullptr);
     Object* find(std::string_view name) const;  // first live object of that name
-    std::vector<Object*> find_all(std::string_view name) const;
+    // Every live object of that name, oldest first; valid until the next create or destroy.
+    std::span<Object* const> find_all(std::string_view name) const;
     void keep_across_loads(Object& root);
     const std::vector<std::unique_ptr<Object>>& objects() const { return objects_; }
 

@@ -109,7 +109,11 @@ private:
 
 // --- the queue and the adverts' states ---
 
-QueuedAdsSdk::QueuedAdsSdk() : self_(std::make_shared<QueuedAdsSdk*>(this)) {}
+QueuedAdsSdk::QueuedAdsSdk() : self_(std::make_shared<QueuedAdsSdk*>(this)) {
+    // Room for the events of every advert at once, so posting one does not grow the queue.
+    queue_.reserve(kQueueRoom);
+    due_.reserve(kQueueRoom);
+}
 QueuedAdsSdk::~QueuedAdsSdk() = default;
 
 void QueuedAdsSdk::initialize(std::function<void()> done) {
@@ -146,19 +150,21 @@ void QueuedAdsSdk::deliver_events(double now) {
     now_ = now;
     // Only what was due before this delivery began: an event posted by a handler waits for
     // the next frame, as it would on a device.
-    std::vector<Queued> due;
+    due_.clear();
     for (auto it = queue_.begin(); it != queue_.end();) {
         if (it->due <= now) {
-            due.push_back(std::move(*it));
+            due_.push_back(std::move(*it));
             it = queue_.erase(it);
         } else {
             ++it;
         }
     }
-    std::sort(due.begin(), due.end(), [](const Queued& a, const Queued& b) {
+    std::sort(due_.begin(), due_.end(), [](const Queued& a, const Queued& b) {
         return a.due != b.due ? a.due < b.due : a.order < b.order;
     });
-    for (auto& q : due) q.event();
+    // A handler may post (into queue_) but never delivers: due_ stays as it is until the end.
+    for (auto& q : due_) q.event();
+    due_.clear();
 }
 
 std::vector<AdRequestRecord> QueuedAdsSdk::requests_of(AdKind kind) const {
@@ -374,11 +380,12 @@ void SimulatedAdsSdk::lay_out_page(Object& page, const ViewRect& v) {
 // What a network would be told, where a developer can read it.
 void SimulatedAdsSdk::request_made(const AdRequestRecord& r) {
     const char* kind = r.kind == AdKind::banner ? "banner" : r.kind == AdKind::interstitial ? "interstitial" : "rewarded";
-    std::string line = std::string("Simulated ads: ") + kind + " request for " + r.unit_id + ":";
+    std::string& line = request_line_;  // reused: its buffer grows to the longest request once
+    line.assign("Simulated ads: ").append(kind).append(" request for ").append(r.unit_id).append(":");
     line += r.request.child_directed ? " child-directed" : " not child-directed";
     const std::string* npa = r.request.extra("npa");
     line += npa && *npa == "1" ? ", non-personalised (npa=1)" : ", personalised";
-    for (const std::string& k : r.request.keywords) line += ", keyword " + k;
+    for (const std::string& k : r.request.keywords) line.append(", keyword ").append(k);
     log().info(line);
 }
 

@@ -111,7 +111,9 @@ private:
         std::uint64_t order;
         std::function<void()> event;
     };
+    static constexpr std::size_t kQueueRoom = 32;
     std::vector<Queued> queue_;
+    std::vector<Queued> due_;  // the delivery under way
     std::uint64_t next_order_ = 0;
     double now_ = 0;
     bool initialized_ = false;
@@ -206,6 +208,7 @@ private:
     World& world_;
     AdsMode mode_;
     double shown_at_ = 0;
+    std::string request_line_;
 };
 
 }  // namespace eng
