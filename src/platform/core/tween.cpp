@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 
 #include "platform/core/behaviour.h"
 #include "platform/base/log.h"
@@ -11,6 +12,7 @@ namespace eng {
 
 namespace {
 
+using detail::TweenApply;
 using detail::TweenSlot;
 
 constexpr std::uint8_t kX = 1, kY = 2, kZ = 4;
@@ -27,26 +29,59 @@ Vec2 parent_scale(const Object& o) {
     return o.parent() ? o.parent()->world_scale() : Vec2{1, 1};
 }
 
-void set_duration(TweenSlot& s, float seconds) {
-    s.duration = seconds;
-    s.inverse = seconds > 0 ? 1.0f / seconds : 0.0f;
+using Hold = TweenSlot::Hold;
+
+// A tween whose target or receiver is destroyed ends without a word.
+bool gone(const TweenSlot& s) { return s.target->destroyed() || (s.receiver && s.receiver->destroyed()); }
+
+// Tweens::run() steps a tween inline while its phase is strictly inside a cycle and clear
+// of a ping-pong's turning point, and calls the curve without checking that t is inside
+// (0, 1). That holds for durations up to kLongestInline: the phase then stays at least the
+// slack short of the cycle's end, 3e-7 of a 32 s cycle, while rounding the phase, the
+// reciprocal and their product adds at most 1.8e-7; and a phase above kLeastPhase cannot
+// round to 0. Longer tweens take the full path.
+constexpr float kLongestInline = 32;
+constexpr double kLeastPhase = 1e-20;
+
+// What the step reads ready-made from the duration and the loop: the reciprocal, where the
+// cycle (or the tween) ends, and for a ping-pong where its way back and its turn begin.
+void retime(TweenSlot& s) {
+    s.inverse = s.duration > 0 ? 1.0f / s.duration : 0.0f;
+    const bool ping_pong = s.loop == Loop::ping_pong;
+    const double period = ping_pong ? 2.0 * s.duration : s.duration;
+    // A tween that takes no time, or is too long for the inline step, always takes the full path.
+    s.inline_until = s.inverse == 0 || s.duration > kLongestInline ? -std::numeric_limits<double>::infinity()
+                                                                   : period - kEndSlack;
+    constexpr float kNever = std::numeric_limits<float>::infinity();
+    s.fold_at = ping_pong ? 2.0f * s.duration : kNever;
+    // Below this a ping-pong's (folded) phase is not within the slack of its turn.
+    s.turn_from = ping_pong ? s.duration - 2.0f * static_cast<float>(kEndSlack) : kNever;
 }
 
-// Progress through the current leg of a started tween, and whether a non-looping tween has
-// finished. The clock is double so long runs stay exact; within one cycle a float carries
-// the phase, and whole cycles move cycle_start on, so no divide or floor runs per step.
-struct Phase {
-    float t;
+void set_duration(TweenSlot& s, float seconds) {
+    s.duration = seconds;
+    retime(s);
+}
+
+// Eased progress through the current leg of a started tween, and whether a non-looping
+// tween has finished. The clock is double so long runs stay exact; within one cycle a float
+// carries the phase, and whole cycles move cycle_start on, so no divide or floor runs per
+// step. Tweens::run() takes the common case inline (inside a cycle, away from a turning
+// point) and leaves the rest to this, which handles every case.
+struct Progress {
+    float eased;
     bool finished;
 };
 
-[[gnu::always_inline]] inline Phase phase_of(TweenSlot& s) {
+// The curve is needed only strictly inside (0, 1); the ends are exact for every ease.
+float eased_at(const TweenSlot& s, float t) { return t <= 0.0f ? 0.0f : t >= 1.0f ? 1.0f : s.curve(t); }
+
+Progress progress(TweenSlot& s) {
     if (s.inverse == 0) return {1.0f, s.loop == Loop::none};
-    double u = s.elapsed - s.cycle_start;
-    if (u < 0) u = 0;
+    double u = std::max(s.elapsed - s.cycle_start, 0.0);
     if (s.loop == Loop::none) {
         if (u >= s.duration - kEndSlack) return {1.0f, true};
-        return {static_cast<float>(u) * s.inverse, false};
+        return {eased_at(s, static_cast<float>(u) * s.inverse), false};
     }
     const double period = s.loop == Loop::ping_pong ? 2.0 * s.duration : s.duration;
     if (u >= period - kEndSlack) {
@@ -60,7 +95,7 @@ struct Phase {
         if (c > s.duration) c = 2.0f * s.duration - c;
         if (s.duration - c < static_cast<float>(kEndSlack)) return {1.0f, false};  // the turning point is the target
     }
-    return {std::min(c * s.inverse, 1.0f), false};
+    return {eased_at(s, std::min(c * s.inverse, 1.0f)), false};
 }
 
 Vec2 shake_wave(Vec2 amount, double u) {
@@ -117,24 +152,27 @@ Tween& Tween::delay(float seconds) {
 }
 
 Tween& Tween::ease(Ease e) {
-    if (TweenSlot* s = slot()) s->ease = e;
+    if (TweenSlot* s = slot()) s->curve = ease_curve(e);
     return *this;
 }
 
 Tween& Tween::loop(Loop mode) {
-    if (TweenSlot* s = slot()) s->loop = mode;
+    if (TweenSlot* s = slot()) {
+        s->loop = mode;
+        retime(*s);
+    }
     return *this;
 }
 
 // Where the start was already captured, switching spaces would jump: the space is fixed
 // from the first step on.
 Tween& Tween::local() {
-    if (TweenSlot* s = slot(); s && !s->started) s->local = true;
+    if (TweenSlot* s = slot(); s && (s->hold & Hold::waiting)) s->local = true;
     return *this;
 }
 
 Tween& Tween::world() {
-    if (TweenSlot* s = slot(); s && !s->started) s->local = false;
+    if (TweenSlot* s = slot(); s && (s->hold & Hold::waiting)) s->local = false;
     return *this;
 }
 
@@ -145,6 +183,7 @@ Tween& Tween::then(TweenTarget receiver, std::string method, Object* argument) {
             return *this;
         }
         s->receiver = receiver.object;
+        s->hold |= Hold::completion;
         s->argument = argument;
         s->method = std::move(method);
     }
@@ -170,6 +209,8 @@ Tween Tweens::add(TweenKind kind, Object* object, Vec3 to, std::uint8_t axes, co
     s.to = to;
     s.axes = axes;
     s.kind = kind;
+    if (kind == TweenKind::shake) s.hold |= Hold::shaking;
+    retime(s);
     s.id = next_id_++;
     ++live_;
     return Tween(this, s.id);
@@ -200,24 +241,28 @@ Tween Tweens::shake(TweenTarget object, Vec2 amount) {
 TweenSlot* Tweens::find(std::uint32_t id) {
     auto it = std::lower_bound(slots_.begin(), slots_.end(), id,
                                [](const TweenSlot& s, std::uint32_t v) { return s.id < v; });
-    return it != slots_.end() && it->id == id && !it->dead ? &*it : nullptr;
+    return it != slots_.end() && it->id == id && !(it->hold & Hold::dead) ? &*it : nullptr;
 }
 
 // --- stepping ---
 
 void Tweens::kill(TweenSlot& s) {
-    if (s.dead) return;
-    s.dead = true;
+    if (s.hold & Hold::dead) return;
+    s.hold |= Hold::dead;
     --live_;
     ++dead_;
 }
 
 void Tweens::start(TweenSlot& s) {
-    s.started = true;
+    s.hold &= ~Hold::waiting;
     s.cycle_start = s.delay;
     Object& o = *s.target;
     switch (s.kind) {
-    case TweenKind::move: s.from = s.local ? o.local_position() : o.position(); break;
+    case TweenKind::move:
+        s.from = s.local ? o.local_position() : o.position();
+        s.apply = s.local ? TweenApply::move_local
+                  : s.axes == (kX | kY) ? TweenApply::move_world_xy : TweenApply::move_world;
+        break;
     case TweenKind::scale: {
         s.from = o.local_scale();
         if (!s.local) {
@@ -225,15 +270,19 @@ void Tweens::start(TweenSlot& s) {
             s.from.x *= f.x;
             s.from.y *= f.y;
         }
+        s.apply = s.local ? TweenApply::scale_local : TweenApply::scale_world;
         break;
     }
-    case TweenKind::rotate: s.from = {s.local ? o.local_rotation() : o.rotation(), 0, 0}; break;
+    case TweenKind::rotate:
+        s.from = {s.local ? o.local_rotation() : o.rotation(), 0, 0};
+        s.apply = s.local ? TweenApply::rotate_local : TweenApply::rotate_world;
+        break;
     case TweenKind::shake: {
         // A new shake takes over from one still running on the object, so their offsets do
         // not pile up and the object still comes to rest where the first one found it.
         Vec3 rest = o.local_position();
         for (TweenSlot& other : slots_) {
-            if (&other == &s || other.dead || !other.started || other.target != s.target ||
+            if (&other == &s || (other.hold & (Hold::dead | Hold::waiting)) || other.target != s.target ||
                 other.kind != TweenKind::shake)
                 continue;
             if (rest.x == other.written.x) rest.x = other.from.x;
@@ -242,15 +291,17 @@ void Tweens::start(TweenSlot& s) {
         }
         s.from = rest;
         s.written = o.local_position();
+        s.apply = TweenApply::shake;
         return;
     }
     }
+    s.delta = s.to - s.from;
     if (s.speed > 0) {
         float distance;
         if (s.kind == TweenKind::rotate) {
             distance = std::fabs(s.to.x - s.from.x);
         } else {
-            const Vec3 d = s.to - s.from;
+            const Vec3 d = s.delta;
             distance = std::sqrt(((s.axes & kX) ? d.x * d.x : 0) + ((s.axes & kY) ? d.y * d.y : 0) +
                                  ((s.axes & kZ) ? d.z * d.z : 0));
         }
@@ -258,42 +309,55 @@ void Tweens::start(TweenSlot& s) {
     }
 }
 
-// Writes the value for eased progress `eased`; a finished tween writes its exact target.
+// The value for eased progress `eased`; a finished tween's is its exact target.
+[[gnu::always_inline]] inline float value_at(float from, float delta, float to, float eased, bool finished) {
+    return finished ? to : from + delta * eased;
+}
+
 // Axes not animated are read back and rewritten unchanged, so another tween may drive them.
+// `axes` is the slot's, or a constant where the caller knows them.
+[[gnu::always_inline]] inline Vec3 moved(const TweenSlot& s, std::uint8_t axes, Vec3 p, float eased, bool finished) {
+    if (axes & kX) p.x = value_at(s.from.x, s.delta.x, s.to.x, eased, finished);
+    if (axes & kY) p.y = value_at(s.from.y, s.delta.y, s.to.y, eased, finished);
+    if (axes & kZ) p.z = value_at(s.from.z, s.delta.z, s.to.z, eased, finished);
+    return p;
+}
+
 [[gnu::always_inline]] inline void Tweens::apply(TweenSlot& s, float eased, bool finished) {
     Object& o = *s.target;
-    const auto value = [&](float a, float b) { return finished ? b : a + (b - a) * eased; };
-    switch (s.kind) {
-    case TweenKind::move: {
-        Vec3 p = s.local ? o.local_position() : o.position();
+    // Moves in world space along x and y are the most common by far: first, ahead of the switch.
+    if (s.apply == TweenApply::move_world_xy) [[likely]] {
+        Vec3 p = o.position();
         if (finished) {
-            p = {(s.axes & kX) ? s.to.x : p.x, (s.axes & kY) ? s.to.y : p.y, (s.axes & kZ) ? s.to.z : p.z};
+            p.x = s.to.x;
+            p.y = s.to.y;
         } else {
-            const Vec3 d = s.to - s.from;
-            if (s.axes & kX) p.x = s.from.x + d.x * eased;
-            if (s.axes & kY) p.y = s.from.y + d.y * eased;
-            if (s.axes & kZ) p.z = s.from.z + d.z * eased;
+            p.x = s.from.x + s.delta.x * eased;
+            p.y = s.from.y + s.delta.y * eased;
         }
-        if (s.local) o.set_local_position(p);
-        else o.set_position(p);
-        break;
+        o.set_position(p);
+        return;
     }
-    case TweenKind::scale: {
+    const auto value = [&](float from, float delta, float to) { return value_at(from, delta, to, eased, finished); };
+    switch (s.apply) {
+    case TweenApply::move_world_xy: break;
+    case TweenApply::move_world: o.set_position(moved(s, s.axes, o.position(), eased, finished)); break;
+    case TweenApply::move_local: o.set_local_position(moved(s, s.axes, o.local_position(), eased, finished)); break;
+    case TweenApply::scale_world:
+    case TweenApply::scale_local: {
         // World scale is local scale times the parent chain's, so only the animated local
         // axes are written and the others are left bit for bit.
-        const Vec2 f = s.local ? Vec2{1, 1} : parent_scale(o);
+        const Vec2 f = s.apply == TweenApply::scale_local ? Vec2{1, 1} : parent_scale(o);
         Vec3 sc = o.local_scale();
-        if ((s.axes & kX) && f.x != 0) sc.x = value(s.from.x, s.to.x) / f.x;
-        if ((s.axes & kY) && f.y != 0) sc.y = value(s.from.y, s.to.y) / f.y;
-        if (s.axes & kZ) sc.z = value(s.from.z, s.to.z);
+        if ((s.axes & kX) && f.x != 0) sc.x = value(s.from.x, s.delta.x, s.to.x) / f.x;
+        if ((s.axes & kY) && f.y != 0) sc.y = value(s.from.y, s.delta.y, s.to.y) / f.y;
+        if (s.axes & kZ) sc.z = value(s.from.z, s.delta.z, s.to.z);
         o.set_local_scale(sc);
         break;
     }
-    case TweenKind::rotate:
-        if (s.local) o.set_local_rotation(value(s.from.x, s.to.x));
-        else o.set_rotation(value(s.from.x, s.to.x));
-        break;
-    case TweenKind::shake: break;
+    case TweenApply::rotate_world: o.set_rotation(value(s.from.x, s.delta.x, s.to.x)); break;
+    case TweenApply::rotate_local: o.set_local_rotation(value(s.from.x, s.delta.x, s.to.x)); break;
+    case TweenApply::shake: break;
     }
 }
 
@@ -320,19 +384,55 @@ void Tweens::apply_shake(TweenSlot& s, double u, float eased, bool finished) {
     s.written = p;
 }
 
-// True when the tween has just finished (its final value applied).
-[[gnu::always_inline]] inline bool Tweens::advance(TweenSlot& s, float dt) {
+// Steps a started move, scale or rotation whose clock has moved on; true when it has just
+// finished (its exact target written). Most steps fall strictly inside a cycle and away
+// from a ping-pong's turning point: there progress() comes down to these few lines, which
+// give the same values bit for bit.
+[[gnu::always_inline]] inline bool Tweens::run(TweenSlot& s) {
+    const double u = s.elapsed - s.cycle_start;
+    if (u > kLeastPhase && u < s.inline_until) [[likely]] {
+        float c = static_cast<float>(u);
+        // A ping-pong's way back (fold_at is twice its duration); other tweens have c below
+        // their duration here and an endless fold_at, which leaves c as it is.
+        c = std::min(c, s.fold_at - c);
+        if (c <= s.turn_from) [[likely]] {
+            apply(s, s.curve(c * s.inverse), false);
+            return false;
+        }
+    }
+    return run_at_edge(s);
+}
+
+bool Tweens::run_at_edge(TweenSlot& s) {
+    const Progress p = progress(s);
+    apply(s, p.eased, p.finished);
+    return p.finished;
+}
+
+// Any running tween, waiting for its delay or not, shake or not; true when it has just
+// finished (its final value applied).
+bool Tweens::advance(TweenSlot& s, float dt) {
     s.elapsed += dt;
-    if (!s.started) {
+    if (s.hold & Hold::waiting) {
         if (s.elapsed < static_cast<double>(s.delay) - kEndSlack) return false;
         start(s);
     }
-    const Phase ph = phase_of(s);
-    // The phase is inside [0, 1]; the curve itself is needed only strictly inside.
-    const float eased = ph.t <= 0.0f ? 0.0f : ph.t >= 1.0f ? 1.0f : ease_curve(s.ease)(ph.t);
-    if (s.kind == TweenKind::shake) apply_shake(s, s.elapsed - s.delay, eased, ph.finished);
-    else apply(s, eased, ph.finished);
-    return ph.finished;
+    if (s.apply != TweenApply::shake) return run(s);
+    const Progress p = progress(s);
+    apply_shake(s, s.elapsed - s.delay, p.eased, p.finished);
+    return p.finished;
+}
+
+// Ends a tween that has just finished and calls its completion.
+void Tweens::complete(TweenSlot& s) {
+    kill(s);
+    if (!s.receiver) return;
+    // Take what the call needs out of the slot: the call may create tweens (moving the pool)
+    // or stop and destroy anything.
+    Object* receiver = s.receiver;
+    Object* argument = s.argument && !s.argument->destroyed() ? s.argument : nullptr;
+    const std::string method = std::move(s.method);
+    receiver->send(method, argument);
 }
 
 void Tweens::step(float dt) {
@@ -350,31 +450,41 @@ void Tweens::step(float dt) {
     } unlock{*this};
     // Tweens created from here on (in completions) first step in the next call.
     const std::size_t n = slots_.size();
+    const double step = dt;
+    TweenSlot* s = slots_.data();  // taken again after a completion: it may grow the pool
     // Shakes go second so they shake around wherever this frame's moves put the object.
     bool any_shake = false;
-    for (const bool shakes : {false, true}) {
-        if (shakes && !any_shake) break;
-        for (std::size_t i = 0; i < n; ++i) {
-            TweenSlot& s = slots_[i];  // re-taken every time: a completion may grow the pool
-            if (s.dead) continue;
-            if ((s.kind == TweenKind::shake) != shakes) {
+    for (std::size_t i = 0; i < n; ++i, ++s) {
+        bool finished;
+        if (s->hold == 0 && !s->target->destroyed()) [[likely]] {
+            s->elapsed += step;
+            finished = run(*s);
+        } else {
+            if (s->hold & Hold::dead) continue;
+            if (s->hold & Hold::shaking) {
                 any_shake = true;
                 continue;
             }
-            if (s.target->destroyed() || (s.receiver && s.receiver->destroyed())) {
-                kill(s);
+            if (gone(*s)) {
+                kill(*s);
                 continue;
             }
-            if (s.paused || !advance(s, dt)) continue;
-            kill(s);
-            if (!s.receiver) continue;
-            // Take what the call needs out of the slot: the call may create tweens (moving
-            // the pool) or stop and destroy anything.
-            Object* receiver = s.receiver;
-            Object* argument = s.argument && !s.argument->destroyed() ? s.argument : nullptr;
-            const std::string method = std::move(s.method);
-            receiver->send(method, argument);
+            finished = !(s->hold & Hold::paused) && advance(*s, dt);
         }
+        if (finished) [[unlikely]] {
+            complete(*s);
+            s = slots_.data() + i;
+        }
+    }
+    if (!any_shake) return;
+    for (std::size_t i = 0; i < n; ++i) {
+        TweenSlot& s = slots_[i];
+        if ((s.hold & (Hold::dead | Hold::shaking)) != Hold::shaking) continue;
+        if (gone(s)) {
+            kill(s);
+            continue;
+        }
+        if (!(s.hold & Hold::paused) && advance(s, dt)) complete(s);
     }
 }
 
@@ -382,15 +492,15 @@ void Tweens::step(float dt) {
 // string's buffer, so this allocates nothing.
 void Tweens::compact() {
     if (stepping_ || dead_ == 0) return;
-    auto end = std::remove_if(slots_.begin(), slots_.end(), [](const TweenSlot& s) { return s.dead; });
+    auto end = std::remove_if(slots_.begin(), slots_.end(), [](const TweenSlot& s) { return s.hold & Hold::dead; });
     slots_.erase(end, slots_.end());
     dead_ = 0;
 }
 
 void Tweens::drop_destroyed() {
     for (TweenSlot& s : slots_) {
-        if (s.dead) continue;
-        if (s.target->destroyed() || (s.receiver && s.receiver->destroyed())) kill(s);
+        if (s.hold & Hold::dead) continue;
+        if (gone(s)) kill(s);
         else if (s.argument && s.argument->destroyed()) s.argument = nullptr;
     }
     compact();
@@ -405,20 +515,20 @@ void Tweens::clear() {
 
 void Tweens::pause_all(TweenTarget object) {
     for (TweenSlot& s : slots_)
-        if (!s.dead && s.target == object.object) s.paused = true;
+        if (!(s.hold & Hold::dead) && s.target == object.object) s.hold |= Hold::paused;
 }
 
 void Tweens::resume_all(TweenTarget object) {
     for (TweenSlot& s : slots_)
-        if (!s.dead && s.target == object.object) s.paused = false;
+        if (!(s.hold & Hold::dead) && s.target == object.object) s.hold &= ~Hold::paused;
 }
 
 void Tweens::stop_all(TweenTarget object) {
     for (TweenSlot& s : slots_) {
-        if (s.dead || s.target != object.object) continue;
+        if ((s.hold & Hold::dead) || s.target != object.object) continue;
         // A stopped shake puts the object back at rest rather than leave it off by a jolt,
         // on each axis nothing else has placed since.
-        if (s.kind == TweenKind::shake && s.started && !s.target->destroyed()) {
+        if (s.kind == TweenKind::shake && !(s.hold & Hold::waiting) && !s.target->destroyed()) {
             Vec3 p = s.target->local_position();
             if (p.x == s.written.x) p.x = s.from.x;
             if (p.y == s.written.y) p.y = s.from.y;
@@ -431,20 +541,21 @@ void Tweens::stop_all(TweenTarget object) {
 
 std::size_t Tweens::count(TweenTarget object) const {
     return static_cast<std::size_t>(std::count_if(slots_.begin(), slots_.end(), [&](const TweenSlot& s) {
-        return !s.dead && s.target == object.object;
+        return !(s.hold & Hold::dead) && s.target == object.object;
     }));
 }
 
 std::size_t Tweens::paused_count(TweenTarget object) const {
     return static_cast<std::size_t>(std::count_if(slots_.begin(), slots_.end(), [&](const TweenSlot& s) {
-        return !s.dead && s.paused && s.target == object.object;
+        return (s.hold & (Hold::dead | Hold::paused)) == Hold::paused && s.target == object.object;
     }));
 }
 
 void Tweens::clocks(TweenTarget object, std::vector<TweenClock>& out) const {
     out.clear();
     for (const TweenSlot& s : slots_)
-        if (!s.dead && s.target == object.object) out.push_back({s.id, s.kind, s.elapsed, s.paused});
+        if (!(s.hold & Hold::dead) && s.target == object.object)
+            out.push_back({s.id, s.kind, s.elapsed, (s.hold & Hold::paused) != 0});
 }
 
 }  // namespace eng

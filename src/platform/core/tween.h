@@ -56,28 +56,41 @@ struct TweenClock {
 
 namespace detail {
 
+// What a started tween writes each step: its kind and space, fixed at the start.
+// The most common move, in world space along x and y, has a value of its own.
+enum class TweenApply : std::uint8_t {
+    move_world_xy, move_world, move_local, scale_world, scale_local, rotate_world, rotate_local, shake
+};
+
 struct TweenSlot {
-    // Hot: read every step.
+    // Reasons to leave the common path of the step: 0 for a running move, scale or rotation
+    // without a completion, whose step checks only that its target still exists.
+    enum Hold : std::uint8_t { dead = 1, paused = 2, waiting = 4, shaking = 8, completion = 16 };
+
+    // Hot: read every step, in about the order the step reads them.
     Object* target = nullptr;
-    double elapsed = 0;   // seconds since the first step, delay included
-    double cycle_start = 0;  // elapsed at which the current cycle (or the only one) began
+    Object* receiver = nullptr;  // of the completion, or null
+    std::uint8_t hold = waiting;
+    TweenApply apply = TweenApply::move_world_xy;
+    std::uint8_t axes = 0;  // bit 0 x, 1 y, 2 z
+    Loop loop = Loop::none;
+    float duration = 1;     // seconds; fixed at the start when a speed was given
+    double elapsed = 0;     // seconds since the first step, delay included
+    double cycle_start = 0; // elapsed at which the current cycle (or the only one) began
+    double inline_until = 0;  // the step runs inline while elapsed - cycle_start is below this
+    float inverse = 1;      // 1 / duration, or 0 for a tween that takes no time
+    float fold_at = 0;      // ping-pong: twice the duration, where the way back folds the phase; others: never
+    float turn_from = 0;    // ping-pong: the phase from which the turning point needs care; others: never
+    EaseFn curve = ease_curve(Ease::easeOutExpo);
+    Vec3 from{}, delta{};   // move, scale, rotate: delta = to - from; rotation: x only
+    // Cold.
+    Vec3 to{};              // shake: from = rest (local), to.xy = amount
+    Vec3 written{};         // shake: the local position it last wrote
     float delay = 0;
-    float duration = 1;   // seconds; fixed at the start when a speed was given
-    float inverse = 1;    // 1 / duration, or 0 for a tween that takes no time
-    float speed = 0;      // > 0: duration = distance / speed at the start
-    Vec3 from{}, to{};    // rotation: x only; shake: from = rest (local), to.xy = amount
-    Vec3 written{};       // shake: the local position it last wrote
+    float speed = 0;        // > 0: duration = distance / speed at the start
     std::uint32_t id = 0;
     TweenKind kind = TweenKind::move;
-    Ease ease = Ease::easeOutExpo;
-    Loop loop = Loop::none;
-    std::uint8_t axes = 0;  // bit 0 x, 1 y, 2 z
     bool local = false;
-    bool started = false;
-    bool paused = false;
-    bool dead = false;
-    // Completion.
-    Object* receiver = nullptr;
     Object* argument = nullptr;
     std::string method;
 };
@@ -149,9 +162,12 @@ private:
     detail::TweenSlot* find(std::uint32_t id);
     void kill(detail::TweenSlot& s);
     void start(detail::TweenSlot& s);
+    bool run(detail::TweenSlot& s);
+    bool run_at_edge(detail::TweenSlot& s);
     bool advance(detail::TweenSlot& s, float dt);
     void apply(detail::TweenSlot& s, float eased, bool finished);
     void apply_shake(detail::TweenSlot& s, double u, float eased, bool finished);
+    void complete(detail::TweenSlot& s);
     void compact();
 
     std::vector<detail::TweenSlot> slots_;  // in creation order (ids ascending)
