@@ -146,6 +146,28 @@ TEST(FinaleButtons, home_and_replay_click_load_and_leave_check1_false_and_rate_o
     }
 }
 
+// A finger on any of the three buttons makes one click, the controller's, not the controller's
+// and the common one on top of it.
+TEST(FinaleButtons, a_tap_on_each_button_makes_exactly_one_click) {
+    for (const char* name : {"home", "replay", "rate"}) {
+        SCOPED_TRACE(name);
+        GameManager::reset_for_tests();
+        fixtures::Playthrough p;
+        p.load(scenes::menu);
+        p.load(scenes::finale);
+        p.driver().run_for(19);
+        Object* button = p.world().find(name);
+        ASSERT_NE(button, nullptr);
+        p.driver().press(button->position().xy());
+        p.step(false);
+        p.driver().release(button->position().xy());
+        p.step(false);
+        int heard = 0;
+        for (const std::string& s : p.driver().sounds_played()) heard += s.rfind("btn", 0) == 0;
+        EXPECT_EQ(heard, 1);
+    }
+}
+
 // The rate button's click is the controller's; the scene binds the store link behind the
 // parental gate to the same tap.
 TEST(FinaleButtons, a_tap_on_rate_clicks_and_opens_the_parental_gate_for_the_store_page) {
@@ -160,7 +182,7 @@ TEST(FinaleButtons, a_tap_on_rate_clicks_and_opens_the_parental_gate_for_the_sto
     p.step(false);
     p.driver().release(rate->position().xy());
     p.step(false);
-    EXPECT_FALSE(clicks(p).empty());
+    EXPECT_EQ(clicks(p).size(), 1u);
     EXPECT_NE(p.world().find("parental_gate"), nullptr);
     EXPECT_TRUE(p.driver().platform().opened_links.empty()) << "nothing opens before a grown-up answers";
     EXPECT_EQ(p.world().load_requests().back(), scenes::finale);

@@ -57,6 +57,7 @@ void AudioSource::play(Object& owner) {
     AudioBackend& backend = owner.world().audio();
     if (voice) backend.stop(voice);
     voice = backend.play(clip, loop, volume * owner.world().loudness(*this));
+    owner.world().heard(clip);
 }
 
 void AudioSource::stop(Object& owner) {

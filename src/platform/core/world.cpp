@@ -421,13 +421,22 @@ void World::pointer_released(Vec2 px) {
 }
 
 void World::tap(const Button& button) {
-    // The clicks take turns, so taps sound varied without drawing on the game's random numbers.
-    if (!button_clicks_.empty()) audio_->play(button_clicks_[next_click_++ % button_clicks_.size()], false, 1);
+    tapping_ = true;
+    tap_clicked_ = false;
     // Copied first: a call may load a scene or destroy the button's object.
     const std::vector<Button::Call> also = button.also;
     if (Object* receiver = find(button.target)) receiver->send(button.method);
     for (const Button::Call& c : also)
         if (Object* receiver = find(c.target)) receiver->send(c.method);
+    tapping_ = false;
+    // The clicks take turns, so taps sound varied without drawing on the game's random numbers.
+    if (!tap_clicked_ && !button_clicks_.empty())
+        audio_->play(button_clicks_[next_click_++ % button_clicks_.size()], false, 1);
+}
+
+void World::heard(const std::string& clip) {
+    if (tapping_ && std::find(button_clicks_.begin(), button_clicks_.end(), clip) != button_clicks_.end())
+        tap_clicked_ = true;
 }
 
 // The close button Back stands for: enabled, live and tappable, on the topmost overlay

@@ -112,8 +112,11 @@ public:
     // button (Button::closes_on_back) took it.
     bool back_went_down() const { return back_went_down_; }
     std::function<void()> on_back;  // the Back key, when no scene code took it
-    // The clips a tapped button plays, one after the other (none: taps are silent).
+    // The clips a tapped button plays, one after the other (none: taps are silent). A button
+    // whose own code plays one of these clips on its tap makes that click instead.
     void set_button_clicks(std::vector<std::string> clips) { button_clicks_ = std::move(clips); }
+    // Every clip an object plays passes here, so a tap knows whether its code clicked.
+    void heard(const std::string& clip);
     Vec2 pointer_screen() const { return pointer_px_; }
     bool pointer_held() const { return pointer_held_; }
     Object* pointer_target() const;
@@ -217,6 +220,7 @@ private:
     bool back_pending_ = false;
     std::vector<std::string> button_clicks_;
     std::size_t next_click_ = 0;
+    bool tapping_ = false, tap_clicked_ = false;
     bool back_went_down_ = false;
     SoundSwitches switches_;
 
