@@ -391,7 +391,9 @@ TEST(OggDecode, cut_scrambled_and_odd_files_fail_naming_the_file_or_decode_less)
         Pcm pcm;
         error.clear();
         const bool ok = decode_ogg_file(path, pcm, error);
-        if (c.fails) EXPECT_FALSE(ok);
+        if (c.fails) {
+            EXPECT_FALSE(ok);
+        }
         if (ok) {
             EXPECT_LE(pcm.samples.size(), full.samples.size());
             EXPECT_EQ(pcm.channels, 2);

@@ -2,6 +2,8 @@
 
 #include <climits>
 #include <cstdlib>
+#include <memory>
+#include <vector>
 
 #include "platform/base/file_io.h"
 
@@ -29,7 +31,28 @@ namespace eng {
 
 namespace {
 constexpr std::size_t kMaxOggBytes = 16 << 20;  // minutes of music; our clips are kilobytes
+constexpr int kMaxSeconds = 600;               // of sound decoded from one clip
+// stb_vorbis allocates from one buffer of ours, never on its own: a stream's set-up can then
+// neither leak (its error paths forget temporary blocks) nor ask for gigabytes (a few bytes
+// can declare 256 codebooks of 16 million entries). Our clips need well under a megabyte.
+constexpr int kFirstDecoderBytes = 256 << 10, kMaxDecoderBytes = 16 << 20;
+
+struct Closer {
+    void operator()(stb_vorbis* v) const { stb_vorbis_close(v); }
+};
+using Decoder = std::unique_ptr<stb_vorbis, Closer>;
+
+// Opens the stream in a buffer that grows (to kMaxDecoderBytes) while it is too small.
+Decoder open_stream(const unsigned char* data, int size, std::vector<char>& memory, int& error) {
+    for (int bytes = kFirstDecoderBytes;; bytes *= 4) {
+        memory.assign(static_cast<std::size_t>(bytes), 0);
+        const stb_vorbis_alloc alloc{memory.data(), bytes};
+        error = VORBIS__no_error;
+        Decoder v(stb_vorbis_open_memory(data, size, &error, &alloc));
+        if (v || error != VORBIS_outofmem || bytes >= kMaxDecoderBytes) return v;
+    }
 }
+}  // namespace
 
 bool decode_ogg_memory(const unsigned char* data, std::size_t size, const std::string& name,
                        Pcm& out, std::string& error) {
@@ -37,24 +60,39 @@ bool decode_ogg_memory(const unsigned char* data, std::size_t size, const std::s
         error = name + ": " + (size == 0 ? "empty file" : "file too large");
         return false;
     }
-    int channels = 0, rate = 0;
-    short* pcm = nullptr;
-    const int frames =
-        stb_vorbis_decode_memory(data, static_cast<int>(size), &channels, &rate, &pcm);
-    if (frames < 0 || !pcm) {
-        std::free(pcm);
+    std::vector<char> memory;
+    int why = 0;
+    const Decoder v = open_stream(data, static_cast<int>(size), memory, why);
+    if (!v) {
+        error = name + (why == VORBIS_outofmem ? ": OGG Vorbis set-up larger than we decode"
+                                               : ": not a readable OGG Vorbis file");
+        return false;
+    }
+    const stb_vorbis_info info = stb_vorbis_get_info(v.get());
+    if (info.channels < 1 || info.channels > 2 || info.sample_rate < 1 || info.sample_rate > 192000) {
+        error = name + ": " + std::to_string(info.channels) + " channels at " + std::to_string(info.sample_rate) +
+                " Hz; only mono and stereo play";
+        return false;
+    }
+    const std::size_t most = static_cast<std::size_t>(kMaxSeconds) * info.sample_rate * info.channels;
+    std::vector<std::int16_t> samples;
+    short frame[4096];
+    for (;;) {
+        const int n = stb_vorbis_get_samples_short_interleaved(v.get(), info.channels, frame, 4096);
+        if (n <= 0) break;
+        samples.insert(samples.end(), frame, frame + static_cast<std::size_t>(n) * info.channels);
+        if (samples.size() > most) {
+            error = name + ": longer than " + std::to_string(kMaxSeconds) + " s";
+            return false;
+        }
+    }
+    if (samples.empty() && stb_vorbis_get_error(v.get()) != VORBIS__no_error) {
         error = name + ": not a readable OGG Vorbis file";
         return false;
     }
-    if (channels < 1 || channels > 2 || rate <= 0) {
-        std::free(pcm);
-        error = name + ": " + std::to_string(channels) + " channels; only mono and stereo play";
-        return false;
-    }
-    out.channels = channels;
-    out.sample_rate = rate;
-    out.samples.assign(pcm, pcm + static_cast<std::size_t>(frames) * channels);
-    std::free(pcm);
+    out.channels = info.channels;
+    out.sample_rate = static_cast<int>(info.sample_rate);
+    out.samples = std::move(samples);
     return true;
 }
 
