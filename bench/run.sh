@@ -119,6 +119,14 @@ long_kib, short_kib = peak_kib(long_s), peak_kib(60)
 row("peak RSS, %d s headless autoplay / 60 s" % long_s, "%.0f MB" % (long_kib / 1024), "%.0f MB" % (short_kib / 1024),
     "%.2f" % (long_kib / short_kib), "<= 1.10")
 
+# --- adverts with no network: requests per game minute, paced by the backoff ---
+ads_s = 120 if quick else 600
+p = subprocess.run(["bench/ads_offline.sh", str(ads_s), "7"], stdout=subprocess.PIPE, text=True)
+most = re.search(r"after the first: most (\d+)", p.stdout)
+row("--ads offline, %d s: most requests in a game minute after the first / 4" % ads_s,
+    most.group(1) if most else "?", "4", "%.2f" % (int(most.group(1)) / 4) if most else "?",
+    "<= 1" + ("" if p.returncode == 0 else " (NOT PACED)"))
+
 # --- web: the bytes fetched before the first frame (everything the page preloads) ---
 site = "build/web"
 if os.path.isdir(site):

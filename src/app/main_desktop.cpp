@@ -21,6 +21,10 @@ int main(int argc, char** argv) {
         return 0;
     }
 
+    // The game's clock while the game exists, 0 before; static, as the log outlives main.
+    static const game::App* timed = nullptr;
+    if (cl->log_time) eng::log().set_console(eng::Log::stderr_sink([] { return timed ? timed->time() : 0.0; }));
+
     eng::ClipLibrary clips;
     if (!clips.load_manifest(eng::Assets::default_content_dir() + "/sounds", error)) eng::log().error(error);
 
@@ -43,6 +47,10 @@ int main(int argc, char** argv) {
     eng::use_desktop_services(platform, cl->headless);
 
     game::App app(cl->app, {settings.get(), audio.get(), &platform}, clips);
+    timed = &app;
+    const struct Untimed {
+        ~Untimed() { timed = nullptr; }
+    } untimed;
     eng::DesktopOptions shell;
     shell.headless = cl->headless;
     shell.fixed_step = cl->fixed_step;

@@ -54,6 +54,7 @@ public:
     ~App() override;
 
     eng::World& world() { return *world_; }
+    double time() const { return world_ ? world_->time() : 0.0; }  // game time since the start
     bool finished() const { return finished_; }
     int exit_status() const { return exit_status_; }
 

@@ -20,6 +20,7 @@ const char* const kUsage =
     "                   moving it on between bursts; exit status 1 on a broken invariant\n"
     "  --ads MODE       simulated adverts: fill (default), nofill, fail, slow or offline\n"
     "  --overlay O      open interstitial, rewarded, gate or rating over the start scene\n"
+    "  --log-time       begin each log line with the game time in seconds: [62.500] info: ...\n"
     "  --help           this text\n";
 
 namespace {
@@ -76,6 +77,8 @@ std::optional<CommandLine> parse_command_line(const std::vector<std::string>& ar
             cl.headless = true;
         } else if (a == "--step") {
             cl.fixed_step = true;
+        } else if (a == "--log-time") {
+            cl.log_time = true;
         } else if (a == "--autoplay") {
             cl.app.autoplay = true;
         } else if (a == "--monkey") {

@@ -17,6 +17,7 @@ struct CommandLine {
     std::string screenshot;
     int width = 1280, height = 720;  // --size: the window's or the headless frame's pixels
     bool help = false;
+    bool log_time = false;  // each log line begins with the game time, in seconds
 };
 
 extern const char* const kUsage;

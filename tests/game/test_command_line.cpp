@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include "game/command_line.h"
+#include "platform/base/log.h"
 
 namespace {
 
@@ -55,6 +56,32 @@ TEST(CommandLine, monkey_takes_a_positive_number_of_events_and_refuses_anything_
     }
     EXPECT_FALSE(game::parse_command_line({"--monkey"}, error));
     EXPECT_EQ(error, "--monkey needs a value");
+}
+
+}  // namespace
+
+namespace {
+
+// --log-time takes no value; the log's clock then begins every line with the game time.
+TEST(CommandLine, log_time_stamps_each_line_with_the_clock_and_takes_no_value) {
+    std::string error;
+    const auto cl = game::parse_command_line({"--headless", "--log-time", "--seconds", "2"}, error);
+    ASSERT_TRUE(cl) << error;
+    EXPECT_TRUE(cl->log_time);
+    EXPECT_FALSE(game::parse_command_line({}, error)->log_time);
+    EXPECT_FALSE(game::parse_command_line({"--log-time", "1"}, error));
+    EXPECT_EQ(error, "unknown option 1");
+    EXPECT_FALSE(game::parse_command_line({"--log-time=1"}, error));
+
+    double now = 62.5;
+    const eng::Log::Sink timed = eng::Log::stderr_sink([&now] { return now; });
+    testing::internal::CaptureStderr();
+    timed(eng::LogLevel::info, "Banner failed to load: next try in 4 s");
+    now = 3599.9996;
+    timed(eng::LogLevel::error, "x");
+    eng::Log::stderr_sink()(eng::LogLevel::info, "plain");
+    EXPECT_EQ(testing::internal::GetCapturedStderr(),
+              "[62.500] info: Banner failed to load: next try in 4 s\n[3600.000] error: x\ninfo: plain\n");
 }
 
 }  // namespace

@@ -13,18 +13,20 @@ void Log::write(LogLevel level, std::string_view text) {
     if (capturing_) captured_.push_back({level, std::string(text)});
 }
 
-Log::Sink Log::stderr_sink() {
-    return [](LogLevel level, std::string_view text) {
+Log::Sink Log::stderr_sink(Clock clock) {
+    return [clock = std::move(clock)](LogLevel level, std::string_view text) {
         static const char* const prefix[] = {"debug", "info", "error"};
         const char* p = prefix[static_cast<int>(level)];
+        char stamp[32] = "";
+        if (clock) std::snprintf(stamp, sizeof stamp, "[%.3f] ", clock());
 #ifdef __EMSCRIPTEN__
         // The console takes a whole C string: one buffer, grown to the longest line so far.
         static std::string line;
-        line.assign(p).append(": ").append(text);
+        line.assign(stamp).append(p).append(": ").append(text);
         if (level == LogLevel::error) emscripten_console_error(line.c_str());
         else emscripten_console_log(line.c_str());
 #else
-        std::fprintf(stderr, "%s: %.*s\n", p, static_cast<int>(text.size()), text.data());
+        std::fprintf(stderr, "%s%s: %.*s\n", stamp, p, static_cast<int>(text.size()), text.data());
 #endif
     };
 }

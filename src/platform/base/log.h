@@ -27,7 +27,10 @@ public:
 
     // Replaces the console sink (nullptr silences it); captures are unaffected.
     void set_console(Sink sink) { console_ = std::move(sink); }
-    static Sink stderr_sink();
+    // Lines as "info: text"; with a clock, each line begins with its reading in seconds
+    // ("[62.500] info: text"), so a long run's log can be read against game time.
+    using Clock = std::function<double()>;
+    static Sink stderr_sink(Clock clock = nullptr);
 
     // Capture: every line from now on is kept until stop_capture().
     void start_capture() { capturing_ = true; captured_.clear(); }
