@@ -4,7 +4,7 @@
 # As root it runs apt-get; otherwise it prints the exact line to run and stops.
 
 # What building and testing the desktop game needs.
-BUILD_PACKAGES=(cmake g++ make pkg-config python3 libsdl2-dev libopenal-dev libstb-dev nlohmann-json3-dev
+BUILD_PACKAGES=(cmake g++ make pkg-config python3 libsdl2-dev libopenal-dev libstb-dev nlohmann-json3-dev libzstd-dev
                 libgles-dev libegl-dev libgtest-dev libgmock-dev libbenchmark-dev libtweeny-dev)
 # Running it headless (offscreen GL on llvmpipe, null audio driver).
 RUNTIME_PACKAGES=(libgl1-mesa-dri libegl-mesa0 libopenal1)

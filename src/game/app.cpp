@@ -123,6 +123,7 @@ bool App::build_scene(eng::World& w, int build_index) {
     // Without a sound manifest (a broken install) the game still runs, silently.
     const eng::SceneLoadOptions o{&registry(), clips_.names().empty() ? nullptr : &clips_};
     const eng::SceneLoadResult r = eng::load_scene_file(w, path, o);
+    assets_.prefetch(scenes::next_scenes(build_index));
     if (!r.ok) {
         // The error line names the file and the field; the run ends there, and the world is
         // told the index was handled so that no "does not exist" line follows it.
@@ -175,6 +176,7 @@ bool App::frame(float dt, int width_px, int height_px, eng::DrawList& out) {
     if (monkey_) monkey_->before_frame();
     else if (autoplayer_) autoplayer_->before_frame();
     world_->frame(dt);
+    assets_.step();
     start_after_menu_frame();
     open_requested_overlay();
     world_->collect_draw_list(out);
@@ -248,18 +250,15 @@ void App::open_requested_overlay() {
 }
 
 void App::on_renderer_ready(eng::GlRenderer& renderer) {
-    assets_.set_texture_loader([&renderer](eng::Atlas& atlas) -> eng::TextureId {
-        eng::Image image;
-        std::string error;
-        if (!eng::load_png(atlas.image_path, image, error)) {
-            eng::log().error(error);
-            return 0;
-        }
-        atlas.mark_opaque_frames(image);
-        const eng::TextureId id = renderer.create_texture(image, atlas.repeat);
-        if (!id) eng::log().error(atlas.image_path + ": " + renderer.last_error());
-        return id;
-    });
+    using Alpha = eng::GlRenderer::Alpha;
+    assets_.set_textures(
+        [&renderer](const eng::Image& image, bool repeat, bool premultiplied) -> eng::TextureId {
+            const eng::TextureId id =
+                renderer.create_texture(image, repeat, true, premultiplied ? Alpha::premultiplied : Alpha::straight);
+            if (!id) eng::log().error("atlas texture: " + renderer.last_error());
+            return id;
+        },
+        [&renderer](eng::TextureId id) { renderer.destroy_texture(id); });
     if (font_.loaded()) font_.set_texture(renderer.create_texture(font_.atlas_image(), false));
 }
 

@@ -2,6 +2,7 @@
 // -> 3 -> 5 -> 6 -> 9 -> 0 (home) or 1 (replay).
 #pragma once
 
+#include <span>
 #include <string>
 
 namespace scenes {
@@ -21,5 +22,8 @@ constexpr int developer = 20;     // consent and advert test panels, outside the
 
 // content/scenes/<index>.json
 std::string file_name(int build_index);
+
+// The scenes a scene can hand over to (its pages are worth decoding while it plays).
+std::span<const int> next_scenes(int build_index);
 
 }  // namespace scenes

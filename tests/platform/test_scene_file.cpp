@@ -93,6 +93,10 @@ TEST(SceneFile, bad_files_name_the_file_the_object_and_the_field_and_leave_nothi
          R"(object "b": button.method: "b" has no method "go")"},
         {R"({"objects": [{"name": "a"}, {"position": [0, 0]}]})", R"(name: missing)"},
         {R"({"objects": [{"name": "a",)", "broken JSON"},
+        {R"({"frames_by_code": ["fixture/nope"], "objects": [{"name": "a"}]})",
+         R"(frames_by_code: unknown frame "nope" in atlas "fixture")"},
+        {R"({"frames_by_survivors": "fixture/slot", "objects": [{"name": "a"}]})",
+         R"(frames_by_survivors: expected a list of "atlas/frame")"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.json);

@@ -95,10 +95,21 @@ def backdrop_board(name, lo, hi, order, parent=None):
     return o
 
 
-def write(index, objects):
+COLOURS = ["yellow", "green", "black", "red"]
+
+
+def write(index, objects, frames_by_code=(), frames_by_survivors=()):
+    """frames_by_code: "atlas/frame" of every frame the scene's code picks itself (the colour
+    dressings), so the atlas packer puts them on the scene's pages; frames_by_survivors: those
+    that code surviving every load (adverts, gates, the rating prompt) picks in any scene."""
     path = os.path.join(SCENES, "%d.json" % index)
     with open(path, "w") as f:
-        f.write('{\n  "objects": [\n')
+        f.write("{\n")
+        if frames_by_code:
+            f.write('  "frames_by_code": %s,\n' % json.dumps(list(frames_by_code)))
+        if frames_by_survivors:
+            f.write('  "frames_by_survivors": %s,\n' % json.dumps(list(frames_by_survivors)))
+        f.write('  "objects": [\n')
         f.write(",\n".join("    " + json.dumps(o, separators=(", ", ": ")) for o in objects))
         f.write("\n  ]\n}\n")
     print("wrote", os.path.relpath(path, CONTENT))

@@ -140,4 +140,5 @@ def objects():
 
 
 if __name__ == "__main__":
-    write(0, objects())
+    # The adverts, the parental gate and the rating prompt are built by code over any scene.
+    write(0, objects(), frames_by_survivors=["common/panel", "common/star_big", "common/white"])

@@ -1,9 +1,8 @@
 """Scenes 2 and 3: the train's and the wagon's colour. Four bright cards, each showing the
 model in one colour (1 yellow, 2 green, 3 black, 4 red), under the palette that drops in as
 the title."""
-from common import camera_and_background, write
+from common import COLOURS, camera_and_background, write
 
-COLOURS = ["yellow", "green", "black", "red"]
 PICKERS = [(2, "seltraincolor", "train"), (3, "selbogiecolor", "wagon")]
 CARD_X = [-3.75, -1.25, 1.25, 3.75]
 CARD_Y = -0.55

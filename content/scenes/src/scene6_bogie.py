@@ -18,4 +18,5 @@ objects += tray_and_parts(glow, "wagon", L, PARTS, "parts")
 objects.append({"name": "new"})
 objects += celebration(stars_at=(WAGON_AT[0], WAGON_AT[1] + 0.4), end_stars_at=(WAGON_AT[0], WAGON_AT[1] + 0.8))
 objects.append(next_button((3.87, -5.0), "scene3_bogie"))
-write(6, objects)
+# The wagon's colour dressing (scene3_bogie): body, roof and doors.
+write(6, objects, ["wagon/%s%s" % (c, part) for c in COLOURS for part in ("", "_top", "_door")])

@@ -22,4 +22,7 @@ objects.append({"name": "new"})
 objects += celebration(stars_at=(TRAIN_AT[0], TRAIN_AT[1] + 0.4), end_stars_at=(TRAIN_AT[0], TRAIN_AT[1] + 0.8))
 objects.append(next_button((4.16, NEXT_WAITING_Y), "scene4_trainfix"))
 objects += loading_overlay()
-write(7, objects)
+# The train's colour dressing (scene4_trainfix): eight coloured parts, and the other colours'
+# common parts.
+write(7, objects, ["trainfix/%s_%d" % (c, i) for c in COLOURS for i in range(1, 9)] +
+      ["trainfix/" + f for f in ("common2", "common3", "common4", "red7")])

@@ -53,4 +53,5 @@ for name, (key, frame) in PARTS.items():
 objects.append({"name": "new"})
 objects += celebration(stars_at=(ENGINE_AT[0], ENGINE_AT[1] + 0.3), end_stars_at=(ENGINE_AT[0], ENGINE_AT[1]))
 objects.append(next_button((4.16, NEXT_WAITING_Y), "scene5_enginefix"))
-write(8, objects)
+# The engine's colour dressing (scene5_enginefix).
+write(8, objects, ["enginefix/%s%d" % (c, i) for c in COLOURS for i in range(1, 6)])

@@ -115,4 +115,5 @@ objects.append({"name": "wakeup_stars", "position": [50.8, 0.2],
                               "gravity": -5, "size": [0.55, 0.15], "spin": 240, "order": 74}})
 objects.append({"name": "end_scene", "audio": {"clip": "end_scene", "volume": 0.9}})
 objects += [{"name": "btn%d" % i, "audio": {"clip": "btn%d" % i}} for i in range(1, 7)]
-write(9, objects)
+# The departing train and wagons in the chosen colours (final_scene).
+write(9, objects, ["finale/bogie%d" % i for i in range(1, 5)] + ["finale/train%d" % i for i in range(1, 5)])

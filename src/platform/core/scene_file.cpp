@@ -58,6 +58,15 @@ public:
         if (objects->size() > kMaxObjects)
             throw SceneError({"", "objects"}, "more than " + std::to_string(kMaxObjects) + " objects");
         for (const json& o : *objects) build_object(o);
+        // Frames the scene's code picks: named here so the atlas packer puts them on the
+        // scene's pages; a name that is no frame is a broken scene.
+        current_ = "";
+        for (const char* key : {"frames_by_code", "frames_by_survivors"}) {
+            const json* frames = member(root, key);
+            if (!frames) continue;
+            if (!frames->is_array()) throw SceneError({"", key}, "expected a list of \"atlas/frame\"");
+            for (const json& f : *frames) read<SpriteRef>(f, key);
+        }
         resolve_refs();
         check_lookups();
         check_buttons();

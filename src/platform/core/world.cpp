@@ -249,6 +249,7 @@ void World::apply_pending_load() {
     sweep();
     overlaps_.clear();
     scene_index_ = index;
+    assets().enter_scene(index);  // its pages up, the last scene's others released
     begin_scene_build();
     const bool built = scene_builder_ && scene_builder_(*this, index);
     end_scene_build();
@@ -552,12 +553,16 @@ void push_quad(DrawList& out, TextureId tex, const Affine& m, Vec2 lo, Vec2 hi, 
 }
 
 // A sprite: one quad, or nine when the frame is sliced and drawn at a set size.
+// Atlas coordinates scale by the page's size, a power of two of the atlas's when the page is
+// smaller, so the texels sampled are exactly the atlas's.
 void emit_sprite(DrawList& out, const Object& o) {
     const SpriteRenderer& s = *o.sprite();
     if (!s.atlas || s.frame < 0) return;
-    const Atlas& a = *s.atlas;
+    Atlas& a = *s.atlas;
     const AtlasFrame& f = a.frame(s.frame);
-    const float iw = 1.0f / static_cast<float>(a.image_width), ih = 1.0f / static_cast<float>(a.image_height);
+    const AtlasPage& page = a.page_of(f);
+    const TextureId texture = a.texture(f);
+    const float iw = 1.0f / static_cast<float>(page.width), ih = 1.0f / static_cast<float>(page.height);
     const Vec2 size = s.draw_size();
     const Vec2 lo{-f.pivot.x * size.x, -f.pivot.y * size.y};
     const Vec2 off = s.texture_offset;
@@ -569,7 +574,7 @@ void emit_sprite(DrawList& out, const Object& o) {
     const bool whole_image = f.w == a.image_width && f.h == a.image_height;
     const bool opaque = f.opaque && tint.a >= 1 && ((off.x == 0 && off.y == 0) || whole_image);
     if (!f.sliced() || !s.size) {
-        push_quad(out, a.texture, m, lo, lo + size, {f.x * iw + off.x, f.y * ih + off.y},
+        push_quad(out, texture, m, lo, lo + size, {f.x * iw + off.x, f.y * ih + off.y},
                   {(f.x + f.w) * iw + off.x, (f.y + f.h) * ih + off.y}, tint, opaque);
         return;
     }
@@ -588,16 +593,18 @@ void emit_sprite(DrawList& out, const Object& o) {
     for (int yi = 0; yi < 3; ++yi)
         for (int xi = 0; xi < 3; ++xi) {
             if (xs[xi + 1] - xs[xi] <= 0 || ys[yi + 1] - ys[yi] <= 0) continue;
-            push_quad(out, a.texture, m, {xs[xi], ys[yi]}, {xs[xi + 1], ys[yi + 1]}, {us[xi], vs[yi + 1]},
+            push_quad(out, texture, m, {xs[xi], ys[yi]}, {xs[xi + 1], ys[yi + 1]}, {us[xi], vs[yi + 1]},
                       {us[xi + 1], vs[yi]}, tint, opaque);
         }
 }
 
 void emit_particles(DrawList& out, const ParticleSystem& ps) {
     if (!ps.atlas || ps.frame < 0) return;
-    const Atlas& a = *ps.atlas;
+    Atlas& a = *ps.atlas;
     const AtlasFrame& f = a.frame(ps.frame);
-    const float iw = 1.0f / static_cast<float>(a.image_width), ih = 1.0f / static_cast<float>(a.image_height);
+    const AtlasPage& page = a.page_of(f);
+    const TextureId texture = a.texture(f);
+    const float iw = 1.0f / static_cast<float>(page.width), ih = 1.0f / static_cast<float>(page.height);
     const float aspect = f.h > 0 ? static_cast<float>(f.w) / static_cast<float>(f.h) : 1;
     for (const auto& p : ps.alive) {
         const float t = p.life > 0 ? p.age / p.life : 1;
@@ -605,7 +612,7 @@ void emit_particles(DrawList& out, const ParticleSystem& ps) {
         Color c = ps.color;
         c.a *= t < 0.7f ? 1 : (1 - t) / 0.3f;  // fade out over the last part of its life
         const Affine m = Affine::trs(p.position, p.rotation, {size * aspect, size});
-        push_quad(out, a.texture, m, {-0.5f, -0.5f}, {0.5f, 0.5f}, {f.x * iw, f.y * ih},
+        push_quad(out, texture, m, {-0.5f, -0.5f}, {0.5f, 0.5f}, {f.x * iw, f.y * ih},
                   {(f.x + f.w) * iw, (f.y + f.h) * ih}, c);
     }
 }

@@ -9,13 +9,24 @@
 #include <stdexcept>
 
 #include "platform/base/file_io.h"
+#include "platform/base/log.h"
 #include "platform/render/image.h"
+#include "platform/render/page_file.h"
 
 #ifndef TOYTRAIN_CONTENT_DIR
 #define TOYTRAIN_CONTENT_DIR "content"
 #endif
+#ifndef TOYTRAIN_PACKS_DIR
+#define TOYTRAIN_PACKS_DIR ""
+#endif
 
 namespace eng {
+
+TextureId Atlas::texture(const AtlasFrame& f) {
+    AtlasPage& p = pages[static_cast<std::size_t>(f.page)];
+    if (p.texture || p.failed || !owner_) return p.texture;
+    return owner_->page_texture(*this, f.page);
+}
 
 int Atlas::find(std::string_view frame) const {
     auto it = index_.find(frame);
@@ -158,15 +169,275 @@ bool load_atlas_file(const std::string& json_path, Atlas& out, std::string& erro
     return true;
 }
 
-Assets::Assets(std::string content_dir) : content_dir_(std::move(content_dir)) {}
+// --- packed pages ---
+
+struct Assets::PackedAtlas {
+    int width = 0, height = 0;
+    std::vector<AtlasPage> pages;
+    std::unordered_map<std::string, std::pair<int, bool>> frames;  // name -> page, opaque
+};
+
+namespace {
+
+constexpr std::size_t kMaxIndexBytes = 4 << 20;
+
+bool is_power_of_two(int n) { return n > 0 && (n & (n - 1)) == 0; }
+
+int whole_number(const json& j, const std::string& field, int lo, int hi) {
+    if (!j.is_number_integer()) throw AtlasError(field + ": expected a whole number");
+    return static_cast<int>(number(j, field, lo, hi));
+}
+
+}  // namespace
+
+void Assets::read_index() {
+    index_read_ = true;
+    if (packs_dir_.empty()) return;
+    const std::string path = packs_dir_ + "/index.json";
+    std::string text;
+    if (const FileRead r = read_file(path, kMaxIndexBytes, text); !r.ok()) {
+        // No packs at all is a build that did not pack (the PNGs serve); a broken index is an error.
+        if (r.status == FileRead::Status::missing) log().info(path + ": none, atlases are read from their PNGs");
+        else log().error(r.error + " (atlases are read from their PNGs)");
+        return;
+    }
+    const json j = json::parse(text, nullptr, false);
+    try {
+        if (j.is_discarded() || !j.is_object()) throw AtlasError("not a JSON object");
+        if (!j.contains("version") || j["version"] != 1) throw AtlasError("version: expected 1");
+        const json& atlases = at(j, "atlases", "");
+        if (!atlases.is_object()) throw AtlasError("atlases: expected an object");
+        std::map<std::string, std::unique_ptr<PackedAtlas>> packed;
+        for (auto& [name, a] : atlases.items()) {
+            const std::string where = "atlases." + name + ".";
+            auto p = std::make_unique<PackedAtlas>();
+            p->width = whole_number(at(a, "width", where), where + "width", 1, kMaxImageSide);
+            p->height = whole_number(at(a, "height", where), where + "height", 1, kMaxImageSide);
+            const json& pages = at(a, "pages", where);
+            if (!pages.is_array() || pages.empty()) throw AtlasError(where + "pages: expected a list of pages");
+            for (const json& pg : pages) {
+                AtlasPage page;
+                const json& file = at(pg, "file", where + "pages[].");
+                if (!file.is_string() || file.get<std::string>().empty() ||
+                    file.get<std::string>().find('/') != std::string::npos)
+                    throw AtlasError(where + "pages[].file: expected a file name beside the index");
+                page.path = packs_dir_ + "/" + file.get<std::string>();
+                page.width = whole_number(at(pg, "width", where + "pages[]."), where + "pages[].width", 1, p->width);
+                page.height = whole_number(at(pg, "height", where + "pages[]."), where + "pages[].height", 1, p->height);
+                const json& repeat = at(pg, "repeat", where + "pages[].");
+                if (!repeat.is_boolean()) throw AtlasError(where + "pages[].repeat: expected true or false");
+                page.repeat = repeat.get<bool>();
+                // A wrapped page scales atlas coordinates by a power of two; anything else
+                // would sample other texels.
+                const bool same = page.width == p->width && page.height == p->height;
+                if (!same && !(page.repeat && is_power_of_two(page.width) && is_power_of_two(page.height) &&
+                               p->width % page.width == 0 && p->height % page.height == 0))
+                    throw AtlasError(where + "pages[].width, height: a smaller page must wrap and divide the atlas by powers of two");
+                p->pages.push_back(std::move(page));
+            }
+            const json& frames = at(a, "frames", where);
+            if (!frames.is_object()) throw AtlasError(where + "frames: expected an object");
+            for (auto& [frame, v] : frames.items()) {
+                if (!v.is_array() || v.size() != 2 || !v[1].is_boolean())
+                    throw AtlasError(where + "frames." + frame + ": expected [page, opaque]");
+                const int page = whole_number(v[0], where + "frames." + frame, 0, static_cast<int>(p->pages.size()) - 1);
+                p->frames[frame] = {page, v[1].get<bool>()};
+            }
+            packed[name] = std::move(p);
+        }
+        const json& scenes = at(j, "scenes", "");
+        if (!scenes.is_object()) throw AtlasError("scenes: expected an object");
+        std::map<int, std::vector<std::pair<std::string, int>>> scene_pages;
+        for (auto& [scene, files] : scenes.items()) {
+            if (scene.empty() || scene.size() > 4 || scene.find_first_not_of("0123456789") != std::string::npos)
+                throw AtlasError("scenes." + scene + ": expected a build index");
+            if (!files.is_array()) throw AtlasError("scenes." + scene + ": expected a list of page files");
+            auto& list = scene_pages[std::stoi(scene)];
+            for (const json& f : files) {
+                bool found = false;
+                for (auto& [name, a] : packed)
+                    for (std::size_t k = 0; k < a->pages.size() && !found; ++k)
+                        if (f.is_string() && a->pages[k].path == packs_dir_ + "/" + f.get<std::string>())
+                            list.emplace_back(name, static_cast<int>(k)), found = true;
+                if (!found) throw AtlasError("scenes." + scene + ": " + f.dump() + " is no page of the index");
+            }
+        }
+        packed_ = std::move(packed);
+        scene_pages_ = std::move(scene_pages);
+    } catch (const AtlasError& e) {
+        log().error(path + ": " + e.what() + " (atlases are read from their PNGs)");
+    }
+}
+
+// The packed pages stand in for the PNG only when they describe this very atlas.
+void Assets::use_packed_pages(Atlas& atlas) {
+    auto it = packed_.find(atlas.name);
+    const PackedAtlas* p = it == packed_.end() ? nullptr : it->second.get();
+    bool matches = p && p->width == atlas.image_width && p->height == atlas.image_height &&
+                   p->frames.size() == atlas.frames.size();
+    for (std::size_t i = 0; matches && i < atlas.frames.size(); ++i) matches = p->frames.count(atlas.frames[i].name) > 0;
+    if (!matches) {
+        if (!packed_.empty())
+            log().error(packs_dir_ + "/index.json: atlas \"" + atlas.name +
+                        "\" is not packed as it is now (rebuild); reading " + atlas.image_path);
+        atlas.pages = {AtlasPage{"", atlas.image_width, atlas.image_height, atlas.repeat, 0, false}};
+        return;
+    }
+    atlas.pages = p->pages;
+    for (AtlasFrame& f : atlas.frames) {
+        const auto& [page, opaque] = p->frames.at(f.name);
+        f.page = page;
+        f.opaque = opaque;
+    }
+}
+
+bool Assets::load_page(Atlas& atlas, AtlasPage& page, Image* ready) {
+    if (page.texture || page.failed || !make_texture_) return page.texture != 0;
+    Image pixels;
+    std::string error;
+    bool ok = true;
+    if (ready) {
+        pixels = std::move(*ready);
+    } else if (page.path.empty()) {
+        ok = load_png(atlas.image_path, pixels, error);
+        if (ok && (pixels.width != atlas.image_width || pixels.height != atlas.image_height)) {
+            error = atlas.image_path + ": the PNG changed size since it was read";
+            ok = false;
+        }
+        if (ok) atlas.mark_opaque_frames(pixels);
+    } else {
+        std::string bytes;
+        const FileRead r = read_file(page.path, kMaxPageFileBytes, bytes);
+        ok = r.ok() && decode_page(bytes, pixels, error);
+        if (!r.ok()) error = r.error;
+        else if (!ok) error = page.path + ": " + error;
+    }
+    if (ok && !page.path.empty() && (pixels.width != page.width || pixels.height != page.height)) {
+        error = page.path + ": size " + std::to_string(pixels.width) + "x" + std::to_string(pixels.height) +
+                " differs from the index's " + std::to_string(page.width) + "x" + std::to_string(page.height);
+        ok = false;
+    }
+    if (ok) page.texture = make_texture_(pixels, page.repeat, !page.path.empty());
+    if (!ok) log().error(error);
+    page.failed = page.texture == 0;
+    return !page.failed;
+}
+
+TextureId Assets::page_texture(Atlas& atlas, int page) {
+    AtlasPage& p = atlas.pages[static_cast<std::size_t>(page)];
+    if (!p.checked) {
+        p.checked = true;
+        auto it = scene_pages_.find(scene_);
+        if (it != scene_pages_.end() && std::find(it->second.begin(), it->second.end(), std::pair{atlas.name, page}) == it->second.end())
+            unlisted_.push_back(p.path.substr(p.path.find_last_of('/') + 1) + " in scene " + std::to_string(scene_));
+    }
+    if (!p.texture && !p.failed && make_texture_) load_page(atlas, p, nullptr);
+    return p.texture;
+}
+
+void Assets::collect_prefetched() {
+    std::vector<Decoded> done;
+    if (worker_.valid()) done = worker_.get();
+    for (Decoded& d : done) {
+        if (!d.error.empty()) log().error(d.error);  // loading it again will say so too
+        else prefetched_[d.file] = std::move(d.pixels);
+    }
+}
+
+void Assets::enter_scene(int build_index) {
+    if (!index_read_) read_index();
+    collect_prefetched();
+    queued_.clear();
+    scene_ = build_index;
+    auto it = scene_pages_.find(build_index);
+    if (it == scene_pages_.end()) {
+        prefetched_.clear();
+        return;
+    }
+    const auto& wanted = it->second;
+    for (auto& a : atlases_)
+        for (std::size_t k = 0; k < a->pages.size(); ++k) {
+            AtlasPage& p = a->pages[k];
+            p.checked = std::find(wanted.begin(), wanted.end(), std::pair{a->name, static_cast<int>(k)}) != wanted.end();
+            if (p.texture == 0 || p.path.empty()) continue;
+            if (std::find(wanted.begin(), wanted.end(), std::pair{a->name, static_cast<int>(k)}) != wanted.end()) continue;
+            if (free_texture_) free_texture_(p.texture);
+            p.texture = 0;
+        }
+    for (const auto& [name, k] : wanted) {
+        Atlas* a = atlas(name);
+        if (!a || static_cast<std::size_t>(k) >= a->pages.size()) continue;
+        AtlasPage& p = a->pages[static_cast<std::size_t>(k)];
+        p.checked = true;
+        auto ready = prefetched_.find(p.path);
+        load_page(*a, p, ready == prefetched_.end() ? nullptr : &ready->second);
+    }
+    prefetched_.clear();
+}
+
+void Assets::prefetch(std::span<const int> build_indices) {
+    if (!make_texture_) return;  // nothing will be uploaded
+    collect_prefetched();
+    queued_.clear();
+    for (int scene : build_indices) {
+        auto it = scene_pages_.find(scene);
+        if (it == scene_pages_.end()) continue;
+        for (const auto& [name, k] : it->second) {
+            Atlas* a = atlas(name);
+            if (!a || static_cast<std::size_t>(k) >= a->pages.size()) continue;
+            const AtlasPage& p = a->pages[static_cast<std::size_t>(k)];
+            const bool queued = std::any_of(queued_.begin(), queued_.end(), [&](const Decoded& d) { return d.file == p.path; });
+            if (p.texture == 0 && !p.failed && !p.path.empty() && !queued && !prefetched_.count(p.path))
+                queued_.push_back({p.path, {}, {}});
+        }
+    }
+#ifndef __EMSCRIPTEN__
+    if (queued_.empty()) return;
+    worker_ = std::async(std::launch::async, [files = std::move(queued_)]() mutable {
+        for (Decoded& d : files) {
+            std::string bytes;
+            if (const FileRead r = read_file(d.file, kMaxPageFileBytes, bytes); !r.ok()) d.error = r.error;
+            else if (!decode_page(bytes, d.pixels, d.error)) d.error = d.file + ": " + d.error;
+        }
+        return files;
+    });
+    queued_.clear();
+#endif
+}
+
+// The browser has no worker threads here: one page a frame.
+void Assets::step() {
+    if (queued_.empty()) return;
+    Decoded d = std::move(queued_.back());
+    queued_.pop_back();
+    std::string bytes;
+    if (const FileRead r = read_file(d.file, kMaxPageFileBytes, bytes); !r.ok()) log().error(r.error);
+    else if (!decode_page(bytes, d.pixels, d.error)) log().error(d.file + ": " + d.error);
+    else prefetched_[d.file] = std::move(d.pixels);
+}
+
+Assets::Assets(std::string content_dir) : Assets(content_dir, default_packs_dir(content_dir)) {}
+
+Assets::Assets(std::string content_dir, std::string packs_dir)
+    : content_dir_(std::move(content_dir)), packs_dir_(std::move(packs_dir)) {}
+
+Assets::~Assets() {
+    if (worker_.valid()) worker_.wait();
+}
 
 std::string Assets::default_content_dir() {
     if (const char* env = std::getenv("TOYTRAIN_CONTENT"); env && *env) return env;
     return TOYTRAIN_CONTENT_DIR;
 }
 
+std::string Assets::default_packs_dir(const std::string& content_dir) {
+    if (const char* env = std::getenv("TOYTRAIN_PACKS"); env && *env) return env;
+    return content_dir == TOYTRAIN_CONTENT_DIR ? TOYTRAIN_PACKS_DIR : "";
+}
+
 Atlas* Assets::atlas(const std::string& name, std::string* error) {
     if (auto it = by_name_.find(name); it != by_name_.end()) return it->second;
+    if (!index_read_) read_index();
     auto atlas = std::make_unique<Atlas>();
     atlas->name = name;
     std::string why;
@@ -174,18 +445,21 @@ Atlas* Assets::atlas(const std::string& name, std::string* error) {
         if (error) *error = why;
         return nullptr;
     }
-    if (texture_loader_) atlas->texture = texture_loader_(*atlas);
+    use_packed_pages(*atlas);
+    atlas->owner_ = this;
     Atlas* raw = atlas.get();
     atlases_.push_back(std::move(atlas));
     by_name_[name] = raw;
     return raw;
 }
 
-void Assets::set_texture_loader(TextureLoader loader) {
-    texture_loader_ = std::move(loader);
-    if (!texture_loader_) return;
-    for (auto& a : atlases_)
-        if (a->texture == 0) a->texture = texture_loader_(*a);
+void Assets::set_textures(TextureMaker make, TextureFreer free) {
+    make_texture_ = std::move(make);
+    free_texture_ = std::move(free);
+    if (auto it = scene_pages_.find(scene_); it != scene_pages_.end())  // a scene entered before the renderer
+        for (const auto& [name, k] : it->second)
+            if (Atlas* a = atlas(name); a && static_cast<std::size_t>(k) < a->pages.size())
+                load_page(*a, a->pages[static_cast<std::size_t>(k)], nullptr);
 }
 
 }  // namespace eng

@@ -1,10 +1,18 @@
-// Atlas metadata and the content folder. Atlases are read from content/atlases/NAME.json
-// (frames in pixels) with NAME.png beside it; the texture is uploaded only when a renderer
-// exists, so logic-only runs never touch the pixels.
+// Atlas metadata and the content folder. Atlases are described by content/atlases/NAME.json
+// (frames in pixels) with NAME.png beside it, the artists' source. The build packs their
+// pixels into pages (tools/packatlas): premultiplied and compressed, each holding frames that
+// the same scenes show, with each frame at its atlas place modulo the page's size. A scene's
+// pages are uploaded as it loads and released when the next scene does not show them; the
+// next scenes' pages are decoded ahead while a scene plays. Without packed pages (a content
+// folder of its own, a stale pack) an atlas is its PNG, read when first drawn. Textures are
+// made only when a renderer exists, so logic-only runs never touch the pixels.
 #pragma once
 
 #include <functional>
+#include <future>
+#include <map>
 #include <memory>
+#include <span>
 #include <string>
 #include <string_view>
 #include <unordered_map>
@@ -25,8 +33,20 @@ struct AtlasFrame {
     Vec2 pivot{0.5f, 0.5f};          // 0..1 of the frame, from its bottom-left
     float border[4] = {0, 0, 0, 0};  // left, bottom, right, top in pixels (9-slice)
     bool sliced() const { return border[0] + border[1] + border[2] + border[3] > 0; }
-    bool opaque = false;             // every pixel it can sample has alpha 255 (set on upload)
+    bool opaque = false;             // every pixel it can sample has alpha 255
+    int page = 0;                    // which of the atlas's pages holds it
 };
+
+struct AtlasPage {
+    std::string path;                // the packed page; empty: the atlas's PNG
+    int width = 0, height = 0;       // the texture's pixels: atlas coordinates scale by these
+    bool repeat = false;             // sampled wrapping
+    TextureId texture = 0;
+    bool failed = false;             // its load failed once: not tried again every frame
+    bool checked = false;            // looked up in the current scene's list since it loaded
+};
+
+class Assets;
 
 class Atlas;
 bool load_atlas_file(const std::string& json_path, Atlas& out, std::string& error);
@@ -39,9 +59,12 @@ public:
     bool repeat = false;
     int image_width = 0, image_height = 0;
     std::vector<AtlasFrame> frames;
-    TextureId texture = 0;
+    std::vector<AtlasPage> pages;
 
     int find(std::string_view frame) const;  // -1 when absent
+    // The texture holding a frame; a page no scene load brought is loaded now.
+    TextureId texture(const AtlasFrame& f);
+    const AtlasPage& page_of(const AtlasFrame& f) const { return pages[static_cast<std::size_t>(f.page)]; }
     // Marks the frames whose pixels, and the ring of neighbours filtering may reach, are all
     // fully opaque in the atlas's image, so their quads can skip blending.
     void mark_opaque_frames(const Image& image);
@@ -49,12 +72,17 @@ public:
 
 private:
     friend bool load_atlas_file(const std::string&, Atlas&, std::string&);
+    friend class Assets;
     StringMap<int> index_;
+    Assets* owner_ = nullptr;
 };
 
 class Assets {
 public:
+    // Packed pages are read from `packs_dir` (default_packs_dir for the content folder).
     explicit Assets(std::string content_dir = default_content_dir());
+    Assets(std::string content_dir, std::string packs_dir);
+    ~Assets();
 
     const std::string& content_dir() const { return content_dir_; }
     std::string path(std::string_view relative) const { return content_dir_ + "/" + std::string(relative); }
@@ -63,9 +91,21 @@ public:
     Atlas* atlas(const std::string& name, std::string* error = nullptr);
     const std::vector<std::unique_ptr<Atlas>>& loaded_atlases() const { return atlases_; }
 
-    // Called by a renderer once per atlas that needs its pixels on the GPU.
-    using TextureLoader = std::function<TextureId(Atlas&)>;
-    void set_texture_loader(TextureLoader loader);
+    // How a renderer makes and frees textures; without them no page is ever loaded.
+    using TextureMaker = std::function<TextureId(const Image&, bool repeat, bool premultiplied)>;
+    using TextureFreer = std::function<void(TextureId)>;
+    void set_textures(TextureMaker make, TextureFreer free);
+
+    // A scene is about to load: the pages it shows are uploaded (decoded ahead when
+    // prefetch() named it) and every other page's texture is released.
+    void enter_scene(int build_index);
+    // Decodes the pages of these scenes in the background (on the web: a page per step()).
+    void prefetch(std::span<const int> build_indices);
+    void step();
+    // Pages drawn in a scene whose pack list lacks them ("atlas.K.page in scene N"): each one a
+    // load in the middle of play, and a frame the packer was not told about.
+    const std::vector<std::string>& unlisted_pages() const { return unlisted_; }
+    TextureId page_texture(Atlas& atlas, int page);
 
     // The font text components use unless they name their own.
     void set_default_font(Font* font) { default_font_ = font; }
@@ -73,13 +113,37 @@ public:
 
     // Content folder: $TOYTRAIN_CONTENT, else the folder the build was configured with.
     static std::string default_content_dir();
+    // Packed pages: $TOYTRAIN_PACKS, else the build's own for the build's content folder;
+    // empty (no packs) for any other content folder.
+    static std::string default_packs_dir(const std::string& content_dir);
 
 private:
-    std::string content_dir_;
+    struct PackedAtlas;
+    struct Decoded {
+        std::string file;
+        Image pixels;
+        std::string error;
+    };
+    void read_index();
+    void use_packed_pages(Atlas& atlas);
+    bool load_page(Atlas& atlas, AtlasPage& page, Image* ready);
+    void collect_prefetched();
+
+    std::string content_dir_, packs_dir_;
     std::vector<std::unique_ptr<Atlas>> atlases_;
     std::unordered_map<std::string, Atlas*> by_name_;
-    TextureLoader texture_loader_;
+    TextureMaker make_texture_;
+    TextureFreer free_texture_;
     Font* default_font_ = nullptr;
+
+    bool index_read_ = false;
+    std::map<std::string, std::unique_ptr<PackedAtlas>> packed_;
+    std::map<int, std::vector<std::pair<std::string, int>>> scene_pages_;  // scene -> (atlas, page)
+    int scene_ = -1;                       // the scene entered last, -1 before any
+    std::vector<std::string> unlisted_;
+    std::vector<Decoded> queued_;          // to decode (web) or being decoded (worker)
+    std::future<std::vector<Decoded>> worker_;
+    std::map<std::string, Image> prefetched_;  // file -> pixels
 };
 
 bool load_atlas_file(const std::string& json_path, Atlas& out, std::string& error);

@@ -143,7 +143,7 @@ bool GlRenderer::init(std::string& error) {
     return true;
 }
 
-bool GlRenderer::upload(Texture& t, const Image& image, bool create) {
+bool GlRenderer::upload(Texture& t, const Image& image, bool create, Alpha alpha) {
     if (!image.valid()) {
         last_error_ = "texture image has no pixels or a wrong buffer size";
         return false;
@@ -160,21 +160,13 @@ bool GlRenderer::upload(Texture& t, const Image& image, bool create) {
         return false;
     }
 
-    // Premultiply so linear filtering between an opaque texel and a transparent one blends
-    // towards transparent rather than towards the transparent texel's (often black) colour.
-    // c * a / 255 rounded to nearest, by shifts: the same bytes as (c * a + 127) / 255 for
-    // every c and a (checked over all 65536 pairs), without the divide.
-    const auto times_alpha = [](unsigned c, unsigned a) {
-        const unsigned t = c * a + 128;
-        return static_cast<std::uint8_t>((t + (t >> 8)) >> 8);
-    };
-    scratch_.resize(image.rgba.size());
-    for (std::size_t i = 0; i < image.rgba.size(); i += 4) {
-        const unsigned a = image.rgba[i + 3];
-        scratch_[i + 0] = times_alpha(image.rgba[i + 0], a);
-        scratch_[i + 1] = times_alpha(image.rgba[i + 1], a);
-        scratch_[i + 2] = times_alpha(image.rgba[i + 2], a);
-        scratch_[i + 3] = static_cast<std::uint8_t>(a);
+    const Image* pixels = &image;
+    if (alpha == Alpha::straight) {
+        scratch_.width = image.width;
+        scratch_.height = image.height;
+        scratch_.rgba.assign(image.rgba.begin(), image.rgba.end());
+        premultiply(scratch_);
+        pixels = &scratch_;
     }
 
     while (glGetError() != GL_NO_ERROR) {
@@ -184,15 +176,15 @@ bool GlRenderer::upload(Texture& t, const Image& image, bool create) {
     glBindTexture(GL_TEXTURE_2D, name);
     glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
     glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, image.width, image.height, 0, GL_RGBA, GL_UNSIGNED_BYTE,
-                 scratch_.data());
+                 pixels->rgba.data());
     const GLint filter = t.smooth ? GL_LINEAR : GL_NEAREST;
     const GLint wrap = t.repeat ? GL_REPEAT : GL_CLAMP_TO_EDGE;
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, filter);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, filter);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, wrap);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, wrap);
-    if (scratch_.capacity() > (1u << 20)) {
-        std::vector<std::uint8_t>().swap(scratch_);  // atlases are big; don't keep a copy around
+    if (scratch_.rgba.capacity() > (1u << 20)) {
+        std::vector<std::uint8_t>().swap(scratch_.rgba);  // atlases are big; don't keep a copy around
     }
     if (GLenum e = glGetError(); e != GL_NO_ERROR) {
         last_error_ = "GL error " + std::to_string(e) + " uploading a " + std::to_string(image.width) + "x" +
@@ -206,7 +198,7 @@ bool GlRenderer::upload(Texture& t, const Image& image, bool create) {
     return true;
 }
 
-TextureId GlRenderer::create_texture(const Image& image, bool repeat, bool smooth) {
+TextureId GlRenderer::create_texture(const Image& image, bool repeat, bool smooth, Alpha alpha) {
     if (!ready()) {
         last_error_ = "renderer not initialised";
         return 0;
@@ -214,18 +206,18 @@ TextureId GlRenderer::create_texture(const Image& image, bool repeat, bool smoot
     Texture t;
     t.repeat = repeat;
     t.smooth = smooth;
-    if (!upload(t, image, true)) return 0;
+    if (!upload(t, image, true, alpha)) return 0;
     textures_.push_back(t);  // ids are never reused, so a stale id cannot show another image
     return static_cast<TextureId>(textures_.size());
 }
 
-bool GlRenderer::update_texture(TextureId id, const Image& image) {
+bool GlRenderer::update_texture(TextureId id, const Image& image, Alpha alpha) {
     if (id == 0 || id > textures_.size() || textures_[id - 1].gl_name == 0) {
         last_error_ = "update of unknown texture " + std::to_string(id);
         return false;
     }
     Texture t = textures_[id - 1];
-    if (!upload(t, image, false)) return false;
+    if (!upload(t, image, false, alpha)) return false;
     textures_[id - 1] = t;
     return true;
 }

@@ -24,13 +24,16 @@ public:
     bool init(std::string& error);
     bool ready() const { return program_ != 0; }
 
-    // Uploads an image (premultiplied on the way, so filtered edges have no dark fringe).
-    // repeat: wrap uvs outside 0..1; the image must then be a power of two on each side.
-    // smooth: linear filtering, otherwise nearest. Returns 0 and sets last_error() on failure;
-    // quads with texture 0 draw plain white, so a failed texture shows as its tint colour.
-    TextureId create_texture(const Image& image, bool repeat, bool smooth = true);
+    // How an image's colour relates to its alpha: straight images are premultiplied on the
+    // way (so filtered edges have no dark fringe); packed atlas pages already are.
+    enum class Alpha { straight, premultiplied };
+    // Uploads an image. repeat: wrap uvs outside 0..1; the image must then be a power of two
+    // on each side. smooth: linear filtering, otherwise nearest. Returns 0 and sets
+    // last_error() on failure; quads with texture 0 draw plain white, so a failed texture
+    // shows as its tint colour.
+    TextureId create_texture(const Image& image, bool repeat, bool smooth = true, Alpha alpha = Alpha::straight);
     // Replaces the pixels of an existing texture (same rules as create_texture).
-    bool update_texture(TextureId id, const Image& image);
+    bool update_texture(TextureId id, const Image& image, Alpha alpha = Alpha::straight);
     void destroy_texture(TextureId id);
     // Pixel size of a texture; {0, 0} for 0 or an unknown id.
     Vec2 texture_size(TextureId id) const;
@@ -65,7 +68,7 @@ private:
         bool repeat = false, smooth = true;
     };
 
-    bool upload(Texture& t, const Image& image, bool create);
+    bool upload(Texture& t, const Image& image, bool create, Alpha alpha);
     std::uint32_t gl_texture_for(TextureId id) const;
     void flush(std::uint32_t gl_texture, bool opaque, int first_quad, int quad_count);
 
@@ -77,7 +80,7 @@ private:
     int max_texture_size_ = 0;
     std::vector<Texture> textures_;  // TextureId n lives at index n - 1
     std::vector<Vertex> vertices_;   // staging for one frame, kept between frames
-    std::vector<std::uint8_t> scratch_;  // premultiplied pixels during an upload
+    Image scratch_;                  // a straight image's premultiplied pixels during an upload
     int last_draw_calls_ = 0;
     int bound_window_ = -1;          // first quad the attribute pointers address, during draw()
     std::uint32_t bound_texture_ = 0;

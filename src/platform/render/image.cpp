@@ -38,6 +38,22 @@ bool decode_png(const std::uint8_t* data, std::size_t size, Image& out, std::str
     return true;
 }
 
+void premultiply(Image& image) {
+    // By shifts: the same bytes as (c * a + 127) / 255 for every c and a (checked over all
+    // 65536 pairs), without the divide.
+    const auto times_alpha = [](unsigned c, unsigned a) {
+        const unsigned t = c * a + 128;
+        return static_cast<std::uint8_t>((t + (t >> 8)) >> 8);
+    };
+    std::uint8_t* p = image.rgba.data();
+    for (std::size_t i = 0; i + 3 < image.rgba.size(); i += 4) {
+        const unsigned a = p[i + 3];
+        p[i + 0] = times_alpha(p[i + 0], a);
+        p[i + 1] = times_alpha(p[i + 1], a);
+        p[i + 2] = times_alpha(p[i + 2], a);
+    }
+}
+
 bool load_png(const std::string& path, Image& out, std::string& error) {
     std::string bytes;
     if (const FileRead r = read_file(path, kMaxPngBytes, bytes); !r.ok()) {

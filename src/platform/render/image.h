@@ -21,6 +21,11 @@ struct Image {
     }
 };
 
+// Straight alpha to premultiplied, in place: c * a / 255 rounded to nearest. Filtering between
+// an opaque texel and a transparent one then blends towards transparent rather than towards
+// the transparent texel's (often black) colour.
+void premultiply(Image& image);
+
 // Any PNG (grey, palette, 16-bit...) comes back as 8-bit RGBA. On failure `out` is untouched.
 bool load_png(const std::string& path, Image& out, std::string& error);
 // Same, from bytes already in memory (packed assets, the browser's preloaded files).

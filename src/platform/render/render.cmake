@@ -8,13 +8,16 @@ if(NOT TARGET eng_stb)
     target_include_directories(eng_stb SYSTEM INTERFACE ${ENG_STB_INCLUDE_DIR})
 endif()
 
+include(${CMAKE_CURRENT_LIST_DIR}/../../../cmake/zstd.cmake)
+
 add_library(eng_render STATIC
     ${CMAKE_CURRENT_LIST_DIR}/image.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/page_file.cpp
     ${CMAKE_CURRENT_LIST_DIR}/gl_renderer.cpp
     ${CMAKE_CURRENT_LIST_DIR}/font.cpp)
 target_include_directories(eng_render PUBLIC ${CMAKE_CURRENT_LIST_DIR}/../..)
 target_compile_features(eng_render PUBLIC cxx_std_20)
-target_link_libraries(eng_render PRIVATE eng_stb)
+target_link_libraries(eng_render PRIVATE eng_stb eng_zstd)
 include(${CMAKE_CURRENT_LIST_DIR}/../base/base.cmake)
 target_link_libraries(eng_render PUBLIC eng_base)
 if(NOT EMSCRIPTEN)

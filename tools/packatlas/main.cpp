@@ -1,0 +1,289 @@
+// packatlas CONTENT_DIR OUT_DIR: the atlases as the game loads them. Reads every
+// CONTENT_DIR/atlases/NAME.json with its PNG and every scene CONTENT_DIR/scenes/N.json, and
+// writes to OUT_DIR
+//   NAME.K.page   premultiplied, zstd-compressed pages (see page_file.h), each holding the
+//                 frames of one atlas that exactly the same scenes use
+//   index.json    per atlas its pages and which page and opacity each frame has; per scene
+//                 the pages it shows
+// A scene uses the frames its objects name (sprites, their clips, particles, "atlas/frame"
+// fields), the frames its code picks ("frames_by_code": ["atlas/frame", ...]) and, in every
+// scene, the frames of objects that survive loads ("frames_by_survivors" for those their code
+// picks). Files whose bytes did not change are left alone; pages no longer produced go.
+#include <algorithm>
+#include <cstdio>
+#include <filesystem>
+#include <map>
+#include <nlohmann/json.hpp>
+#include <set>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "page_layout.h"
+#include "platform/base/file_io.h"
+#include "platform/render/assets.h"
+#include "platform/render/image.h"
+#include "platform/render/page_file.h"
+
+namespace fs = std::filesystem;
+using nlohmann::json;
+
+namespace {
+
+constexpr int kLevel = 19;
+constexpr int kEveryScene = -1;  // a use by a surviving object
+
+struct Failure {
+    std::string line;
+};
+
+struct SourceAtlas {
+    eng::Atlas meta;
+    eng::Image pixels;  // premultiplied
+    std::map<int, std::set<int>> scenes_of_frame;  // frame index -> scenes (kEveryScene for all)
+};
+
+using Atlases = std::map<std::string, SourceAtlas>;
+
+std::vector<fs::path> files(const fs::path& dir, const std::string& ext) {
+    std::vector<fs::path> out;
+    if (!fs::is_directory(dir)) return out;
+    for (const auto& e : fs::directory_iterator(dir))
+        if (e.is_regular_file() && e.path().extension() == ext) out.push_back(e.path());
+    std::sort(out.begin(), out.end());
+    return out;
+}
+
+Atlases read_atlases(const fs::path& dir) {
+    Atlases out;
+    for (const fs::path& p : files(dir, ".json")) {
+        SourceAtlas a;
+        std::string error;
+        if (!eng::load_atlas_file(p.string(), a.meta, error)) throw Failure{error};
+        if (!eng::load_png(a.meta.image_path, a.pixels, error)) throw Failure{error};
+        if (a.pixels.width != a.meta.image_width || a.pixels.height != a.meta.image_height)
+            throw Failure{a.meta.image_path + ": size differs from its header"};
+        a.meta.mark_opaque_frames(a.pixels);
+        eng::premultiply(a.pixels);
+        a.meta.name = p.stem().string();
+        out.emplace(a.meta.name, std::move(a));
+    }
+    return out;
+}
+
+class SceneUses {
+public:
+    SceneUses(Atlases& atlases, std::string file, int scene) : atlases_(atlases), file_(std::move(file)), scene_(scene) {}
+
+    void read(const json& root) {
+        if (!root.is_object() || !root.contains("objects") || !root["objects"].is_array())
+            fail("objects", "expected a list of objects");
+        declared(root, "frames_by_code", scene_);
+        declared(root, "frames_by_survivors", kEveryScene);
+        std::set<std::string> surviving;
+        for (const json& o : root["objects"]) {
+            if (!o.is_object()) continue;
+            const std::string name = o.value("name", "");
+            const std::string parent = o.contains("parent") && o["parent"].is_string() ? o["parent"].get<std::string>() : "";
+            const bool survives = (o.contains("survive") && o["survive"] == true) || surviving.count(parent);
+            if (survives) surviving.insert(name);
+            object(o, name, survives ? kEveryScene : scene_);
+        }
+    }
+
+private:
+    [[noreturn]] void fail(const std::string& field, const std::string& what) {
+        throw Failure{file_ + ": " + field + ": " + what};
+    }
+
+    void use(const std::string& atlas, const std::string& frame, int scene, const std::string& field) {
+        auto it = atlases_.find(atlas);
+        if (it == atlases_.end()) fail(field, "no atlas \"" + atlas + "\"");
+        const int f = it->second.meta.find(frame);
+        if (f < 0) fail(field, "unknown frame \"" + frame + "\" in atlas \"" + atlas + "\"");
+        it->second.scenes_of_frame[f].insert(scene);
+    }
+
+    // "atlas/frame" when atlas names one of ours; other strings are not frames.
+    bool use_reference(const std::string& s, int scene, const std::string& field) {
+        const auto slash = s.find('/');
+        if (slash == std::string::npos || !atlases_.count(s.substr(0, slash))) return false;
+        use(s.substr(0, slash), s.substr(slash + 1), scene, field);
+        return true;
+    }
+
+    void declared(const json& root, const char* key, int scene) {
+        if (!root.contains(key)) return;
+        const json& list = root[key];
+        if (!list.is_array()) fail(key, "expected a list of \"atlas/frame\"");
+        for (const json& e : list)
+            if (!e.is_string() || !use_reference(e.get<std::string>(), scene, key))
+                fail(key, "expected \"atlas/frame\" of a known atlas, got " + e.dump());
+    }
+
+    void any_references(const json& j, int scene, const std::string& field) {
+        if (j.is_string()) use_reference(j.get<std::string>(), scene, field);
+        else if (j.is_array() || j.is_object())
+            for (const auto& [k, v] : j.items()) any_references(v, scene, field);
+    }
+
+    void object(const json& o, const std::string& name, int scene) {
+        const std::string where = "objects[" + name + "].";
+        std::string sprite_atlas;
+        if (o.contains("sprite") && o["sprite"].is_object()) {
+            const json& s = o["sprite"];
+            sprite_atlas = s.value("atlas", "");
+            use(sprite_atlas, s.value("frame", ""), scene, where + "sprite");
+        }
+        if (o.contains("particles") && o["particles"].is_object()) {
+            const json& p = o["particles"];
+            use(p.value("atlas", ""), p.value("frame", ""), scene, where + "particles");
+        }
+        if (o.contains("animator") && o["animator"].is_object() && o["animator"].contains("clips")) {
+            for (const json& clip : o["animator"]["clips"])
+                if (clip.is_object() && clip.contains("frames"))
+                    for (const json& f : clip["frames"])
+                        if (f.is_string()) use(sprite_atlas, f.get<std::string>(), scene, where + "animator.clips.frames");
+        }
+        if (o.contains("behaviours")) any_references(o["behaviours"], scene, where + "behaviours");
+    }
+
+    Atlases& atlases_;
+    std::string file_;
+    int scene_;
+};
+
+std::vector<int> read_scenes(Atlases& atlases, const fs::path& dir) {
+    std::vector<int> scenes;
+    for (const fs::path& p : files(dir, ".json")) {
+        const std::string stem = p.stem().string();
+        if (stem.empty() || !std::all_of(stem.begin(), stem.end(), [](char c) { return c >= '0' && c <= '9'; })) continue;
+        std::string text;
+        if (const eng::FileRead r = eng::read_file(p.string(), 16 << 20, text); !r.ok()) throw Failure{r.error};
+        const json root = json::parse(text, nullptr, false);
+        if (root.is_discarded()) throw Failure{p.string() + ": not JSON"};
+        const int index = std::stoi(stem);
+        SceneUses(atlases, p.string(), index).read(root);
+        scenes.push_back(index);
+    }
+    std::sort(scenes.begin(), scenes.end());
+    return scenes;
+}
+
+// The frames of one atlas that exactly the same scenes use (empty: none of them, loaded on
+// demand); a repeating atlas scrolls, so it stays one group.
+struct Group {
+    std::string atlas;
+    std::set<int> scenes;
+    std::vector<int> frames;
+    std::vector<pack::Page> pages;
+    std::vector<std::string> bytes;  // each page's file
+};
+
+std::vector<Group> group(const std::string& name, const SourceAtlas& a, const std::vector<int>& scenes) {
+    std::map<std::set<int>, std::vector<int>> groups;
+    for (int f = 0; f < static_cast<int>(a.meta.frames.size()); ++f) {
+        std::set<int> s;
+        if (auto it = a.scenes_of_frame.find(f); it != a.scenes_of_frame.end())
+            s = it->second.count(kEveryScene) ? std::set<int>(scenes.begin(), scenes.end()) : it->second;
+        groups[s].push_back(f);
+    }
+    if (a.meta.repeat) {
+        std::set<int> all;
+        std::vector<int> frames;
+        for (auto& [s, fs] : groups) all.insert(s.begin(), s.end()), frames.insert(frames.end(), fs.begin(), fs.end());
+        groups = {{all, frames}};
+    }
+    std::vector<Group> out;
+    for (auto& [s, fs] : groups) out.push_back({name, s, fs, {}, {}});
+    return out;
+}
+
+void build(const SourceAtlas& a, Group& g) {
+    std::vector<pack::Rect> rects;
+    for (int f : g.frames) {
+        const eng::AtlasFrame& fr = a.meta.frame(f);
+        rects.push_back({fr.x, fr.y, fr.w, fr.h});
+    }
+    g.pages = pack::lay_out_pages(a.pixels, rects, a.meta.repeat);
+    for (const pack::Page& p : g.pages) {
+        std::string error;
+        g.bytes.emplace_back();
+        if (!eng::encode_page(p.image, kLevel, g.bytes.back(), error)) throw Failure{g.atlas + ": " + error};
+    }
+}
+
+void write_if_changed(const fs::path& path, const std::string& bytes) {
+    std::string old;
+    if (eng::read_file(path.string(), eng::kMaxPageFileBytes, old).ok() && old == bytes) return;
+    std::string error;
+    if (!eng::write_file_atomically(path.string(), bytes, error)) throw Failure{error};
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    if (argc != 3) {
+        std::fprintf(stderr, "usage: packatlas CONTENT_DIR OUT_DIR\n");
+        return 2;
+    }
+    const fs::path content = argv[1], out = argv[2];
+    try {
+        Atlases atlases = read_atlases(content / "atlases");
+        const std::vector<int> scenes = read_scenes(atlases, content / "scenes");
+        std::vector<Group> groups;
+        for (auto& [name, a] : atlases)
+            for (Group& g : group(name, a, scenes)) groups.push_back(std::move(g));
+
+        // The groups are independent: lay them out and compress them side by side.
+        std::vector<std::thread> workers;
+        std::vector<std::string> failures(groups.size());
+        const unsigned n = std::max(1u, std::min(8u, std::thread::hardware_concurrency()));
+        for (unsigned w = 0; w < n; ++w)
+            workers.emplace_back([&, w] {
+                for (std::size_t i = w; i < groups.size(); i += n) try {
+                        build(atlases.at(groups[i].atlas), groups[i]);
+                    } catch (const Failure& f) {
+                        failures[i] = f.line;
+                    }
+            });
+        for (auto& t : workers) t.join();
+        for (const std::string& f : failures)
+            if (!f.empty()) throw Failure{f};
+
+        fs::create_directories(out);
+        json index = {{"version", 1}, {"atlases", json::object()}, {"scenes", json::object()}};
+        for (int s : scenes) index["scenes"][std::to_string(s)] = json::array();
+        std::set<std::string> written;
+        for (Group& g : groups) {
+            const SourceAtlas& a = atlases.at(g.atlas);
+            json& entry = index["atlases"][g.atlas];
+            if (entry.is_null()) entry = {{"width", a.meta.image_width}, {"height", a.meta.image_height},
+                                          {"pages", json::array()}, {"frames", json::object()}};
+            for (std::size_t k = 0; k < g.pages.size(); ++k) {
+                const pack::Page& p = g.pages[k];
+                const int number = static_cast<int>(entry["pages"].size());
+                const std::string file = g.atlas + "." + std::to_string(number) + ".page";
+                entry["pages"].push_back({{"file", file}, {"width", p.image.width}, {"height", p.image.height},
+                                          {"repeat", p.repeat}});
+                for (int i : p.frames) {
+                    const eng::AtlasFrame& f = a.meta.frame(g.frames[static_cast<std::size_t>(i)]);
+                    entry["frames"][f.name] = {number, f.opaque};
+                }
+                for (int s : g.scenes) index["scenes"][std::to_string(s)].push_back(file);
+                write_if_changed(out / file, g.bytes[k]);
+                written.insert(file);
+            }
+        }
+        for (const fs::path& old : files(out, ".page"))
+            if (!written.count(old.filename().string())) fs::remove(old);
+        write_if_changed(out / "index.json", index.dump(1) + "\n");
+    } catch (const Failure& f) {
+        std::fprintf(stderr, "packatlas: %s\n", f.line.c_str());
+        return 1;
+    } catch (const std::exception& e) {
+        std::fprintf(stderr, "packatlas: %s\n", e.what());
+        return 1;
+    }
+    return 0;
+}
