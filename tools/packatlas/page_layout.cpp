@@ -28,7 +28,6 @@ public:
     // Adds the frame when none of its texels clashes with one already there, its own
     // wrapped texels included; otherwise leaves the page as it was.
     bool add(const Rect& f) {
-        if (!contiguous(f)) return false;
         added_.clear();
         const bool ok = visit(f, [this](std::size_t at, const std::uint8_t* src) {
             if (taken_[at]) return std::memcmp(&image_.rgba[at * 4], src, 4) == 0;
@@ -44,12 +43,6 @@ public:
 
     eng::Image& image() { return image_; }
 
-    // The frame and its ring do not run across the page's edge.
-    bool contiguous(const Rect& f) const {
-        const int w = image_.width, h = image_.height;
-        const int x0 = (((f.x - 1) % w) + w) % w, y0 = (((f.y - 1) % h) + h) % h;
-        return x0 + f.w + 2 <= w && y0 + f.h + 2 <= h;
-    }
 
 private:
     template <class Fn>

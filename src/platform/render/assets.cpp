@@ -3,6 +3,7 @@
 #include <cmath>
 #include <cstdint>
 #include <algorithm>
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <nlohmann/json.hpp>
@@ -403,6 +404,10 @@ void Assets::prefetch(std::span<const int> build_indices) {
     });
     queued_.clear();
 #endif
+}
+
+bool Assets::prefetch_done() const {
+    return queued_.empty() && (!worker_.valid() || worker_.wait_for(std::chrono::seconds(0)) == std::future_status::ready);
 }
 
 // The browser has no worker threads here: one page a frame.

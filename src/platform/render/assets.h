@@ -102,6 +102,7 @@ public:
     // Decodes the pages of these scenes in the background (on the web: a page per step()).
     void prefetch(std::span<const int> build_indices);
     void step();
+    bool prefetch_done() const;  // nothing is being decoded ahead any more
     // Pages drawn in a scene whose pack list lacks them ("atlas.K.page in scene N"): each one a
     // load in the middle of play, and a frame the packer was not told about.
     const std::vector<std::string>& unlisted_pages() const { return unlisted_; }
