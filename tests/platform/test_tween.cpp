@@ -172,6 +172,50 @@ TEST_F(TweenTest, loops_keep_their_timing_over_hundreds_of_cycles) {
     }
 }
 
+struct EndCase {
+    const char* name;
+    float duration;
+    Ease ease;
+    Loop loop;
+};
+
+// Short or over an hour long: a quarter and three quarters of the way the value follows the
+// ease, 2e-5 s short of the end it is still the ease, and within the end's slack it is the
+// exact target (a ping-pong's turning point) or, looping, the start of the next cycle.
+// Elastic and bounce are off their end by up to 2^-10 just short of it, so a step that let
+// a phase round up to 1 reach the curve would land beside the target.
+TEST_F(TweenTest, the_last_hair_of_a_cycle_follows_the_ease_whatever_the_duration) {
+    const EndCase cases[] = {
+        {"1 s elastic", 1, Ease::easeOutElastic, Loop::none},
+        {"32 s elastic", 32, Ease::easeOutElastic, Loop::none},
+        {"5000 s elastic", 5000, Ease::easeOutElastic, Loop::none},
+        {"5000 s ping-pong elastic", 5000, Ease::easeOutElastic, Loop::ping_pong},
+        {"32 s ping-pong sine", 32, Ease::easeInOutSine, Loop::ping_pong},
+        {"3600 s looping bounce", 3600, Ease::easeOutBounce, Loop::loop},
+    };
+    for (const EndCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        Object& o = make("o");
+        tweens.move(o, {.x = 10}).time(c.duration).ease(c.ease).loop(c.loop);
+        const float d = c.duration;
+        // Exact binary steps, then one float: their sum in double is exact.
+        const float parts[] = {d / 4, d / 2, d / 4 - 0.125f, 0.125f - 2e-5f};
+        const float checked_after[] = {0.25f, 0.75f};
+        double elapsed = 0;
+        for (int k = 0; k < 4; ++k) {
+            steps(1, parts[k]);
+            elapsed += parts[k];
+            if (k < 2) EXPECT_NEAR(o.position().x, 10 * eng::apply_ease(c.ease, checked_after[k]), 1e-4) << k;
+        }
+        EXPECT_NEAR(o.position().x, 10 * eng::apply_ease(c.ease, static_cast<float>(elapsed / d)), 1e-4);
+        steps(1, 1.5e-5f);
+        EXPECT_EQ(o.position().x, c.loop == Loop::loop ? 0 : 10);
+        EXPECT_EQ(tweens.count(o), c.loop == Loop::none ? 0u : 1u);
+        o.destroy();
+        tweens.drop_destroyed();
+    }
+}
+
 TEST_F(TweenTest, ping_pong_way_back_retraces_the_way_out) {
     Object& o = make("o");
     tweens.move(o, {.x = 1}).time(1).ease(Ease::easeOutExpo).loop(Loop::ping_pong);
