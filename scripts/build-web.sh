@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
-# Builds the browser version into build/web: index.html, toytrain.js, .wasm and .data, the
-# manifest and icons, the service worker (sw.js) and .br / .gz copies of what compresses.
-#   scripts/build-web.sh            optimised build (-O2)
+# Builds the browser version into build/web: index.html, toytrain.js and .wasm, content/ (with
+# plan.json: what the page fetches first and what later), the manifest and icons, the service
+# worker (sw.js) and .br / .gz copies of what compresses.
+#   scripts/build-web.sh            optimised for size (-Oz: a quarter less wasm to download than -O2)
 #   BUILD_TYPE=Debug scripts/build-web.sh
 # Needs Debian's emscripten (apt-get install emscripten).
 set -euo pipefail
@@ -16,15 +17,15 @@ command -v brotli >/dev/null || { echo "build-web: brotli not found: apt-get ins
 export NODE_PATH="${NODE_PATH:-/usr/share/nodejs}"
 
 emcmake cmake -S "$root" -B "$tree" -DCMAKE_BUILD_TYPE="$type" \
-    -DCMAKE_CXX_FLAGS_RELEASE="-O2 -DNDEBUG" -DCMAKE_C_FLAGS_RELEASE="-O2 -DNDEBUG" \
-    -DCMAKE_EXE_LINKER_FLAGS_RELEASE="-O2" \
+    -DCMAKE_CXX_FLAGS_RELEASE="-Oz -DNDEBUG" -DCMAKE_C_FLAGS_RELEASE="-Oz -DNDEBUG" \
+    -DCMAKE_EXE_LINKER_FLAGS_RELEASE="-Oz" \
     -DBUILD_TESTING=OFF -DTOYTRAIN_BENCH=OFF -DTOYTRAIN_WEB_OUTPUT_DIR="$out" >/dev/null
 cmake --build "$tree" -j "$(nproc)"
 
 echo "build-web: the page is in $out"
 size() { [ -f "$1" ] && stat -c %s "$1" || echo -; }
 printf '  %-22s %9s %9s %9s\n' file bytes brotli gzip
-for f in index.html toytrain.js toytrain.wasm toytrain.data manifest.webmanifest sw.js; do
+for f in index.html toytrain.js toytrain.wasm content/plan.json manifest.webmanifest sw.js; do
     [ -f "$out/$f" ] || { echo "build-web: $out/$f is missing" >&2; exit 1; }
     printf '  %-22s %9s %9s %9s\n' "$f" "$(size "$out/$f")" "$(size "$out/$f.br")" "$(size "$out/$f.gz")"
 done

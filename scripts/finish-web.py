@@ -24,8 +24,8 @@ import tempfile
 
 WORKER = "sw.js"
 COPIES = {".br": "br", ".gz": "gzip"}
-# Already compressed: another pass saves nothing.
-STORED = {".png", ".jpg", ".jpeg", ".webp", ".ogg", ".mp3", ".woff2", ".zst"}
+# Already compressed: another pass saves nothing (.pack: the game's packed Vorbis sounds).
+STORED = {".png", ".jpg", ".jpeg", ".webp", ".ogg", ".mp3", ".woff2", ".zst", ".pack"}
 WORTH = 0.95  # a copy is kept when it is at most this share of the file
 # Brotli's best setting takes about ten seconds a megabyte and earns ~10 % on the script and
 # wasm; on the large content (mostly compressed images) it earns ~1 %, so that gets a fast one.

@@ -1,22 +1,24 @@
 #!/usr/bin/env python3
 """Stages the content the browser build serves, and the plan of what it fetches when.
 
-    scripts/web-content.py CONTENT_DIR ATLAS_DIR OUT_DIR
+    scripts/web-content.py CONTENT_DIR ATLAS_DIR SITE_DIR [--packs PACKS_DIR]
 
-Writes into OUT_DIR (the page's content/ folder, read by the game at /content):
+Writes SITE_DIR/content (the game reads it at /content) and, with the atlas packer's pages,
+SITE_DIR/packs (read at /packs), each replaced whole:
   - scenes/*.json as they are;
   - fonts/: the game's font cut down to the characters it bakes (pyftsubset, Debian's fonttools);
   - sounds/: the clips packed with content/tools/pack_sounds.py, one pack per scene that first
     plays them, so a Vorbis header is stored once per pack and not once per clip;
-  - atlases/: the atlas files the scenes read, from ATLAS_DIR (content/atlases, or what the
-    atlas packer built there);
-  - plan.json: which files the page fetches before the game starts (everything the menu needs)
-    and, per scene, the files that scene reads, in the order the page fetches the rest.
+  - atlases/: the atlas descriptions (and images, without pages) of the atlases the scenes use,
+    from ATLAS_DIR; packs/: index.json and every page that some scene shows, from PACKS_DIR;
+  - plan.json: which files (paths in SITE_DIR) the page fetches before the game starts
+    (everything the menu needs), which after it in the order the page fetches them, and, per
+    scene, every file that scene reads, each with its size and SHA-256.
 
 The scene -> files table comes from the scene files themselves: the atlases their sprites and
-behaviour fields name, the clips their audio sources name. ATLAS_DIR/scenes.json, when there,
-gives each scene's atlas files instead ({"scenes": {"4": ["delivery.json", ...]}}). What the
-code picks by itself (the atlases and clips below) every scene after the menu waits for.
+behaviour fields name, the clips their audio sources name; with pages, PACKS_DIR/index.json's
+"scenes" ({"4": ["delivery.0.page", ...]}) gives each scene's pages. What the code picks by
+itself (the atlases and clips below) goes with every scene (the level cues with every level).
 """
 import base64
 import hashlib
@@ -117,7 +119,25 @@ def digest(path):
         return "sha256-" + base64.b64encode(hashlib.sha256(fh.read()).digest()).decode()
 
 
-def stage(content, atlas_dir, out):
+def relative_files(root, under):
+    top = os.path.join(root, under)
+    return sorted(os.path.relpath(os.path.join(d, f), root).replace(os.sep, "/")
+                  for d, _, fs in os.walk(top) for f in fs)
+
+
+def replace_folder(new, old):
+    """Puts folder `new` where `old` is; the old one goes only once the new one is in place."""
+    if os.path.exists(old):
+        gone = old + ".old"
+        shutil.rmtree(gone, ignore_errors=True)
+        os.replace(old, gone)
+        os.replace(new, old)
+        shutil.rmtree(gone)
+    else:
+        os.replace(new, old)
+
+
+def stage(content, atlas_dir, site, packs_dir=None):
     scene_files = {int(n[:-5]): n for n in os.listdir(os.path.join(content, "scenes"))
                    if n.endswith(".json") and n[:-5].isdigit()}
     if MENU not in scene_files:
@@ -125,91 +145,98 @@ def stage(content, atlas_dir, out):
     order = [i for i in PLAY_ORDER if i in scene_files] + sorted(set(scene_files) - set(PLAY_ORDER))
     clips = pack_sounds.read_manifest(os.path.join(content, "sounds"))
     atlases = atlas_files(atlas_dir)
-    packed_scenes = None
-    if os.path.exists(os.path.join(atlas_dir, "scenes.json")):
-        packed_scenes = read_json(os.path.join(atlas_dir, "scenes.json")).get("scenes", {})
+    pages = None  # the atlas packer's pages per scene, when it ran
+    if packs_dir:
+        index = read_json(os.path.join(packs_dir, "index.json"))
+        pages = index.get("scenes") if isinstance(index, dict) else None
+        if not isinstance(pages, dict) or not all(isinstance(v, list) for v in pages.values()):
+            raise StageError('%s/index.json: "scenes" must map each scene to its page files' % packs_dir)
 
-    # Per scene: its atlas files and clips; what code picks goes with every scene.
+    # Per scene: its atlas files (site paths) and clips; what code picks goes with every scene.
     needs = {}
     for index in order:
         used_atlases, used_clips = scene_uses(read_json(os.path.join(content, "scenes", scene_files[index])),
                                               atlases, clips)
-        code_clips = [c for c in CODE_CLIPS + (LEVEL_CLIPS if index != MENU else []) if c in clips]
-        if packed_scenes is not None:
-            files = ["atlases/" + f for f in packed_scenes.get(str(index), [])]
+        used_atlases = sorted(a for a in used_atlases | set(CODE_ATLASES) if a in atlases)
+        if pages is None:
+            files = ["content/atlases/" + f for a in used_atlases for f in atlases[a]]
         else:
-            files = ["atlases/" + f for a in sorted(used_atlases | set(CODE_ATLASES)) if a in atlases
-                     for f in atlases[a]]
-        needs[index] = (files, sorted(used_clips | set(code_clips)))
+            files = ["content/atlases/" + atlases[a][0] for a in used_atlases] + ["packs/index.json"] + \
+                ["packs/" + f for f in pages.get(str(index), [])]
+        code_clips = CODE_CLIPS + (LEVEL_CLIPS if index != MENU else [])
+        needs[index] = (files, sorted(used_clips | {c for c in code_clips if c in clips}))
 
     # Each clip goes into the pack of the first scene (in fetch order) that plays it.
-    packs, placed = [], set()
+    sound_packs, placed = [], set()
     for index in order:
         new = [c for c in needs[index][1] if c not in placed]
         if new:
-            packs.append(("scene%d" % index, new))
+            sound_packs.append(("scene%d" % index, new))
             placed.update(new)
     unplayed = sorted(set(clips) - placed)
     if unplayed:  # in no scene's table: still shipped, with the last pack
-        packs[-1] = (packs[-1][0], packs[-1][1] + unplayed)
+        sound_packs[-1] = (sound_packs[-1][0], sound_packs[-1][1] + unplayed)
 
-    staging = tempfile.mkdtemp(prefix=".web-content-", dir=os.path.dirname(os.path.abspath(out)))
+    os.makedirs(site, exist_ok=True)
+    staging = tempfile.mkdtemp(prefix=".web-content-", dir=site)
     try:
         os.chmod(staging, 0o755)
-        shutil.copytree(os.path.join(content, "scenes"), os.path.join(staging, "scenes"),
+        stage_content = os.path.join(staging, "content")
+        shutil.copytree(os.path.join(content, "scenes"), os.path.join(stage_content, "scenes"),
                         ignore=lambda d, names: [n for n in names if not n.endswith(".json")])
-        os.makedirs(os.path.join(staging, "fonts"))
-        subset_font(os.path.join(content, FONT), os.path.join(staging, FONT))
-        shutil.copy(os.path.join(content, "fonts", "LICENSE-DejaVu.txt"), os.path.join(staging, "fonts"))
-        manifest = pack_sounds.pack(os.path.join(content, "sounds"), os.path.join(staging, "sounds"), packs)
-        os.makedirs(os.path.join(staging, "atlases"))
-        for files, _ in needs.values():
-            for rel in files:
-                src = os.path.join(atlas_dir, rel[len("atlases/"):])
-                if not os.path.isfile(src):
-                    raise StageError("%s: listed for a scene but not there" % src)
-                shutil.copy(src, os.path.join(staging, rel))
+        os.makedirs(os.path.join(stage_content, "fonts"))
+        subset_font(os.path.join(content, FONT), os.path.join(stage_content, FONT))
+        shutil.copy(os.path.join(content, "fonts", "LICENSE-DejaVu.txt"), os.path.join(stage_content, "fonts"))
+        manifest = pack_sounds.pack(os.path.join(content, "sounds"), os.path.join(stage_content, "sounds"),
+                                    sound_packs)
+        for rel in sorted({f for files, _ in needs.values() for f in files}):
+            top, name = rel.split("/", 1)
+            src = os.path.join(atlas_dir, name[len("atlases/"):]) if top == "content" else os.path.join(packs_dir, name)
+            if not os.path.isfile(src):
+                raise StageError("%s: listed for a scene but not there" % src)
+            os.makedirs(os.path.dirname(os.path.join(staging, rel)), exist_ok=True)
+            shutil.copy(src, os.path.join(staging, rel))
 
-        common = sorted(os.path.relpath(os.path.join(d, f), staging).replace(os.sep, "/")
-                        for d, _, fs in os.walk(staging) for f in fs if not f.endswith(".pack")
-                        and not os.path.relpath(d, staging).startswith("atlases"))
+        # Scene files, font and sound manifest are small and every scene reads them: first.
+        common = [f for f in relative_files(staging, "content")
+                  if not f.endswith(".pack") and not f.startswith("content/atlases/")]
         scenes = {}
         for index in order:
             files, used = needs[index]
-            sounds = sorted({"sounds/" + manifest[c]["file"] for c in used})
-            scenes[str(index)] = files + sounds
+            scenes[str(index)] = files + sorted({"content/sounds/" + manifest[c]["file"] for c in used})
         start = sorted(set(common) | set(scenes[str(MENU)]))
-        fetch = []
+        later = []
         for index in order:
-            fetch += [f for f in scenes[str(index)] if f not in start and f not in fetch]
-        everything = sorted(os.path.relpath(os.path.join(d, f), staging).replace(os.sep, "/")
-                            for d, _, fs in os.walk(staging) for f in fs)
-        fetch += [f for f in everything if f not in start and f not in fetch]
-        sizes = {f: [os.path.getsize(os.path.join(staging, f)), digest(os.path.join(staging, f))] for f in everything}
-        plan = {"start": start, "later": fetch, "scenes": scenes, "files": sizes}
-        with open(os.path.join(staging, "plan.json"), "w", encoding="utf-8") as fh:
+            later += [f for f in scenes[str(index)] if f not in start and f not in later]
+        everything = relative_files(staging, "content") + (relative_files(staging, "packs") if pages is not None else [])
+        later += [f for f in everything if f not in start and f not in later]
+        files = {f: [os.path.getsize(os.path.join(staging, f)), digest(os.path.join(staging, f))] for f in everything}
+        plan = {"start": start, "later": later, "scenes": scenes, "files": files}
+        with open(os.path.join(stage_content, "plan.json"), "w", encoding="utf-8") as fh:
             json.dump(plan, fh, indent=1, sort_keys=True)
             fh.write("\n")
-        # The old folder goes only once the new one is whole.
-        if os.path.exists(out):
-            old = out + ".old"
-            shutil.rmtree(old, ignore_errors=True)
-            os.replace(out, old)
-            os.replace(staging, out)
-            shutil.rmtree(old)
-        else:
-            os.replace(staging, out)
-    except BaseException:
+        for top in ("content", "packs"):
+            if os.path.isdir(os.path.join(staging, top)):
+                os.chmod(os.path.join(staging, top), 0o755)
+                replace_folder(os.path.join(staging, top), os.path.join(site, top))
+            elif os.path.isdir(os.path.join(site, top)):
+                shutil.rmtree(os.path.join(site, top))
+    finally:
         shutil.rmtree(staging, ignore_errors=True)
-        raise
     return plan
 
 
 def main(argv):
-    if len(argv) != 4:
-        sys.exit("usage: web-content.py CONTENT_DIR ATLAS_DIR OUT_DIR")
+    args = argv[1:]
+    packs = None
+    if len(args) == 5 and args[3] == "--packs":
+        packs = args[4]
+        args = args[:3]
+    if len(args) != 3:
+        print("usage: web-content.py CONTENT_DIR ATLAS_DIR SITE_DIR [--packs PACKS_DIR]", file=sys.stderr)
+        sys.exit(2)
     try:
-        plan = stage(argv[1], argv[2], argv[3])
+        plan = stage(args[0], args[1], args[2], packs)
     except (StageError, pack_sounds.PackError) as e:
         sys.exit("web-content: %s" % e)
     except subprocess.CalledProcessError as e:

@@ -47,7 +47,9 @@ int main() {
 
     auto* g = new WebGame;
     std::string error;
-    if (!g->clips.load_manifest(eng::Assets::default_content_dir() + "/sounds", error)) eng::log().error(error);
+    // The page fetches most sound packs while the game plays (index.html).
+    if (!g->clips.load_manifest(eng::Assets::default_content_dir() + "/sounds", error, eng::ClipLibrary::Files::may_follow))
+        eng::log().error(error);
     auto openal = std::make_unique<eng::OpenALAudio>();
     if (openal->open(g->clips, error)) {
         g->audio = std::move(openal);

@@ -103,13 +103,13 @@ class Game {
   }
   frame() { return this.eval("new Promise((r) => requestAnimationFrame(() => r()))"); }
 
-  // Polls an expression until it is true; false (not a throw) on timeout, so the checks after
-  // it still report what they see.
+  // Polls an expression (or a promise of a value) until it is true; false (not a throw) on
+  // timeout, so the checks after it still report what they see.
   async until(expression, timeout) {
     const end = Date.now() + timeout;
     do {
       try {
-        if (await this.eval(`!!(${expression})`)) return true;
+        if (await this.eval(`Promise.resolve(${expression}).then((v) => !!v)`)) return true;
       } catch {}  // the page is still loading
       await new Promise((r) => setTimeout(r, 100));
     } while (Date.now() < end);
@@ -129,8 +129,6 @@ class Game {
   // the level attaches its drag behaviour when the part's move to the offer spot completes.
   async start(url) {
     await this.run(url);
-    check(await this.eval('getComputedStyle(document.getElementById("loading")).display === "none"'),
-      `${this.label}: the loading screen is gone once the game runs`);
     const ready = `(() => {
       const p = Module.toytrainQuery("common1");
       return p.found && p.behaviours >= 1 &&
@@ -138,6 +136,21 @@ class Game {
     })()`;
     if (!check(await this.until(ready, SLOW), `${this.label}: the first part waits on the tray`, await this.query("common1")))
       throw new Error(`${this.label}: the level did not offer its first part`);
+    check(await this.eval('getComputedStyle(document.getElementById("loading")).display === "none"'),
+      `${this.label}: the loading screen is gone once the level plays`);
+  }
+
+  // A tap: the finger down on the button's middle and up again, once the button reacts.
+  async tap(name) {
+    const ready = await this.until(`(() => { const b = Module.toytrainQuery(${JSON.stringify(name)});
+      return b.found && b.active && b.button && b.button.enabled; })()`, SLOW);
+    if (!check(ready, `${this.label}: ${name} reacts`, await this.query(name))) return;
+    const b = await this.query(name);
+    const at = [{ x: b.tap_css[0], y: b.tap_css[1], id: 1, radiusX: 4, radiusY: 4, force: 1 }];
+    await this.cdp.send("Input.dispatchTouchEvent", { type: "touchStart", touchPoints: at });
+    await this.frame();
+    await this.cdp.send("Input.dispatchTouchEvent", { type: "touchEnd", touchPoints: [] });
+    await this.frame();
   }
 
   // The part landed: it belongs to "new", is hidden, no longer takes touches, its slot shows,
@@ -342,7 +355,7 @@ async function delivery(browser, base) {
   });
   const game = await Game.open(context, label);
   await game.run(`${base}?scene=4&colour=green&seed=3`);
-  check((await game.state()).scene === 4, `${label}: ?scene=4 started the delivery level`);
+  check(await game.until("Module.toytrainState().scene === 4", SLOW), `${label}: ?scene=4 started the delivery level`);
   await waitForGreenPieces(game);
   const dimmed = await game.query("red1");
   check(dimmed.behaviours === 1 && dimmed.sprite && dimmed.sprite.alpha === 0.5,
@@ -386,7 +399,7 @@ async function loadingAndEnd(browser, base) {
   const game = await Game.open(context, label);
   let release;
   const held = new Promise((r) => { release = r; });
-  await game.page.route("**/toytrain.data", async (route) => { await held; await route.continue(); });
+  await game.page.route("**/content/plan.json", async (route) => { await held; await route.continue(); });
   await game.page.goto(`${base}?scene=8&seconds=1.5&step=1`);
   const loading = 'getComputedStyle(document.getElementById("loading")).display !== "none"';
   check(await game.until(loading, SLOW), `${label}: the page shows it is loading`);
@@ -395,7 +408,9 @@ async function loadingAndEnd(browser, base) {
   release();
   check(await game.until('document.body.dataset.state === "ended"', SLOW), `${label}: the run ends`);
   const s = await game.state();
-  check(!s.running && Math.abs(s.time - 1.5) < 1e-6, `${label}: ?seconds=1.5 with ?step=1 ran 1.5 s of game time`, s);
+  // The game's own clock stands still while a scene waits for its files; the page's does not.
+  check(!s.running && Math.abs(s.shell_time - 1.5) < 1e-6 && s.time > 0 && s.time <= s.shell_time + 1e-6,
+    `${label}: ?seconds=1.5 with ?step=1 ran 1.5 s on the page's clock`, s);
   const text = await game.eval('document.getElementById("message").innerText');
   check(/Thanks for playing/.test(text), `${label}: the page says goodbye`, text);
   await game.screenshot("ended.png");
@@ -404,6 +419,58 @@ async function loadingAndEnd(browser, base) {
     `${label}: the damaged store in localStorage is reported once`, errors);
   const unexpected = game.problems.filter((p) => !p.includes("settings: stored settings"));
   check(unexpected.length === 0, `${label}: no page errors`, unexpected);
+  await context.close();
+}
+
+// The first load: the menu's files before the game starts, everything else after its first
+// picture, in the background. With the rest held back on the way, the logo and the menu still
+// come and play; a scene asked for before its files are here waits behind the loading screen,
+// the menu still under it, and loads once they arrive.
+async function background(browser, base) {
+  const label = "background";
+  const plan = JSON.parse(fs.readFileSync(path.join(site, "content/plan.json"), "utf8"));
+  const context = await browser.newContext({ ...PHONE, serviceWorkers: "block" });
+  const game = await Game.open(context, label);
+  const asked = new Set();
+  let release;
+  const held = new Promise((r) => { release = r; });
+  await game.page.route("**/*", async (route) => {
+    const name = new URL(route.request().url()).pathname.slice(1);
+    if (plan.later.includes(name)) {
+      asked.add(name);
+      await held;
+    }
+    await route.continue();
+  });
+  await game.run(`${base}?seed=3`);
+  const arrived = await game.until('Module.toytrainQuery("MainMenu").world[0] === 0', SLOW);
+  check(arrived && (await game.query("privacy_panel")).active, `${label}: the menu comes while the rest is on its way`);
+  check(asked.size > 0, `${label}: the rest was asked for once the game ran`, [...asked]);
+  const later = (names) => `${names}.filter((n) => ${JSON.stringify(plan.later)}.includes(n))`;
+  const done = `performance.getEntriesByType("resource").map((e) => new URL(e.name).pathname.slice(1))`;
+  const fetched = await game.eval(later(done));
+  check(fetched.length === 0, `${label}: none of it had arrived`, fetched);
+
+  await game.tap("privacy_ok");
+  await game.until('Module.toytrainQuery("Play").world[1] === -1.75', SLOW);  // arrived, not on its way in
+  await game.tap("Play");
+  const waiting = 'document.body.dataset.waiting === "1" && getComputedStyle(document.getElementById("loading")).display !== "none"';
+  check(await game.until(waiting, SLOW), `${label}: the selection waits behind the loading screen`);
+  await game.frame();
+  await game.frame();
+  const s = await game.state();
+  check(s.scene === 0 && (await game.query("MainMenu")).found, `${label}: the menu stays under it meanwhile`, s);
+  await game.screenshot("waiting.png");
+
+  release();
+  check(await game.until("Module.toytrainState().scene === 1", SLOW), `${label}: the selection loads once its files arrive`,
+    (await game.state()).scene);
+  check(await game.until('document.body.dataset.waiting === undefined && getComputedStyle(document.getElementById("loading")).display === "none"', SLOW),
+    `${label}: the loading screen goes with it`);
+  check(await game.until(`${later(done)}.length === ${plan.later.length}`, SLOW),
+    `${label}: and the rest of the game arrives in the background`);
+  check((await game.log("error")).length === 0, `${label}: no error lines`, await game.log("error"));
+  check(game.problems.length === 0, `${label}: no page errors`, game.problems);
   await context.close();
 }
 
@@ -437,7 +504,8 @@ async function serving(base) {
     ["*", "br"], ["identity", "none"], [undefined, "none"], ["gzip;q=0, br;q=0", "none"],
   ];
   const types = { "toytrain.js": "text/javascript", "toytrain.wasm": "application/wasm",
-    "toytrain.data": "application/octet-stream", "manifest.webmanifest": "application/manifest+json" };
+    "content/plan.json": "application/json", "content/sounds/scene0.pack": "application/octet-stream",
+    "manifest.webmanifest": "application/manifest+json" };
   for (const [name, type] of Object.entries(types)) {
     const file = fs.readFileSync(path.join(site, name));
     for (const [accept, coding] of cases) {
@@ -514,11 +582,15 @@ async function offline(browser, base) {
   check(await game.until(WORKER_READY, SLOW), `${label}: the service worker is active after the first load`);
   const kept = await game.eval(`${CACHES}.then((k) => k.length === 1 && caches.open(k[0])).then((c) => c && c.keys())
     .then((r) => (r || []).map((q) => new URL(q.url).pathname.slice(1)))`);
-  check(["index.html", "toytrain.js", "toytrain.wasm", "toytrain.data"].every((f) => kept.includes(f)),
-    `${label}: one cache holds the page, script, wasm and content`, kept);
+  const plan = JSON.parse(fs.readFileSync(path.join(site, "content/plan.json"), "utf8"));
+  const whole = ["index.html", "toytrain.js", "toytrain.wasm", "content/plan.json",
+    ...Object.keys(plan.files)];
+  check(whole.every((f) => kept.includes(f)), `${label}: one cache holds the page, script, wasm and all the content`,
+    whole.filter((f) => !kept.includes(f)));
 
   await context.setOffline(true);
   await game.run();
+  await game.until("Module.toytrainState().scene === 4", SLOW);
   const s = await game.state();
   check(s.network === "none" && s.scene === 4 && (await game.eval("!!navigator.serviceWorker.controller")),
     `${label}: with no network the reload started the delivery level from the worker`, s);
@@ -567,7 +639,7 @@ async function update(browser) {
     execFileSync("python3", [path.join(root, "scripts/finish-web.py"), dir, path.join(root, "web/sw.js.in")]);
 
     // Half copied: the content on the server is not the file the new worker lists.
-    const data = path.join(dir, "toytrain.data");
+    const data = path.join(dir, "content/sounds/sounds.json");
     const good = fs.readFileSync(data);
     const { atime, mtime } = fs.statSync(data);
     fs.appendFileSync(data, "half");
@@ -608,18 +680,7 @@ async function fromTheLogo(browser, base) {
   check(arrived && (await game.query("privacy_panel")).active, `${label}: the menu arrives behind the privacy panel`);
   await game.screenshot("front-panel.png");
 
-  // A tap: the finger down on the button's middle and up again, once the button reacts.
-  const tap = async (name) => {
-    const ready = await game.until(`(() => { const b = Module.toytrainQuery(${JSON.stringify(name)});
-      return b.found && b.active && b.button && b.button.enabled; })()`, SLOW);
-    if (!check(ready, `${label}: ${name} reacts`, await game.query(name))) return;
-    const b = await game.query(name);
-    const at = [{ x: b.tap_css[0], y: b.tap_css[1], id: 1, radiusX: 4, radiusY: 4, force: 1 }];
-    await game.cdp.send("Input.dispatchTouchEvent", { type: "touchStart", touchPoints: at });
-    await game.frame();
-    await game.cdp.send("Input.dispatchTouchEvent", { type: "touchEnd", touchPoints: [] });
-    await game.frame();
-  };
+  const tap = (name) => game.tap(name);
   const reaches = async (scene) =>
     check(await game.until(`Module.toytrainState().scene === ${scene}`, SLOW), `${label}: scene ${scene} loads`,
       (await game.state()).scene);
@@ -687,7 +748,7 @@ async function wholeRound(browser, base) {
 }
 
 async function main() {
-  for (const f of ["index.html", "toytrain.js", "toytrain.wasm", "toytrain.data"])
+  for (const f of ["index.html", "toytrain.js", "toytrain.wasm", "content/plan.json"])
     if (!fs.existsSync(path.join(site, f))) throw new Error(`${path.join(site, f)} is missing: run scripts/build-web.sh`);
   fs.mkdirSync(shots, { recursive: true });
   const server = await serve();
@@ -708,6 +769,7 @@ async function main() {
     await desktop(browser, server.url);
     await delivery(browser, server.url);
     await loadingAndEnd(browser, server.url);
+    await background(browser, server.url);
     await serving(server.url);
     await compressed(browser, server.url);
     await offline(browser, server.url);

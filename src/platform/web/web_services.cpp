@@ -1,4 +1,5 @@
-// The browser's platform services: links, network, the page's address, sound unlocking.
+// The browser's platform services: links, network, the page's address, sound unlocking, and
+// whether a scene's content has arrived.
 #include <emscripten/emscripten.h>
 
 #include <cstdlib>
@@ -54,6 +55,12 @@ EM_JS(char*, js_audio_state, (), {
     return p;
 });
 
+// The page fetches the content while the game plays and knows which files each scene reads
+// (index.html); it also shows its loading screen while a scene waits.
+EM_JS(int, js_scene_ready, (int scene), {
+    return Module["toytrainSceneReady"] ? (Module["toytrainSceneReady"](scene) ? 1 : 0) : 1;
+});
+
 std::string take(char* p) {
     std::string s = p ? p : "";
     std::free(p);
@@ -74,6 +81,7 @@ void use_web_services(PlatformServices& services) {
     services.reachability_probe = [] { return network_web(); };
     services.open_link_hook = [](const std::string& url) { return open_link_web(url); };
     services.store_links = PlatformServices::StoreLinks::web_page;
+    services.scene_content_ready = [](int scene) { return js_scene_ready(scene) != 0; };
 }
 
 Reachability network_web() { return js_online() ? Reachability::local_network : Reachability::not_reachable; }
