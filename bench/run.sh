@@ -127,21 +127,13 @@ row("--ads offline, %d s: most requests in a game minute after the first / 4" % 
     most.group(1) if most else "?", "4", "%.2f" % (int(most.group(1)) / 4) if most else "?",
     "<= 1" + ("" if p.returncode == 0 else " (NOT PACED)"))
 
-# --- web: the bytes fetched before the first frame (everything the page preloads) ---
+# --- web: the download file by file, before the menu's first frame and after it (bench/web_sizes.py) ---
 site = "build/web"
-if os.path.isdir(site):
-    total = [0, 0, 0]
-    for f in sorted(os.listdir(site)):
-        path = os.path.join(site, f)
-        if not os.path.isfile(path) or f.endswith((".gz", ".br")):
-            continue
-        raw = open(path, "rb").read()
-        gz = len(gzip.compress(raw, 9))
-        br = len(subprocess.run(["brotli", "-c", "-q", "11", path], stdout=subprocess.PIPE, check=True).stdout)
-        total = [total[0] + len(raw), total[1] + gz, total[2] + br]
-        row("web file %s: raw / gzip / brotli" % f, "%d" % len(raw), "%d / %d" % (gz, br), "")
-    row("web first load, brotli (gzip) / 1.2 MB (1.5 MB)", "%.2f MB (%.2f MB)" % (total[2] / 1e6, total[1] / 1e6),
-        "1.2 MB (1.5 MB)", "%.2f (%.2f)" % (total[2] / 1.2e6, total[1] / 1.5e6), "<= 1")
+if os.path.isfile(os.path.join(site, "content", "plan.json")):
+    sys.path.insert(0, "bench")
+    import web_sizes
+    for r in web_sizes.rows(site):
+        row(*r)
 else:
     print("  (no build/web: bench/run.sh --web sizes the browser download)", file=sys.stderr)
 
