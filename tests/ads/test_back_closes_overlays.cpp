@@ -61,7 +61,7 @@ TEST(Back, closes_an_advert_the_gate_and_the_rating_dialog_one_at_a_time_from_th
     w.back();
     EXPECT_EQ(w.sdk->showing_kind(), std::nullopt);
     w.driver.step(2);
-    EXPECT_EQ(w.world().find("ads_sim_full_screen"), nullptr);
+    EXPECT_FALSE(w.world().find("ads_sim_full_screen")->active_in_hierarchy());
     EXPECT_EQ(w.scene->heard, 0);
     EXPECT_TRUE(w.driver.platform().opened_links.empty());
 

@@ -26,6 +26,11 @@ struct SimWorld {
     }
     eng::World& world() { return driver.world(); }
     eng::Object* find(const char* name) { return world().find(name); }
+    // The SDK's pages are built once and hidden between adverts.
+    bool on_screen(const char* name) {
+        eng::Object* o = find(name);
+        return o && o->active_in_hierarchy();
+    }
     void tap(const char* name) {
         const eng::Vec2 at = find(name)->position().xy();
         driver.press(at);
@@ -64,7 +69,7 @@ TEST(SimulatedAds, each_mode_answers_as_it_says) {
         SimWorld w(c.mode);
         w.ads->showBanner();
         w.driver.run_for(c.after);
-        EXPECT_EQ(w.find("ads_sim_banner") != nullptr, c.banner);
+        EXPECT_EQ(w.on_screen("ads_sim_banner"), c.banner);
         EXPECT_EQ(w.loaded(AdKind::interstitial), c.interstitial);
         EXPECT_EQ(w.loaded(AdKind::rewarded), c.rewarded);
         if (c.log) {
@@ -88,17 +93,50 @@ TEST(SimulatedAds, an_interstitial_covers_the_screen_until_its_close_button_is_t
     w.driver.run_for(2);
     w.ads->ShowInterstitial();
     w.driver.step(2);
-    ASSERT_NE(w.find("ads_sim_full_screen"), nullptr);
+    ASSERT_TRUE(w.on_screen("ads_sim_full_screen"));
     EXPECT_TRUE(w.driver.log().contains("HandleInterstitialOpened event received"));
     EXPECT_EQ(w.find("ads_sim_full_screen")->sprite()->order, 160);
     w.tap("ads_sim_close");
     w.driver.step();
-    EXPECT_EQ(w.find("ads_sim_full_screen"), nullptr);
+    EXPECT_FALSE(w.on_screen("ads_sim_full_screen"));
     EXPECT_TRUE(w.driver.log().contains("HandleInterstitialClosed event received"));
     EXPECT_EQ(w.sdk->requests_of(AdKind::interstitial).back().unit_id, "B");
     // Each request in the log, as the network would be told it (no consent stored here).
     EXPECT_TRUE(w.driver.log().contains(
         "Simulated ads: interstitial request for B: child-directed, non-personalised (npa=1), keyword game"));
+}
+
+// One page serves both kinds, shown again for every advert: what a kind shows (stars or the
+// countdown, its title) must follow the advert on screen, never the one before it.
+TEST(SimulatedAds, the_one_page_shows_what_each_kind_of_advert_shows) {
+    SimWorld w(AdsMode::fill);
+    w.driver.run_for(2);
+    const eng::Object* page = w.find("ads_sim_full_screen");
+    ASSERT_NE(page, nullptr);
+    EXPECT_FALSE(w.on_screen("ads_sim_full_screen"));
+    struct Show {
+        bool rewarded;
+        const char* title;
+    };
+    for (const Show s : {Show{true, "Test advert - rewarded"}, Show{false, "Test advert - interstitial"},
+                         Show{true, "Test advert - rewarded"}}) {
+        SCOPED_TRACE(s.title);
+        if (s.rewarded)
+            w.ads->ShowRewardedAd([] {}, [] {});
+        else
+            w.ads->ShowInterstitial();
+        w.driver.step(2);
+        ASSERT_TRUE(w.on_screen("ads_sim_full_screen"));
+        EXPECT_EQ(w.find("ads_sim_full_screen"), page) << "the page is built once";
+        EXPECT_EQ(w.find("ads_sim_page_title")->text()->value, s.title);
+        EXPECT_EQ(w.on_screen("ads_sim_countdown"), s.rewarded);
+        EXPECT_EQ(w.on_screen("ads_sim_page_star1"), !s.rewarded);
+        if (s.rewarded) EXPECT_EQ(w.find("ads_sim_countdown")->text()->value, "Reward in 5 s");
+        w.tap("ads_sim_close");
+        w.driver.run_for(2.5f);  // the next advert of the kind loads
+        EXPECT_FALSE(w.on_screen("ads_sim_full_screen"));
+        EXPECT_FALSE(w.on_screen("ads_sim_close"));
+    }
 }
 
 TEST(SimulatedAds, a_rewarded_advert_rewards_after_its_countdown_and_closing_early_rewards_nothing) {
@@ -109,14 +147,14 @@ TEST(SimulatedAds, a_rewarded_advert_rewards_after_its_countdown_and_closing_ear
         int success = 0, fail = 0;
         w.ads->ShowRewardedAd([&] { ++success; }, [&] { ++fail; });
         w.driver.run_for(wait ? eng::SimulatedAdsSdk::kRewardSeconds + 0.2f : 1.0f);
-        ASSERT_NE(w.find("ads_sim_countdown"), nullptr);
+        ASSERT_TRUE(w.on_screen("ads_sim_countdown"));
         const std::string countdown = w.find("ads_sim_countdown")->text()->value;
         EXPECT_EQ(countdown.rfind(wait ? "Reward earned" : "Reward in 4", 0), 0u) << countdown;
         w.tap("ads_sim_close");
         w.driver.step(2);
         EXPECT_EQ(success, wait ? 1 : 0);
         EXPECT_EQ(fail, 0);
-        EXPECT_EQ(w.find("ads_sim_full_screen"), nullptr);
+        EXPECT_FALSE(w.on_screen("ads_sim_full_screen"));
     }
 }
 
@@ -128,7 +166,7 @@ TEST(SimulatedAds, in_fail_mode_a_rewarded_advert_fails_to_show_once) {
     w.driver.step(2);
     EXPECT_EQ(fail, 1);
     EXPECT_EQ(success, 0);
-    EXPECT_EQ(w.find("ads_sim_full_screen"), nullptr);
+    EXPECT_FALSE(w.on_screen("ads_sim_full_screen"));
     EXPECT_TRUE(w.driver.log().contains("RewardedAdFailedToShow event received with message: Internal error"));
 }
 
@@ -140,7 +178,7 @@ TEST(SimulatedAds, the_banner_stays_at_the_top_of_the_view_and_across_scene_load
     });
     w.ads->showBanner();
     w.driver.run_for(2);
-    ASSERT_NE(w.find("ads_sim_banner"), nullptr);
+    ASSERT_TRUE(w.on_screen("ads_sim_banner"));
     w.world().load_scene(1);
     w.driver.step(2);
     eng::Object* banner = w.find("ads_sim_banner");
@@ -149,7 +187,7 @@ TEST(SimulatedAds, the_banner_stays_at_the_top_of_the_view_and_across_scene_load
     EXPECT_NEAR(banner->position().y + banner->sprite()->draw_size().y / 2, 1 + 3.2f, 1e-4);
     w.ads->HideBanner();
     w.driver.step();
-    EXPECT_EQ(w.find("ads_sim_banner"), nullptr);
+    EXPECT_FALSE(w.on_screen("ads_sim_banner"));
 }
 
 // --- rating prompt ---

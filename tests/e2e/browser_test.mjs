@@ -270,14 +270,14 @@ async function uprightAdvert(browser, base) {
   });
   const game = await Game.open(context, label);
   await game.run(`${base}?scene=8&colour=red&seed=3&overlay=interstitial`);
-  const shown = await game.until('Module.toytrainQuery("ads_sim_close").found', SLOW);
+  const shown = await game.until('Module.toytrainQuery("ads_sim_close").active', SLOW);
   check(shown, `${label}: the interstitial shows`);
   const x = await game.query("ads_sim_close");
   check(shown && x.css[0] > 0 && x.css[0] < 390 && x.css[1] > 0 && x.css[1] < 844,
     `${label}: its X lies on the upright screen`, x.css);
   await game.screenshot("upright-advert.png");
   if (shown) await game.touchDrag(cssPoint(x), cssPoint(x), 1);
-  const closed = await game.until('!Module.toytrainQuery("ads_sim_full_screen").found', 30_000);
+  const closed = await game.until('!Module.toytrainQuery("ads_sim_full_screen").active', 30_000);
   check(closed, `${label}: a tap on its X closes it`);
   await game.until('Module.toytrainLog(0).lines.some((l) => l.text === "HandleInterstitialClosed event received")', 10_000);
   check((await game.log("info")).includes("HandleInterstitialClosed event received"),
@@ -700,7 +700,7 @@ async function fromTheLogo(browser, base) {
   await tap("Play");
   await reaches(1);
   // The loading overlay first; its interstitial is closed with its X, as a parent would.
-  const overlayGone = `!Module.toytrainQuery("loading_overlay").active && !Module.toytrainQuery("ads_sim_close").found`;
+  const overlayGone = `!Module.toytrainQuery("loading_overlay").active && !Module.toytrainQuery("ads_sim_close").active`;
   for (const end = Date.now() + SLOW; Date.now() < end && !(await game.eval(overlayGone));) {
     const close = await game.query("ads_sim_close");
     if (close.found && close.active) await tap("ads_sim_close");

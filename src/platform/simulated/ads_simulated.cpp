@@ -319,6 +319,8 @@ const char* const kFullScreenName = "ads_sim_full_screen";
 const char* const kCountdownName = "ads_sim_countdown";
 const char* const kPageCardName = "ads_sim_page_card";
 const char* const kPageBadgeName = "ads_sim_page_badge";
+const char* const kPageTitleName = "ads_sim_page_title";
+const char* const kPageStarsName = "ads_sim_page_stars";
 const char* const kCloseName = "ads_sim_close";
 // The full-screen page fills the view on every shape, its "Ad" badge and its close button in
 // the corners: a close button at least a finger wide, always on the screen.
@@ -352,6 +354,7 @@ std::optional<std::string> SimulatedAdsSdk::show_failure(AdKind kind) {
 }
 
 void SimulatedAdsSdk::deliver_events(double now) {
+    build_pages();
     QueuedAdsSdk::deliver_events(now);
     update_countdown();
     place_on_view({});
@@ -389,15 +392,23 @@ void SimulatedAdsSdk::request_made(const AdRequestRecord& r) {
     log().info(line);
 }
 
+// The banner strip and the full-screen page are built once, hidden, and shown or hidden as
+// adverts come and go: an advert on screen builds nothing.
+void SimulatedAdsSdk::build_pages() {
+    if (!world_.find(kBannerName)) build_banner();
+    if (!world_.find(kFullScreenName)) build_full_screen();
+}
+
 void SimulatedAdsSdk::banners_changed() {
-    Object* strip = world_.find(kBannerName);
-    if (banner_visible() && !strip) build_banner();
-    if (!banner_visible() && strip) strip->destroy();
+    build_pages();
+    world_.find(kBannerName)->set_active(banner_visible());
+    place_on_view({});
 }
 
 void SimulatedAdsSdk::build_banner() {
     Object& strip = world_.create(kBannerName);
     world_.keep_across_loads(strip);
+    strip.set_active(false);
     SpriteRenderer& s = strip.add_sprite();
     s.atlas = world_.assets().atlas("common");
     if (s.atlas) s.set_frame("white");
@@ -408,44 +419,47 @@ void SimulatedAdsSdk::build_banner() {
     panel_text(world_, "ads_sim_banner_badge_text", &badge, "Ad", {0, -0.02f}, 0.3f, kBannerOrder + 2, kInk);
     panel_text(world_, "ads_sim_banner_text", &strip, "Test advert - simulated banner", {0, -0.02f}, 0.34f,
                kBannerOrder + 1, kInk);
-    place_on_view({});
 }
 
 void SimulatedAdsSdk::full_screen_opened(AdKind kind) {
     shown_at_ = now();
-    build_full_screen(kind);
+    build_pages();
+    Object* page = world_.find(kFullScreenName);
+    const bool rewarded = kind == AdKind::rewarded;
+    world_.find(kPageTitleName)->text()->value = rewarded ? "Test advert - rewarded" : "Test advert - interstitial";
+    world_.find(kCountdownName)->set_active(rewarded);
+    world_.find(kPageStarsName)->set_active(!rewarded);
+    page->set_active(true);
+    place_on_view({});
+    update_countdown();
 }
 
 void SimulatedAdsSdk::full_screen_ended() {
-    if (Object* page = world_.find(kFullScreenName)) page->destroy();
+    if (Object* page = world_.find(kFullScreenName)) page->set_active(false);
 }
 
-void SimulatedAdsSdk::build_full_screen(AdKind kind) {
+// Both kinds on one page: an interstitial shows three stars, a rewarded advert its countdown.
+void SimulatedAdsSdk::build_full_screen() {
     const int o = kFullScreenOrder;
     Object& page = panel_root(world_, kFullScreenName, o, true);
+    page.set_active(false);
     page.sprite()->tint = {0.10f, 0.12f, 0.20f, 0.94f};
     panel_sprite(world_, kPageCardName, &page, "panel", {0, 0}, {8.4f, 4.6f}, o + 1);
     Object& badge = panel_sprite(world_, kPageBadgeName, &page, "panel", {-3.4f, 1.7f}, {1.0f, 0.6f}, o + 2, kBadge);
     panel_text(world_, "ads_sim_page_badge_text", &badge, "Ad", {0, -0.03f}, 0.36f, o + 3, kInk);
-    const bool rewarded = kind == AdKind::rewarded;
-    panel_text(world_, "ads_sim_page_title", &page, rewarded ? "Test advert - rewarded" : "Test advert - interstitial",
-               {0, 0.75f}, 0.5f, o + 2, kInk);
+    panel_text(world_, kPageTitleName, &page, "Test advert - interstitial", {0, 0.75f}, 0.5f, o + 2, kInk);
     panel_text(world_, "ads_sim_page_note", &page, "Simulated by the game: no real advert is shown.", {0, -0.05f},
                0.3f, o + 2, kInk);
-    if (rewarded) {
-        panel_text(world_, kCountdownName, &page, "", {0, -1.0f}, 0.42f, o + 2, {0.23f, 0.70f, 0.45f, 1});
-    } else {
-        for (int i = 0; i < 3; ++i)
-            panel_sprite(world_, "ads_sim_page_star" + std::to_string(i + 1), &page, "star_big", {-1.2f + 1.2f * i, -1.0f},
-                         {0.9f, 0.9f}, o + 2);
-    }
+    panel_text(world_, kCountdownName, &page, "", {0, -1.0f}, 0.42f, o + 2, {0.23f, 0.70f, 0.45f, 1});
+    Object& stars = world_.create(kPageStarsName, &page);
+    for (int i = 0; i < 3; ++i)
+        panel_sprite(world_, "ads_sim_page_star" + std::to_string(i + 1), &stars, "star_big", {-1.2f + 1.2f * i, -1.0f},
+                     {0.9f, 0.9f}, o + 2);
     panel_text(world_, "ads_sim_page_hint", &page, "Tap X to go back to the game.", {0, -1.85f}, 0.28f, o + 2,
                {0.45f, 0.47f, 0.55f, 1});
     TapCallback& close = panel_button(world_, kCloseName, &page, "X", {3.75f, 1.95f}, {kCloseSize, kCloseSize}, o + 4,
                                       {0.91f, 0.28f, 0.33f, 1}, [this] { close_full_screen(); });
     close.object().button()->closes_on_back = true;
-    place_on_view({});
-    update_countdown();
 }
 
 void SimulatedAdsSdk::update_countdown() {

@@ -200,8 +200,9 @@ protected:
     void request_made(const AdRequestRecord& record) override;
 
 private:
+    void build_pages();
     void build_banner();
-    void build_full_screen(AdKind kind);
+    void build_full_screen();
     void lay_out_page(Object& page, const ViewRect& view);
     void update_countdown();
 
