@@ -20,6 +20,7 @@ namespace {
 std::atomic<std::uint64_t> g_allocations{0};
 bool g_counting = false;
 int g_trace_left = 0;
+long g_frame = 0;
 
 void* counted_alloc(std::size_t size) {
     if (g_counting) {
@@ -29,7 +30,7 @@ void* counted_alloc(std::size_t size) {
             g_counting = false;  // backtrace_symbols_fd may allocate
             void* frames[24];
             const int n = backtrace(frames, 24);
-            std::fprintf(stderr, "--- allocation of %zu bytes\n", size);
+            std::fprintf(stderr, "--- allocation of %zu bytes in frame %ld\n", size, g_frame);
             backtrace_symbols_fd(frames, n, STDERR_FILENO);
             g_counting = true;
         }
@@ -74,6 +75,7 @@ int main(int argc, char** argv) {
         const bool loading = app.world().pending_load().has_value();
         const std::uint64_t before = g_allocations.load();
         g_counting = !loading && f > 0;
+        g_frame = f;
         app.frame(bench::kStep, bench::kWidth, bench::kHeight, list);
         renderer.draw(list, bench::kWidth, bench::kHeight);
         g_counting = false;
@@ -82,6 +84,7 @@ int main(int argc, char** argv) {
         // A frame that applies a load, or asks for one, builds scenes: allowed to allocate.
         if (loading || f == 0 || app.world().load_requests().size() != loads_before) {
             ++load_frames;
+            if (g_trace_left > 0) std::fprintf(stderr, "--- frame %d loads: its allocations do not count\n", f);
             continue;
         }
         const std::uint64_t n = g_allocations.load() - before;

@@ -69,6 +69,7 @@ World::World(WorldServices s) : tweens_(std::make_unique<Tweens>()) {
     platform_ = s.platform;
     make_ads_ = std::move(s.make_ads);
     make_rating_ = std::move(s.make_rating);
+    pointer_queue_.reserve(16);  // more finger events than a frame ever gets
 }
 
 // The run ends: behaviours hear of it as of any destruction, so none keeps a stale pointer
@@ -253,6 +254,7 @@ void World::apply_pending_load() {
     begin_scene_build();
     const bool built = scene_builder_ && scene_builder_(*this, index);
     end_scene_build();
+    reserve_overlaps();
     if (built) log().info("scene " + std::to_string(index) + " loaded");  // the way a run took
     if (!built) {
         // The shell says what a scene that is not there means: a run may end at a scene that
@@ -287,6 +289,19 @@ void World::run_first_frames() {
 }
 
 // --- overlaps ---
+
+// Room for every pair of the loaded scene's colliders to touch (parts piled in a cabinet
+// do), so that the overlap pass allocates nothing in play. Capped: a scene of hundreds of
+// colliders is not one where most of them touch.
+void World::reserve_overlaps() {
+    constexpr std::size_t kMostPairs = 8192;
+    std::size_t colliders = 0;
+    for (auto& o : objects_) colliders += o->collider() != nullptr;
+    const std::size_t pairs = std::min(kMostPairs, colliders * (colliders - (colliders > 0)) / 2);
+    boxes_.reserve(colliders);
+    overlaps_.reserve(pairs);
+    overlaps_now_.reserve(pairs);
+}
 
 void World::detect_overlaps() {
     boxes_.clear();

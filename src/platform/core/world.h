@@ -184,6 +184,7 @@ private:
     void apply_pending_load();
     void run_first_frames();
     void detect_overlaps();
+    void reserve_overlaps();
     void route_pointer();
     void run_every_frame();
     void step_components();

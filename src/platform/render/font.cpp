@@ -463,6 +463,7 @@ float Font::measure(std::string_view utf8, float height_world) const {
 void Font::layout(std::string_view utf8, float height_world, float align, std::vector<GlyphQuad>& out) const {
     out.clear();
     if (!baked_) return;
+    out.reserve(utf8.size());  // at most a quad a byte: a new text grows its buffer once
     const Baked& b = *baked_;
     const float k = height_world / b.pixel_height;  // atlas pixels to world units
     const float iw = 1.0f / static_cast<float>(b.atlas.width), ih = 1.0f / static_cast<float>(b.atlas.height);

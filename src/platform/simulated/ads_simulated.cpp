@@ -321,6 +321,7 @@ const char* const kPageCardName = "ads_sim_page_card";
 const char* const kPageBadgeName = "ads_sim_page_badge";
 const char* const kPageTitleName = "ads_sim_page_title";
 const char* const kPageStarsName = "ads_sim_page_stars";
+const char* const kRewardEarned = "Reward earned - close the advert";
 const char* const kCloseName = "ads_sim_close";
 // The full-screen page fills the view on every shape, its "Ad" badge and its close button in
 // the corners: a close button at least a finger wide, always on the screen.
@@ -395,8 +396,8 @@ void SimulatedAdsSdk::request_made(const AdRequestRecord& r) {
 // The banner strip and the full-screen page are built once, hidden, and shown or hidden as
 // adverts come and go: an advert on screen builds nothing.
 void SimulatedAdsSdk::build_pages() {
-    if (!world_.find(kBannerName)) build_banner();
-    if (!world_.find(kFullScreenName)) build_full_screen();
+    if (!world_.find(kBannerName)) lay_out_texts(world_, build_banner());
+    if (!world_.find(kFullScreenName)) lay_out_texts(world_, build_full_screen());
 }
 
 void SimulatedAdsSdk::banners_changed() {
@@ -405,7 +406,7 @@ void SimulatedAdsSdk::banners_changed() {
     place_on_view({});
 }
 
-void SimulatedAdsSdk::build_banner() {
+Object& SimulatedAdsSdk::build_banner() {
     Object& strip = world_.create(kBannerName);
     world_.keep_across_loads(strip);
     strip.set_active(false);
@@ -419,6 +420,7 @@ void SimulatedAdsSdk::build_banner() {
     panel_text(world_, "ads_sim_banner_badge_text", &badge, "Ad", {0, -0.02f}, 0.3f, kBannerOrder + 2, kInk);
     panel_text(world_, "ads_sim_banner_text", &strip, "Test advert - simulated banner", {0, -0.02f}, 0.34f,
                kBannerOrder + 1, kInk);
+    return strip;
 }
 
 void SimulatedAdsSdk::full_screen_opened(AdKind kind) {
@@ -439,7 +441,9 @@ void SimulatedAdsSdk::full_screen_ended() {
 }
 
 // Both kinds on one page: an interstitial shows three stars, a rewarded advert its countdown.
-void SimulatedAdsSdk::build_full_screen() {
+// The title and the countdown start with the longest text they show, so that laid out here
+// their buffers are as large as any show needs.
+Object& SimulatedAdsSdk::build_full_screen() {
     const int o = kFullScreenOrder;
     Object& page = panel_root(world_, kFullScreenName, o, true);
     page.set_active(false);
@@ -450,7 +454,7 @@ void SimulatedAdsSdk::build_full_screen() {
     panel_text(world_, kPageTitleName, &page, "Test advert - interstitial", {0, 0.75f}, 0.5f, o + 2, kInk);
     panel_text(world_, "ads_sim_page_note", &page, "Simulated by the game: no real advert is shown.", {0, -0.05f},
                0.3f, o + 2, kInk);
-    panel_text(world_, kCountdownName, &page, "", {0, -1.0f}, 0.42f, o + 2, {0.23f, 0.70f, 0.45f, 1});
+    panel_text(world_, kCountdownName, &page, kRewardEarned, {0, -1.0f}, 0.42f, o + 2, {0.23f, 0.70f, 0.45f, 1});
     Object& stars = world_.create(kPageStarsName, &page);
     for (int i = 0; i < 3; ++i)
         panel_sprite(world_, "ads_sim_page_star" + std::to_string(i + 1), &stars, "star_big", {-1.2f + 1.2f * i, -1.0f},
@@ -460,6 +464,7 @@ void SimulatedAdsSdk::build_full_screen() {
     TapCallback& close = panel_button(world_, kCloseName, &page, "X", {3.75f, 1.95f}, {kCloseSize, kCloseSize}, o + 4,
                                       {0.91f, 0.28f, 0.33f, 1}, [this] { close_full_screen(); });
     close.object().button()->closes_on_back = true;
+    return page;
 }
 
 void SimulatedAdsSdk::update_countdown() {
@@ -471,8 +476,8 @@ void SimulatedAdsSdk::update_countdown() {
         text->text()->value = "Reward in " + std::to_string(static_cast<int>(std::ceil(left))) + " s";
         return;
     }
-    if (text->text()->value != "Reward earned - close the advert") {
-        text->text()->value = "Reward earned - close the advert";
+    if (text->text()->value != kRewardEarned) {
+        text->text()->value = kRewardEarned;
         earn_reward();
     }
 }

@@ -201,8 +201,8 @@ protected:
 
 private:
     void build_pages();
-    void build_banner();
-    void build_full_screen();
+    Object& build_banner();
+    Object& build_full_screen();
     void lay_out_page(Object& page, const ViewRect& view);
     void update_countdown();
 

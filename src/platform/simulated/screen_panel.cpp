@@ -72,6 +72,14 @@ Object& panel_root(World& world, const std::string& name, int order, bool blocki
     return root;
 }
 
+void lay_out_texts(World& world, const Object& root) {
+    if (const Text* t = root.text()) {
+        const Font* font = t->font ? t->font : world.assets().default_font();
+        if (font && font->loaded()) t->glyphs(*font);
+    }
+    for (const Object* child : root.children()) lay_out_texts(world, *child);
+}
+
 void place_root(Object& root, const ViewRect& view) {
     const Vec2 c = view.centre();
     root.set_position({c.x, c.y, root.position().z});

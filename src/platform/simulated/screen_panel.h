@@ -39,6 +39,9 @@ TapCallback& panel_button(World& world, const std::string& name, Object* parent,
                           Vec2 size, int order, Color tint, std::function<void()> on_tap);
 // A root that survives loads and swallows taps on the scene below when `blocking`.
 Object& panel_root(World& world, const std::string& name, int order, bool blocking);
+// Lays out every text under `root` now, in the font it will be drawn in, so that showing a
+// panel built ahead lays nothing out (and allocates nothing) while a child waits.
+void lay_out_texts(World& world, const Object& root);
 // Keeps a root on the view's centre; a blocking root's backdrop and collider cover the view.
 void place_root(Object& root, const ViewRect& view);
 
