@@ -5,6 +5,7 @@
 // thread between two frames, from World::frame's first step (deliver_events).
 #pragma once
 
+#include <algorithm>
 #include <functional>
 #include <memory>
 #include <string>
@@ -16,28 +17,56 @@
 namespace eng {
 
 // One event of an advert. Handlers are keyed by an owner so that the owner can take back
-// exactly what it subscribed; raising copies the list so a handler may unsubscribe itself.
+// exactly what it subscribed. A handler may add or remove handlers while the event is being
+// raised: one added then waits for the next raise, one removed is not called again, and the
+// list is tidied once the raise is over. No copy is made, so raising allocates nothing. (The
+// advert lives while its event is raised: the SDK's queued call holds it.)
 template <class... Args>
 class AdEvent {
 public:
     using Handler = std::function<void(Args...)>;
-    void add(const void* owner, Handler h) { handlers_.push_back({owner, std::move(h)}); }
+    void add(const void* owner, Handler h) { (raising_ ? added_ : handlers_).push_back({owner, std::move(h)}); }
     void remove(const void* owner) {
-        std::erase_if(handlers_, [owner](const Entry& e) { return e.owner == owner; });
+        const auto of_owner = [owner](const Entry& e) { return e.owner == owner; };
+        std::erase_if(added_, of_owner);
+        if (!raising_) {
+            std::erase_if(handlers_, of_owner);
+            return;
+        }
+        for (Entry& e : handlers_)
+            if (of_owner(e)) e.removed = true;
     }
-    bool empty() const { return handlers_.empty(); }
-    std::size_t size() const { return handlers_.size(); }
+    bool empty() const { return size() == 0; }
+    std::size_t size() const {
+        return added_.size() + static_cast<std::size_t>(std::count_if(handlers_.begin(), handlers_.end(),
+                                                                      [](const Entry& e) { return !e.removed; }));
+    }
     void raise(Args... args) const {
-        auto copy = handlers_;
-        for (auto& e : copy) e.handler(args...);
+        struct Raising {  // the list is tidied when the outermost raise ends, however it ends
+            const AdEvent& event;
+            explicit Raising(const AdEvent& e) : event(e) { ++event.raising_; }
+            ~Raising() {
+                if (--event.raising_ == 0) event.tidy();
+            }
+        } raising(*this);
+        // Adds wait in added_ and removals only mark: the list keeps its size and place.
+        for (std::size_t i = 0; i < handlers_.size(); ++i)
+            if (!handlers_[i].removed) handlers_[i].handler(args...);
     }
 
 private:
     struct Entry {
         const void* owner;
         Handler handler;
+        bool removed = false;
     };
-    std::vector<Entry> handlers_;
+    void tidy() const {
+        std::erase_if(handlers_, [](const Entry& e) { return e.removed; });
+        for (Entry& e : added_) handlers_.push_back(std::move(e));
+        added_.clear();
+    }
+    mutable int raising_ = 0;
+    mutable std::vector<Entry> handlers_, added_;
 };
 
 struct AdRequest {
