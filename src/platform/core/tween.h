@@ -69,7 +69,6 @@ struct TweenSlot {
 
     // Hot: read every step, in about the order the step reads them.
     Object* target = nullptr;
-    Object* receiver = nullptr;  // of the completion, or null
     std::uint8_t hold = waiting;
     TweenApply apply = TweenApply::move_world_xy;
     std::uint8_t axes = 0;  // bit 0 x, 1 y, 2 z
@@ -91,6 +90,8 @@ struct TweenSlot {
     std::uint32_t id = 0;
     TweenKind kind = TweenKind::move;
     bool local = false;
+    // Completion: receiver->send(method, argument), when there is a receiver.
+    Object* receiver = nullptr;
     Object* argument = nullptr;
     std::string method;
 };
