@@ -4,7 +4,10 @@
 //     build/release/bench/bench_scenes SCENE [SECONDS] [REPEATS]
 //
 // Prints one line of key=value figures for bench/run.sh:
-//   load_ms        the frame that loads the scene (from the menu's frame, as a child arrives)
+//   load_ms        the frame that loads the scene, as a child arrives: from the scene before it
+//                  in the play-through (the finale for the menu, the menu for the developer
+//                  scene), once that scene's decoding of the next scenes' pages is done
+//   from           that scene
 //   texture_mib    texture memory held after the load
 //   quads, update_ms, render_ms
 //                  the busiest frame (most quads) of an autoplay run of SECONDS
@@ -20,6 +23,7 @@
 #include <vector>
 
 #include "bench_game.h"
+#include "state/scene_list.h"
 
 namespace {
 
@@ -106,6 +110,15 @@ double texture_mib(const eng::GlRenderer& renderer) {
     return bytes / (1024.0 * 1024.0);
 }
 
+// The scene a child comes from: the first that can hand over to it.
+int previous_scene(int scene) {
+    for (int p : {scenes::finale, scenes::menu, scenes::selection, scenes::train_colour, scenes::bogie_colour,
+                  scenes::train_delivery, scenes::parts, scenes::bogie_build, scenes::train_fix, scenes::engine_fix})
+        for (int next : scenes::next_scenes(p))
+            if (next == scene) return p;
+    return scenes::menu;
+}
+
 double median(std::vector<double> v) {
     std::sort(v.begin(), v.end());
     return v.empty() ? 0 : v[v.size() / 2];
@@ -131,7 +144,8 @@ int main(int argc, char** argv) {
     }
     eng::GlRenderer& renderer = gl.renderer();
     game::AppOptions options;
-    options.start_scene = scene;
+    const int from = previous_scene(scene);
+    options.start_scene = from;
     options.colour = game::Colour::red;
     options.seed = 3;
     options.autoplay = true;
@@ -140,9 +154,17 @@ int main(int argc, char** argv) {
 
     eng::DrawList list, busiest;
     double load_ms = -1, busiest_update = 0;
+    // Played in the scene before until the pages of the next scenes are decoded (at most 10 s).
+    for (int f = 0; f < 600 && !app.finished(); ++f) {
+        app.frame(bench::kStep, bench::kWidth, bench::kHeight, list);
+        renderer.draw(list, bench::kWidth, bench::kHeight);
+        glFinish();
+        if (f >= 10 && app.world().scene_index() == from && app.world().assets().prefetch_done()) break;
+    }
+    app.world().load_scene(scene);
     const int frames = static_cast<int>(seconds * 60);
     for (int f = 0; f < frames && !app.finished(); ++f) {
-        const bool loading = app.world().scene_index() != scene;
+        const bool loading = f == 0;
         const auto t0 = Clock::now();
         app.frame(bench::kStep, bench::kWidth, bench::kHeight, list);
         const double update = ms_since(t0);
@@ -150,7 +172,7 @@ int main(int argc, char** argv) {
         glFinish();
         if (loading && app.world().scene_index() == scene) {
             load_ms = ms_since(t0);
-            std::printf("scene=%d load_ms=%.2f texture_mib=%.2f", scene, load_ms, texture_mib(renderer));
+            std::printf("scene=%d from=%d load_ms=%.2f texture_mib=%.2f", scene, from, load_ms, texture_mib(renderer));
         }
         // The frame that loads the next scene is a load frame too, not a busy one.
         const bool stayed = !loading && app.world().scene_index() == scene;
