@@ -4,7 +4,7 @@
 //   NAME.K.page   premultiplied, zstd-compressed pages (see page_file.h), each holding the
 //                 frames of one atlas that exactly the same scenes use
 //   index.json    per atlas its pages and which page and opacity each frame has; per scene
-//                 the pages it shows
+//                 the pages it shows; the pages uploaded only once drawn ("on_draw")
 // A scene uses the frames its objects name (sprites, their clips, particles, "atlas/frame"
 // fields), the frames its code picks ("frames_by_code": ["atlas/frame", ...]) and, in every
 // scene, the frames of objects that survive loads ("frames_by_survivors" for those their code
@@ -40,7 +40,8 @@ struct Failure {
 struct SourceAtlas {
     eng::Atlas meta;
     eng::Image pixels;  // premultiplied
-    std::map<int, std::set<int>> scenes_of_frame;  // frame index -> scenes (kEveryScene for all)
+    std::map<int, std::set<int>> scenes_of_frame;  // frame index -> scenes whose files show it (kEveryScene: all)
+    std::map<int, std::set<int>> code_of_frame;    // frame index -> scenes whose code picks it
 };
 
 using Atlases = std::map<std::string, SourceAtlas>;
@@ -96,28 +97,30 @@ private:
         throw Failure{file_ + ": " + field + ": " + what};
     }
 
-    void use(const std::string& atlas, const std::string& frame, int scene, const std::string& field) {
+    void use(const std::string& atlas, const std::string& frame, int scene, const std::string& field, bool by_code = false) {
         auto it = atlases_.find(atlas);
         if (it == atlases_.end()) fail(field, "no atlas \"" + atlas + "\"");
         const int f = it->second.meta.find(frame);
         if (f < 0) fail(field, "unknown frame \"" + frame + "\" in atlas \"" + atlas + "\"");
-        it->second.scenes_of_frame[f].insert(scene);
+        (by_code ? it->second.code_of_frame : it->second.scenes_of_frame)[f].insert(scene);
     }
 
     // "atlas/frame" when atlas names one of ours; other strings are not frames.
-    bool use_reference(const std::string& s, int scene, const std::string& field) {
+    bool use_reference(const std::string& s, int scene, const std::string& field, bool by_code = false) {
         const auto slash = s.find('/');
         if (slash == std::string::npos || !atlases_.count(s.substr(0, slash))) return false;
-        use(s.substr(0, slash), s.substr(slash + 1), scene, field);
+        use(s.substr(0, slash), s.substr(slash + 1), scene, field, by_code);
         return true;
     }
 
+    // A scene's own code picks (one colour of several, say) are shown only once drawn; the
+    // survivors' picks may show in any scene at any time.
     void declared(const json& root, const char* key, int scene) {
         if (!root.contains(key)) return;
         const json& list = root[key];
         if (!list.is_array()) fail(key, "expected a list of \"atlas/frame\"");
         for (const json& e : list)
-            if (!e.is_string() || !use_reference(e.get<std::string>(), scene, key))
+            if (!e.is_string() || !use_reference(e.get<std::string>(), scene, key, scene != kEveryScene))
                 fail(key, "expected \"atlas/frame\" of a known atlas, got " + e.dump());
     }
 
@@ -170,32 +173,52 @@ std::vector<int> read_scenes(Atlases& atlases, const fs::path& dir) {
     return scenes;
 }
 
-// The frames of one atlas that exactly the same scenes use (empty: none of them, loaded on
-// demand); a repeating atlas scrolls, so it stays one group.
+// The frames of one atlas that exactly the same scenes show (empty: none of them, loaded on
+// demand); a repeating atlas scrolls, so it stays one group. A frame only code picks is a
+// group of its own, uploaded when first drawn: of four colours only one is.
 struct Group {
     std::string atlas;
     std::set<int> scenes;
+    bool on_draw = false;
     std::vector<int> frames;
     std::vector<pack::Page> pages;
     std::vector<std::string> bytes;  // each page's file
 };
 
 std::vector<Group> group(const std::string& name, const SourceAtlas& a, const std::vector<int>& scenes) {
-    std::map<std::set<int>, std::vector<int>> groups;
+    struct Key {
+        std::set<int> shown, picked;
+        int alone;  // the frame's index when only code picks it, else -1
+        auto operator<=>(const Key&) const = default;
+    };
+    std::map<Key, std::vector<int>> groups;
     for (int f = 0; f < static_cast<int>(a.meta.frames.size()); ++f) {
-        std::set<int> s;
+        Key k{{}, {}, -1};
         if (auto it = a.scenes_of_frame.find(f); it != a.scenes_of_frame.end())
-            s = it->second.count(kEveryScene) ? std::set<int>(scenes.begin(), scenes.end()) : it->second;
-        groups[s].push_back(f);
-    }
-    if (a.meta.repeat) {
-        std::set<int> all;
-        std::vector<int> frames;
-        for (auto& [s, fs] : groups) all.insert(s.begin(), s.end()), frames.insert(frames.end(), fs.begin(), fs.end());
-        groups = {{all, frames}};
+            k.shown = it->second.count(kEveryScene) ? std::set<int>(scenes.begin(), scenes.end()) : it->second;
+        // A frame the code picks waits to be drawn even where the file names it: the code
+        // dresses the object before its first frame.
+        if (auto it = a.code_of_frame.find(f); it != a.code_of_frame.end())
+            for (int s : it->second) k.shown.erase(s), k.picked.insert(s);
+        if (k.shown.empty() && !k.picked.empty()) k.alone = f;
+        groups[k].push_back(f);
     }
     std::vector<Group> out;
-    for (auto& [s, fs] : groups) out.push_back({name, s, fs, {}, {}});
+    if (a.meta.repeat) {
+        Group whole{name, {}, false, {}, {}, {}};
+        for (auto& [k, fs] : groups) {
+            whole.scenes.insert(k.shown.begin(), k.shown.end());
+            whole.scenes.insert(k.picked.begin(), k.picked.end());
+            whole.frames.insert(whole.frames.end(), fs.begin(), fs.end());
+        }
+        out.push_back(std::move(whole));
+        return out;
+    }
+    for (auto& [k, fs] : groups) {
+        Group g{name, k.shown, k.alone >= 0, fs, {}, {}};
+        g.scenes.insert(k.picked.begin(), k.picked.end());
+        out.push_back(std::move(g));
+    }
     return out;
 }
 
@@ -252,7 +275,7 @@ int main(int argc, char** argv) {
             if (!f.empty()) throw Failure{f};
 
         fs::create_directories(out);
-        json index = {{"version", 1}, {"atlases", json::object()}, {"scenes", json::object()}};
+        json index = {{"version", 1}, {"atlases", json::object()}, {"scenes", json::object()}, {"on_draw", json::array()}};
         for (int s : scenes) index["scenes"][std::to_string(s)] = json::array();
         std::set<std::string> written;
         for (Group& g : groups) {
@@ -271,6 +294,7 @@ int main(int argc, char** argv) {
                     entry["frames"][f.name] = {number, f.opaque};
                 }
                 for (int s : g.scenes) index["scenes"][std::to_string(s)].push_back(file);
+                if (g.on_draw) index["on_draw"].push_back(file);
                 write_if_changed(out / file, g.bytes[k]);
                 written.insert(file);
             }

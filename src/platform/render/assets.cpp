@@ -246,6 +246,17 @@ void Assets::read_index() {
             }
             packed[name] = std::move(p);
         }
+        if (j.contains("on_draw")) {
+            const json& on_draw = j["on_draw"];
+            if (!on_draw.is_array()) throw AtlasError("on_draw: expected a list of page files");
+            for (const json& f : on_draw) {
+                bool found = false;
+                for (auto& [name, a] : packed)
+                    for (AtlasPage& page : a->pages)
+                        if (f.is_string() && page.path == packs_dir_ + "/" + f.get<std::string>()) page.on_draw = found = true;
+                if (!found) throw AtlasError("on_draw: " + f.dump() + " is no page of the index");
+            }
+        }
         const json& scenes = at(j, "scenes", "");
         if (!scenes.is_object()) throw AtlasError("scenes: expected an object");
         std::map<int, std::vector<std::pair<std::string, int>>> scene_pages;
@@ -332,7 +343,11 @@ TextureId Assets::page_texture(Atlas& atlas, int page) {
         if (it != scene_pages_.end() && std::find(it->second.begin(), it->second.end(), std::pair{atlas.name, page}) == it->second.end())
             unlisted_.push_back(p.path.substr(p.path.find_last_of('/') + 1) + " in scene " + std::to_string(scene_));
     }
-    if (!p.texture && !p.failed && make_texture_) load_page(atlas, p, nullptr);
+    if (!p.texture && !p.failed && make_texture_) {
+        auto held = held_.find(p.path);
+        load_page(atlas, p, held == held_.end() ? nullptr : &held->second);
+        if (held != held_.end()) held_.erase(held);
+    }
     return p.texture;
 }
 
@@ -349,6 +364,7 @@ void Assets::enter_scene(int build_index) {
     if (!index_read_) read_index();
     collect_prefetched();
     queued_.clear();
+    held_.clear();
     scene_ = build_index;
     auto it = scene_pages_.find(build_index);
     if (it == scene_pages_.end()) {
@@ -359,9 +375,10 @@ void Assets::enter_scene(int build_index) {
     for (auto& a : atlases_)
         for (std::size_t k = 0; k < a->pages.size(); ++k) {
             AtlasPage& p = a->pages[k];
-            p.checked = std::find(wanted.begin(), wanted.end(), std::pair{a->name, static_cast<int>(k)}) != wanted.end();
-            if (p.texture == 0 || p.path.empty()) continue;
-            if (std::find(wanted.begin(), wanted.end(), std::pair{a->name, static_cast<int>(k)}) != wanted.end()) continue;
+            const bool listed = std::find(wanted.begin(), wanted.end(), std::pair{a->name, static_cast<int>(k)}) != wanted.end();
+            p.checked = listed;
+            // A page code picks goes too: the scene's code shows again the one it wants.
+            if (p.texture == 0 || p.path.empty() || (listed && !p.on_draw)) continue;
             if (free_texture_) free_texture_(p.texture);
             p.texture = 0;
         }
@@ -371,6 +388,10 @@ void Assets::enter_scene(int build_index) {
         AtlasPage& p = a->pages[static_cast<std::size_t>(k)];
         p.checked = true;
         auto ready = prefetched_.find(p.path);
+        if (p.on_draw) {  // kept decoded until the scene's code shows it
+            if (ready != prefetched_.end() && p.texture == 0) held_[p.path] = std::move(ready->second);
+            continue;
+        }
         load_page(*a, p, ready == prefetched_.end() ? nullptr : &ready->second);
     }
     prefetched_.clear();
@@ -388,7 +409,7 @@ void Assets::prefetch(std::span<const int> build_indices) {
             if (!a || static_cast<std::size_t>(k) >= a->pages.size()) continue;
             const AtlasPage& p = a->pages[static_cast<std::size_t>(k)];
             const bool queued = std::any_of(queued_.begin(), queued_.end(), [&](const Decoded& d) { return d.file == p.path; });
-            if (p.texture == 0 && !p.failed && !p.path.empty() && !queued && !prefetched_.count(p.path))
+            if ((p.texture == 0 || p.on_draw) && !p.failed && !p.path.empty() && !queued && !prefetched_.count(p.path))
                 queued_.push_back({p.path, {}, {}});
         }
     }

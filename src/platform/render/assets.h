@@ -44,6 +44,7 @@ struct AtlasPage {
     TextureId texture = 0;
     bool failed = false;             // its load failed once: not tried again every frame
     bool checked = false;            // looked up in the current scene's list since it loaded
+    bool on_draw = false;            // a scene's code picks it: uploaded when first drawn
 };
 
 class Assets;
@@ -145,6 +146,7 @@ private:
     std::vector<Decoded> queued_;          // to decode (web) or being decoded (worker)
     std::future<std::vector<Decoded>> worker_;
     std::map<std::string, Image> prefetched_;  // file -> pixels
+    std::map<std::string, Image> held_;        // on-draw pages of the current scene, decoded
 };
 
 bool load_atlas_file(const std::string& json_path, Atlas& out, std::string& error);
