@@ -16,8 +16,12 @@ log=$(mktemp)
 trap 'rm -f "$log"' EXIT
 start=$(date +%s)
 # A small frame: the count does not depend on the picture, and llvmpipe draws it fast.
-SDL_VIDEODRIVER=offscreen ALSOFT_DRIVERS=null build/release/toytrain --headless --autoplay --ads offline \
-    --seed "$seed" --seconds "$seconds" --size 320x180 --log-time "$@" >/dev/null 2>"$log"
+if ! SDL_VIDEODRIVER=offscreen ALSOFT_DRIVERS=null build/release/toytrain --headless --autoplay --ads offline \
+    --seed "$seed" --seconds "$seconds" --size 320x180 --log-time "$@" >/dev/null 2>"$log"; then
+    echo "ads_offline: the game failed; its last lines:"
+    tail -5 "$log"
+    exit 1
+fi
 wall=$(( $(date +%s) - start ))
 echo "ads_offline: ${seconds} s of game time, seed $seed $*, ${wall} s wall"
 SECONDS_RUN=$seconds python3 - "$log" <<'EOF'

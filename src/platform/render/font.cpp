@@ -226,8 +226,8 @@ private:
                 throw Bad("cmap: groups past the map");
         }
     }
-    // Pair adjustments by class (the form the glyph pairs are read in) hold a value for every
-    // two classes they declare; the lists leading there lie inside GPOS.
+    // Kerning by class keeps a value for every two classes it declares: those values, and the
+    // lists of lookups and tables that lead to them, lie inside GPOS.
     void pair_kerning(std::uint32_t gpos) const {
         const std::uint64_t size = len("GPOS");
         const auto inside = [&](std::uint64_t offset, std::uint64_t bytes, const char* what) {
