@@ -152,6 +152,28 @@ TEST_F(PackedAssets, a_scene_brings_its_pages_and_the_next_scene_releases_the_on
     for (const Made& m : made_) EXPECT_TRUE(m.premultiplied) << "packed pages upload as they are";
 }
 
+// The browser gets the pages and the atlas descriptions but not the PNGs: the index's size
+// stands in for the image's; without an index that packs the atlas, a missing PNG is an error.
+TEST_F(PackedAssets, an_atlas_shipped_without_its_png_loads_from_the_index) {
+    fs::remove(root_ / "content/atlases/a.png");
+    auto a = assets();
+    a->enter_scene(1);
+    eng::LogCapture log;
+    eng::Atlas* atlas = a->atlas("a");
+    ASSERT_NE(atlas, nullptr);
+    EXPECT_EQ(atlas->image_width, 16);
+    EXPECT_EQ(atlas->image_height, 16);
+    ASSERT_EQ(atlas->pages.size(), 2u);
+    EXPECT_NE(atlas->pages[0].texture, 0u);
+    EXPECT_TRUE(log.texts(eng::LogLevel::error).empty());
+
+    write_index(R"({"version": 1, "atlases": {}, "scenes": {}})");
+    auto unpacked = assets();
+    std::string error;
+    EXPECT_EQ(unpacked->atlas("a", &error), nullptr);
+    EXPECT_NE(error.find("image: cannot read"), std::string::npos) << error;
+}
+
 TEST_F(PackedAssets, pages_decoded_ahead_are_the_ones_uploaded) {
     auto a = assets();
     a->enter_scene(1);

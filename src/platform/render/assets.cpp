@@ -3,6 +3,7 @@
 #include <cmath>
 #include <cstdint>
 #include <algorithm>
+#include <filesystem>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -130,7 +131,12 @@ bool load_atlas_file(const std::string& json_path, Atlas& out, std::string& erro
             throw AtlasError("image: expected a file name beside the atlas");
         const std::string dir = json_path.substr(0, json_path.find_last_of('/') + 1);
         out.image_path = dir + image.get<std::string>();
-        if (!png_size(out.image_path, out.image_width, out.image_height))
+        // A size already given (the packed index's, by Assets::atlas) stands in for a PNG that
+        // is not shipped: the browser gets the pages only.
+        std::error_code absent;
+        const bool size_given = out.image_width > 0 && out.image_height > 0 &&
+                                !std::filesystem::exists(out.image_path, absent);
+        if (!size_given && !png_size(out.image_path, out.image_width, out.image_height))
             throw AtlasError("image: cannot read " + out.image_path + " (a PNG of at most 8192x8192)");
         if (j.contains("pixels_per_unit")) out.pixels_per_unit = float(number(j["pixels_per_unit"], "pixels_per_unit", 1, 100000));
         if (j.contains("repeat")) {
@@ -466,6 +472,8 @@ Atlas* Assets::atlas(const std::string& name, std::string* error) {
     if (!index_read_) read_index();
     auto atlas = std::make_unique<Atlas>();
     atlas->name = name;
+    if (auto p = packed_.find(name); p != packed_.end())
+        atlas->image_width = p->second->width, atlas->image_height = p->second->height;
     std::string why;
     if (!load_atlas_file(path("atlases/" + name + ".json"), *atlas, why)) {
         if (error) *error = why;
