@@ -443,7 +443,10 @@ void Assets::step() {
     Decoded d = std::move(queued_.back());
     queued_.pop_back();
     std::string bytes;
-    if (const FileRead r = read_file(d.file, kMaxPageFileBytes, bytes); !r.ok()) log().error(r.error);
+    const FileRead r = read_file(d.file, kMaxPageFileBytes, bytes);
+    // A page file the browser has not fetched yet is read when its scene comes (that waits for it).
+    if (r.status == FileRead::Status::missing) return;
+    if (!r.ok()) log().error(r.error);
     else if (!decode_page(bytes, d.pixels, d.error)) log().error(d.file + ": " + d.error);
     else prefetched_[d.file] = std::move(d.pixels);
 }
