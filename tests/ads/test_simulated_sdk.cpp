@@ -111,9 +111,8 @@ TEST(SimulatedAds, an_interstitial_covers_the_screen_until_its_close_button_is_t
 TEST(SimulatedAds, the_one_page_shows_what_each_kind_of_advert_shows) {
     SimWorld w(AdsMode::fill);
     w.driver.run_for(2);
-    const eng::Object* page = w.find("ads_sim_full_screen");
-    ASSERT_NE(page, nullptr);
     EXPECT_FALSE(w.on_screen("ads_sim_full_screen"));
+    const eng::Object* page = nullptr;  // the page of the first advert
     struct Show {
         bool rewarded;
         const char* title;
@@ -127,6 +126,7 @@ TEST(SimulatedAds, the_one_page_shows_what_each_kind_of_advert_shows) {
             w.ads->ShowInterstitial();
         w.driver.step(2);
         ASSERT_TRUE(w.on_screen("ads_sim_full_screen"));
+        if (!page) page = w.find("ads_sim_full_screen");
         EXPECT_EQ(w.find("ads_sim_full_screen"), page) << "the page is built once";
         EXPECT_EQ(w.find("ads_sim_page_title")->text()->value, s.title);
         EXPECT_EQ(w.on_screen("ads_sim_countdown"), s.rewarded);

@@ -24,13 +24,15 @@ TEST(AutoplayAdverts, the_interstitial_is_closed_with_its_x_and_the_level_plays_
     bool covered = false;
     ASSERT_TRUE(p.play_until(
         [&] {
-            covered = covered || p.world().find("ads_sim_close")->active_in_hierarchy();
+            const eng::Object* close = p.world().find("ads_sim_close");
+            covered = covered || (close && close->active_in_hierarchy());
             return p.world().load_requests().back() == scenes::train_fix;
         },
         60));
     EXPECT_TRUE(covered) << "the overlay asked for the interstitial and it showed";
     EXPECT_EQ(p.player().adverts_closed(), 1);
-    EXPECT_FALSE(p.world().find("ads_sim_close")->active_in_hierarchy());
+    const eng::Object* close = p.world().find("ads_sim_close");
+    EXPECT_FALSE(close && close->active_in_hierarchy());
     EXPECT_EQ(p.world().find("delivered")->child_count(), 3);
 }
 

@@ -355,7 +355,6 @@ std::optional<std::string> SimulatedAdsSdk::show_failure(AdKind kind) {
 }
 
 void SimulatedAdsSdk::deliver_events(double now) {
-    build_pages();
     QueuedAdsSdk::deliver_events(now);
     update_countdown();
     place_on_view({});
@@ -393,8 +392,9 @@ void SimulatedAdsSdk::request_made(const AdRequestRecord& r) {
     log().info(line);
 }
 
-// The banner strip and the full-screen page are built once, hidden, and shown or hidden as
-// adverts come and go: an advert on screen builds nothing.
+// The banner strip and the full-screen page are built once, when the first advert comes (not
+// earlier: in the browser the atlas may still be on its way), and then shown or hidden as
+// adverts come and go: only the first advert builds anything.
 void SimulatedAdsSdk::build_pages() {
     if (!world_.find(kBannerName)) lay_out_texts(world_, build_banner());
     if (!world_.find(kFullScreenName)) lay_out_texts(world_, build_full_screen());
