@@ -336,6 +336,9 @@ async function desktop(browser, base) {
   await game.checkPlaced();
   await game.screenshot("desktop-after.png");
 
+  // Offline only once the whole game has arrived and is kept: a download cut off half-way (or
+  // the worker's script fetch) would be an error of the test's own making.
+  check(await game.until(WORKER_READY, SLOW), `${label}: the whole game arrived and is kept for offline play`);
   await context.setOffline(true);
   const offline = (await game.state()).network;
   await context.setOffline(false);
