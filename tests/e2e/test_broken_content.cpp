@@ -9,12 +9,10 @@
 #include <functional>
 #include <unistd.h>
 
-#include "frontend/exit_dialog.h"
-#include "frontend/logo.h"
-#include "frontend/mainmenu.h"
 #include "game/app.h"
 #include "platform/base/log.h"
 #include "state/game_manager.h"
+#include "support/fresh_run.h"
 
 namespace {
 
@@ -66,10 +64,7 @@ TEST(BrokenContent, a_broken_font_or_sound_manifest_is_said_once_and_the_game_pl
         SCOPED_TRACE(c.name);
         const fs::path dir = content_with_own(c.folder);
         c.breaks(dir);
-        GameManager::reset_for_tests();
-        mainmenu::reset_for_tests();
-        ExitDialog::reset_for_tests();
-        Logo::reset_for_tests();
+        fixtures::reset_run_statics();
         eng::LogCapture log;
         eng::ClipLibrary clips;
         std::string error;

@@ -9,13 +9,11 @@
 #include <algorithm>
 #include <optional>
 
-#include "frontend/exit_dialog.h"
-#include "frontend/logo.h"
-#include "frontend/mainmenu.h"
 #include "game/app.h"
 #include "platform/base/log.h"
 #include "platform/render/draw_list.h"
 #include "state/game_manager.h"
+#include "support/fresh_run.h"
 
 namespace {
 
@@ -28,10 +26,7 @@ struct Outcome {
 };
 
 Outcome play(std::optional<game::Colour> colour, std::uint64_t seed) {
-    GameManager::reset_for_tests();
-    mainmenu::reset_for_tests();
-    ExitDialog::reset_for_tests();
-    Logo::reset_for_tests();
+    fixtures::reset_run_statics();
     eng::LogCapture log;
     eng::ClipLibrary clips;
     std::string error;

@@ -7,24 +7,15 @@
 #include "platform/render/draw_list.h"
 #include "state/game_manager.h"
 #include "state/scene_list.h"
+#include "support/fixtures.h"
 #include "support/playthrough.h"
 
 namespace {
 
-struct Colour {
-    const char* name;
-    bool GameManager::*train;
-    bool GameManager::*bogie;
-};
-const Colour kColours[] = {{"yellow", &GameManager::yellow, &GameManager::yellow_bogie},
-                           {"green", &GameManager::green, &GameManager::green_bogie},
-                           {"black", &GameManager::black, &GameManager::black_bogie},
-                           {"red", &GameManager::red, &GameManager::red_bogie}};
-
 TEST(PackedPages, every_scene_played_in_every_colour_draws_only_frames_of_its_own_pages) {
     if (eng::Assets::default_packs_dir(eng::Assets::default_content_dir()).empty())
         GTEST_SKIP() << "no packed pages for this content folder";
-    for (const Colour& c : kColours)
+    for (const fixtures::Colour& c : fixtures::kColours)
         for (int scene : fixtures::built_scenes()) {
             SCOPED_TRACE(std::string(c.name) + " scene " + std::to_string(scene));
             GameManager::reset_for_tests();

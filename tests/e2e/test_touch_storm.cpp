@@ -7,6 +7,7 @@
 #include "platform/render/assets.h"
 #include "state/game_manager.h"
 #include "state/scene_list.h"
+#include "support/fixtures.h"
 #include "support/playthrough.h"
 
 namespace {
@@ -63,22 +64,12 @@ const Level kLevels[] = {{scenes::train_delivery, scenes::train_fix, 60}, {scene
                          {scenes::bogie_build, scenes::finale, 150},     {scenes::train_fix, scenes::engine_fix, 150},
                          {scenes::engine_fix, scenes::selection, 60}};
 
-struct Colour {
-    const char* name;
-    bool GameManager::*train;
-    bool GameManager::*bogie;
-};
-const Colour kColours[] = {{"yellow", &GameManager::yellow, &GameManager::yellow_bogie},
-                           {"green", &GameManager::green, &GameManager::green_bogie},
-                           {"black", &GameManager::black, &GameManager::black_bogie},
-                           {"red", &GameManager::red, &GameManager::red_bogie}};
-
 class StormThenFinish : public ::testing::TestWithParam<Level> {};
 
 TEST_P(StormThenFinish, the_autoplayer_finishes_the_level_after_a_storm_in_every_colour) {
     const Level& level = GetParam();
     if (!built_scene(level.scene)) GTEST_SKIP() << "scene " << level.scene << " is not built yet";
-    for (const Colour& c : kColours) {
+    for (const fixtures::Colour& c : fixtures::kColours) {
         SCOPED_TRACE(c.name);
         GameManager::reset_for_tests();
         GameManager::Instance().*c.train = GameManager::Instance().*c.bogie = true;

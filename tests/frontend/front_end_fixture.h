@@ -7,9 +7,6 @@
 #include <string>
 
 #include "ads/mob_ads_network.h"
-#include "frontend/exit_dialog.h"
-#include "frontend/logo.h"
-#include "frontend/mainmenu.h"
 #include "platform/core/components.h"
 #include "platform/core/tween.h"
 #include "platform/simulated/ads_simulated.h"
@@ -17,16 +14,14 @@
 #include "state/scene_list.h"
 #include "support/fixtures.h"
 #include "support/motion.h"
+#include "support/fresh_run.h"
 
 namespace fixtures {
 
 struct FrontEnd {
     // seen_panel: the device has confirmed the privacy panel in an earlier run.
     explicit FrontEnd(bool seen_panel = false) {
-        GameManager::reset_for_tests();
-        mainmenu::reset_for_tests();
-        ExitDialog::reset_for_tests();
-        Logo::reset_for_tests();
+        reset_run_statics();
         driver.use_scene_files();
         sdk = &static_cast<eng::ScriptedAdsSdk&>(world().set_ads(std::make_unique<eng::ScriptedAdsSdk>()));
         if (seen_panel) driver.settings().set("PrivacyPanelShownOnce", 1);

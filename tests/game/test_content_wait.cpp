@@ -5,22 +5,17 @@
 
 #include <set>
 
-#include "frontend/exit_dialog.h"
-#include "frontend/logo.h"
-#include "frontend/mainmenu.h"
 #include "game/app.h"
 #include "platform/base/log.h"
 #include "platform/render/draw_list.h"
 #include "state/game_manager.h"
+#include "support/fresh_run.h"
 
 namespace {
 
 struct Fixture {
     Fixture() {
-        GameManager::reset_for_tests();
-        mainmenu::reset_for_tests();
-        ExitDialog::reset_for_tests();
-        Logo::reset_for_tests();
+        fixtures::reset_run_statics();
         std::string error;
         clips.load_manifest(eng::Assets::default_content_dir() + "/sounds", error);
         platform.scene_content_ready = [this](int scene) {

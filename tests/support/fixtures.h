@@ -14,6 +14,17 @@
 
 namespace fixtures {
 
+// The four colours a child can pick, with the train and bogie flag each sets.
+struct Colour {
+    const char* name;
+    bool GameManager::*train;
+    bool GameManager::*bogie;
+};
+inline const Colour kColours[] = {{"yellow", &GameManager::yellow, &GameManager::yellow_bogie},
+                           {"green", &GameManager::green, &GameManager::green_bogie},
+                           {"black", &GameManager::black, &GameManager::black_bogie},
+                           {"red", &GameManager::red, &GameManager::red_bogie}};
+
 // Answers the snap-in's hand-back and counts it.
 class RecordingController : public eng::Behaviour {
 public:
