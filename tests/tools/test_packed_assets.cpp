@@ -188,6 +188,83 @@ TEST_F(PackedAssets, pages_decoded_ahead_are_the_ones_uploaded) {
     EXPECT_NE(a->atlas("a")->pages[1].texture, 0u);
 }
 
+// Page 1 picked by code (as a colour's pages are): read ahead as its file's bytes, decoded and
+// uploaded only when first drawn; page 0 decoded ahead and freed once uploaded.
+class OnDrawPages : public PackedAssets {
+protected:
+    void SetUp() override {
+        PackedAssets::SetUp();
+        write_index(R"({"version": 1, "atlases": {"a": {"width": 16, "height": 16,
+            "pages": [{"file": "a.0.page", "width": 8, "height": 8, "repeat": true},
+                      {"file": "a.1.page", "width": 8, "height": 8, "repeat": true}],
+            "frames": {"left": [0, false], "right": [1, true]}}},
+            "on_draw": ["a.1.page"],
+            "scenes": {"1": ["a.0.page"], "2": ["a.1.page"], "3": ["a.0.page", "a.1.page"], "4": []}})");
+    }
+    void read_ahead(eng::Assets& a, int scene) {
+        a.prefetch(std::vector<int>{scene});
+        for (int i = 0; i < 1000 && !a.prefetch_done(); ++i) {
+            a.step();
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        }
+        ASSERT_TRUE(a.prefetch_done());
+    }
+    std::size_t file_size(const char* rel) { return fs::file_size(root_ / "packs" / rel); }
+    static constexpr std::size_t kPagePixels = 8 * 8 * 4;
+};
+
+TEST_F(OnDrawPages, a_page_code_picks_stays_compressed_until_drawn_and_is_freed_once_uploaded) {
+    auto a = assets();
+    a->enter_scene(4);
+    read_ahead(*a, 3);
+    EXPECT_EQ(a->held().decoded_bytes, kPagePixels) << "only page 0 is decoded ahead";
+    EXPECT_EQ(a->held().compressed_bytes, file_size("a.1.page"));
+
+    fs::remove(root_ / "packs/a.0.page");  // only what was read ahead can bring them now
+    fs::remove(root_ / "packs/a.1.page");
+    a->enter_scene(3);
+    eng::Atlas* atlas = a->atlas("a");
+    EXPECT_NE(atlas->pages[0].texture, 0u);
+    EXPECT_EQ(atlas->pages[1].texture, 0u) << "not drawn yet";
+    EXPECT_EQ(a->held().decoded_bytes, 0u) << "uploaded pixels are not kept";
+    EXPECT_GT(a->held().compressed_bytes, 0u);
+
+    EXPECT_NE(atlas->texture(atlas->frame(atlas->find("right"))), 0u);
+    EXPECT_EQ(a->held().compressed_bytes, 0u) << "its bytes go once it is up";
+    EXPECT_EQ(made_.size(), 2u);
+    EXPECT_TRUE(a->unlisted_pages().empty());
+
+    a->enter_scene(1);  // a page code picks is released even where listed: drawn again if wanted
+    EXPECT_EQ(atlas->pages[1].texture, 0u);
+    EXPECT_EQ(live_.size(), 1u);
+}
+
+TEST_F(OnDrawPages, a_page_that_does_not_decode_when_drawn_says_so_once_and_draws_nothing) {
+    struct Case {
+        const char* name;
+        bool read_ahead;
+    };
+    for (const Case c : {Case{"kept compressed from a read ahead", true}, Case{"read when drawn", false}}) {
+        std::string broken = page_bytes(pattern(8, 8));
+        broken.resize(broken.size() - 3);
+        write("packs/a.1.page", broken);
+        eng::LogCapture log;
+        auto a = assets();
+        a->enter_scene(4);
+        if (c.read_ahead) read_ahead(*a, 2);
+        EXPECT_TRUE(log.texts(eng::LogLevel::error).empty()) << c.name << ": nothing is wrong until it is drawn";
+        a->enter_scene(2);
+        eng::Atlas* atlas = a->atlas("a");
+        const std::size_t made = made_.size();
+        for (int frame = 0; frame < 3; ++frame) EXPECT_EQ(atlas->texture(atlas->frame(atlas->find("right"))), 0u) << c.name;
+        EXPECT_EQ(made_.size(), made) << c.name;
+        const auto errors = log.texts(eng::LogLevel::error);
+        ASSERT_EQ(errors.size(), 1u) << c.name;
+        EXPECT_NE(errors[0].find("a.1.page: pixels:"), std::string::npos) << c.name << ": " << errors[0];
+        EXPECT_EQ(a->held().compressed_bytes, 0u) << c.name;
+    }
+}
+
 TEST_F(PackedAssets, an_index_that_does_not_describe_the_atlas_falls_back_to_its_png_with_an_error_line) {
     struct Case {
         const char* name;

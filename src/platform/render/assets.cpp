@@ -309,13 +309,13 @@ void Assets::use_packed_pages(Atlas& atlas) {
     }
 }
 
-bool Assets::load_page(Atlas& atlas, AtlasPage& page, Image* ready) {
+bool Assets::load_page(Atlas& atlas, AtlasPage& page, Ready* ready) {
     if (page.texture || page.failed || !make_texture_) return page.texture != 0;
     Image pixels;
     std::string error;
     bool ok = true;
-    if (ready) {
-        pixels = std::move(*ready);
+    if (ready && ready->pixels.valid()) {
+        pixels = std::move(ready->pixels);
     } else if (page.path.empty()) {
         ok = load_png(atlas.image_path, pixels, error);
         if (ok && (pixels.width != atlas.image_width || pixels.height != atlas.image_height)) {
@@ -325,7 +325,9 @@ bool Assets::load_page(Atlas& atlas, AtlasPage& page, Image* ready) {
         if (ok) atlas.mark_opaque_frames(pixels);
     } else {
         std::string bytes;
-        const FileRead r = read_file(page.path, kMaxPageFileBytes, bytes);
+        FileRead r{FileRead::Status::ok, {}};
+        if (ready && !ready->bytes.empty()) bytes = std::move(ready->bytes);
+        else r = read_file(page.path, kMaxPageFileBytes, bytes);
         ok = r.ok() && decode_page(bytes, pixels, error);
         if (!r.ok()) error = r.error;
         else if (!ok) error = page.path + ": " + error;
@@ -351,8 +353,9 @@ TextureId Assets::page_texture(Atlas& atlas, int page) {
     }
     if (!p.texture && !p.failed && make_texture_) {
         auto held = held_.find(p.path);
-        load_page(atlas, p, held == held_.end() ? nullptr : &held->second);
-        if (held != held_.end()) held_.erase(held);
+        Ready bytes;
+        if (held != held_.end()) bytes.bytes = std::move(held->second), held_.erase(held);
+        load_page(atlas, p, &bytes);
     }
     return p.texture;
 }
@@ -362,7 +365,7 @@ void Assets::collect_prefetched() {
     if (worker_.valid()) done = worker_.get();
     for (Decoded& d : done) {
         if (!d.error.empty()) log().error(d.error);  // loading it again will say so too
-        else prefetched_[d.file] = std::move(d.pixels);
+        else prefetched_[d.file] = std::move(d.ready);
     }
 }
 
@@ -394,8 +397,8 @@ void Assets::enter_scene(int build_index) {
         AtlasPage& p = a->pages[static_cast<std::size_t>(k)];
         p.checked = true;
         auto ready = prefetched_.find(p.path);
-        if (p.on_draw) {  // kept decoded until the scene's code shows it
-            if (ready != prefetched_.end() && p.texture == 0) held_[p.path] = std::move(ready->second);
+        if (p.on_draw) {  // kept compressed until the scene's code shows it
+            if (ready != prefetched_.end() && p.texture == 0) held_[p.path] = std::move(ready->second.bytes);
             continue;
         }
         load_page(*a, p, ready == prefetched_.end() ? nullptr : &ready->second);
@@ -416,25 +419,39 @@ void Assets::prefetch(std::span<const int> build_indices) {
             const AtlasPage& p = a->pages[static_cast<std::size_t>(k)];
             const bool queued = std::any_of(queued_.begin(), queued_.end(), [&](const Decoded& d) { return d.file == p.path; });
             if ((p.texture == 0 || p.on_draw) && !p.failed && !p.path.empty() && !queued && !prefetched_.count(p.path))
-                queued_.push_back({p.path, {}, {}});
+                queued_.push_back({p.path, p.on_draw, {}, {}});
         }
     }
 #ifndef __EMSCRIPTEN__
     if (queued_.empty()) return;
     worker_ = std::async(std::launch::async, [files = std::move(queued_)]() mutable {
-        for (Decoded& d : files) {
-            std::string bytes;
-            if (const FileRead r = read_file(d.file, kMaxPageFileBytes, bytes); !r.ok()) d.error = r.error;
-            else if (!decode_page(bytes, d.pixels, d.error)) d.error = d.file + ": " + d.error;
-        }
+        for (Decoded& d : files) read_ahead(d);
         return files;
     });
     queued_.clear();
 #endif
 }
 
+Assets::Held Assets::held() {
+    if (prefetch_done()) collect_prefetched();
+    Held h;
+    for (const auto& [file, r] : prefetched_) h.decoded_bytes += r.pixels.rgba.size(), h.compressed_bytes += r.bytes.size();
+    for (const auto& [file, bytes] : held_) h.compressed_bytes += bytes.size();
+    return h;
+}
+
 bool Assets::prefetch_done() const {
     return queued_.empty() && (!worker_.valid() || worker_.wait_for(std::chrono::seconds(0)) == std::future_status::ready);
+}
+
+// False when the file is not there (yet); otherwise `d` holds the page or its error.
+bool Assets::read_ahead(Decoded& d) {
+    std::string bytes;
+    const FileRead r = read_file(d.file, kMaxPageFileBytes, bytes);
+    if (!r.ok()) d.error = r.error;
+    else if (d.keep_compressed) d.ready.bytes = std::move(bytes);
+    else if (!decode_page(bytes, d.ready.pixels, d.error)) d.error = d.file + ": " + d.error;
+    return r.status != FileRead::Status::missing;
 }
 
 // The browser has no worker threads here: one page a frame.
@@ -442,13 +459,10 @@ void Assets::step() {
     if (queued_.empty()) return;
     Decoded d = std::move(queued_.back());
     queued_.pop_back();
-    std::string bytes;
-    const FileRead r = read_file(d.file, kMaxPageFileBytes, bytes);
     // A page file the browser has not fetched yet is read when its scene comes (that waits for it).
-    if (r.status == FileRead::Status::missing) return;
-    if (!r.ok()) log().error(r.error);
-    else if (!decode_page(bytes, d.pixels, d.error)) log().error(d.file + ": " + d.error);
-    else prefetched_[d.file] = std::move(d.pixels);
+    if (!read_ahead(d)) return;
+    if (!d.error.empty()) log().error(d.error);
+    else prefetched_[d.file] = std::move(d.ready);
 }
 
 Assets::Assets(std::string content_dir) : Assets(content_dir, default_packs_dir(content_dir)) {}

@@ -3,7 +3,8 @@
 // pixels into pages (tools/packatlas): premultiplied and compressed, each holding frames that
 // the same scenes show, with each frame at its atlas place modulo the page's size. A scene's
 // pages are uploaded as it loads and released when the next scene does not show them; the
-// next scenes' pages are decoded ahead while a scene plays. Without packed pages (a content
+// next scenes' pages are decoded ahead while a scene plays. Pages a scene's code picks (a
+// colour's) stay compressed until first drawn. Without packed pages (a content
 // folder of its own, a stale pack) an atlas is its PNG, read when first drawn. Textures are
 // made only when a renderer exists, so logic-only runs never touch the pixels.
 #pragma once
@@ -108,6 +109,12 @@ public:
     // load in the middle of play, and a frame the packer was not told about.
     const std::vector<std::string>& unlisted_pages() const { return unlisted_; }
     TextureId page_texture(Atlas& atlas, int page);
+    // Page memory besides the textures: pixels decoded ahead and not uploaded yet, and the
+    // file bytes of pages kept compressed until drawn (counts a finished read-ahead too).
+    struct Held {
+        std::size_t decoded_bytes = 0, compressed_bytes = 0;
+    };
+    Held held();
 
     // The font text components use unless they name their own.
     void set_default_font(Font* font) { default_font_ = font; }
@@ -121,15 +128,23 @@ public:
 
 private:
     struct PackedAtlas;
+    // A page read ahead: decoded, or (a page code picks) only its file's bytes, a few hundred
+    // KB instead of megabytes, decoded when the scene's code first draws it.
+    struct Ready {
+        Image pixels;
+        std::string bytes;
+    };
     struct Decoded {
         std::string file;
-        Image pixels;
+        bool keep_compressed = false;
+        Ready ready;
         std::string error;
     };
     void read_index();
     void use_packed_pages(Atlas& atlas);
-    bool load_page(Atlas& atlas, AtlasPage& page, Image* ready);
+    bool load_page(Atlas& atlas, AtlasPage& page, Ready* ready);
     void collect_prefetched();
+    static bool read_ahead(Decoded& d);
 
     std::string content_dir_, packs_dir_;
     std::vector<std::unique_ptr<Atlas>> atlases_;
@@ -145,8 +160,8 @@ private:
     std::vector<std::string> unlisted_;
     std::vector<Decoded> queued_;          // to decode (web) or being decoded (worker)
     std::future<std::vector<Decoded>> worker_;
-    std::map<std::string, Image> prefetched_;  // file -> pixels
-    std::map<std::string, Image> held_;        // on-draw pages of the current scene, decoded
+    std::map<std::string, Ready> prefetched_;   // file -> pixels, or bytes of an on-draw page
+    std::map<std::string, std::string> held_;   // on-draw pages of the current scene: file bytes
 };
 
 bool load_atlas_file(const std::string& json_path, Atlas& out, std::string& error);
