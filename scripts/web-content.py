@@ -8,7 +8,8 @@ SITE_DIR/packs (read at /packs), each replaced whole:
   - scenes/*.json as they are;
   - fonts/: the game's font cut down to the characters it bakes (pyftsubset, Debian's fonttools);
   - sounds/: the clips packed with content/tools/pack_sounds.py, one pack per scene that first
-    plays them, so a Vorbis header is stored once per pack and not once per clip;
+    plays them, so a Vorbis header is stored once per pack and not once per clip; each clip
+    encoded again at SOUND_SMALLER where sox's figures show it is still the same sound;
   - atlases/: the atlas descriptions (and images, without pages) of the atlases the scenes use,
     from ATLAS_DIR; packs/: index.json and every page that some scene shows, from PACKS_DIR;
   - plan.json: which files (paths in SITE_DIR) the page fetches before the game starts
@@ -46,6 +47,9 @@ LEVEL_CLIPS = ["pop", "try_again", "whoosh", "train", "letsplay"]
 # The order a child meets the scenes (src/state/scene_list.h): the page fetches in this order
 # after the menu; scenes not listed (the developer scene) come last.
 PLAY_ORDER = [0, 1, 2, 4, 7, 8, 3, 5, 6, 9]
+# The download's sounds: 22,050 Hz (the mixes hold nothing above 7 kHz) at oggenc quality 3,
+# about half the bytes; pack_sounds keeps any clip this would change audibly as it is.
+SOUND_SMALLER = (22050, 3)
 ATLAS_NAME = re.compile(r"^[A-Za-z0-9_]+$")
 
 
@@ -187,8 +191,8 @@ def stage(content, atlas_dir, site, packs_dir=None):
         os.makedirs(os.path.join(stage_content, "fonts"))
         subset_font(os.path.join(content, FONT), os.path.join(stage_content, FONT))
         shutil.copy(os.path.join(content, "fonts", "LICENSE-DejaVu.txt"), os.path.join(stage_content, "fonts"))
-        manifest = pack_sounds.pack(os.path.join(content, "sounds"), os.path.join(stage_content, "sounds"),
-                                    sound_packs)
+        manifest, _ = pack_sounds.pack_smaller(os.path.join(content, "sounds"), os.path.join(stage_content, "sounds"),
+                                               sound_packs, *SOUND_SMALLER)
         for rel in sorted({f for files, _ in needs.values() for f in files}):
             top, name = rel.split("/", 1)
             src = os.path.join(atlas_dir, name[len("atlases/"):]) if top == "content" else os.path.join(packs_dir, name)

@@ -8,18 +8,26 @@ header once and each clip's audio pages after it; the game plays a clip by putti
 and its pages back together, which is a whole, valid OGG file: nothing is re-encoded, so every
 sample is the one the clip had.
 
-    pack_sounds.py SOUNDS_DIR OUT_DIR [PACK=CLIP,CLIP... ...]
+    pack_sounds.py [--smaller RATE:QUALITY] SOUNDS_DIR OUT_DIR [PACK=CLIP,CLIP... ...]
 
 Reads SOUNDS_DIR/sounds.json ({"clips": {NAME: {"file": "NAME.ogg", "seconds": S}}}) and writes
 OUT_DIR/sounds.json with, per clip, its pack file, the byte range of its header and of its
 pages, and its seconds; and OUT_DIR/PACK.pack per pack. Without PACK arguments every clip goes
 into sounds.pack; with them, clips not named go into the last pack given.
+
+With --smaller (the browser's download), each clip is first encoded again at RATE Hz and
+oggenc's QUALITY, and the new encoding is packed only where sox's figures show it still the same
+sound (see CLEAN below); every other clip is packed as it is. Needs oggdec, oggenc
+(vorbis-tools) and sox.
 """
 import json
 import os
+import shutil
 import struct
+import subprocess
 import sys
 import tempfile
+from concurrent.futures import ThreadPoolExecutor
 
 
 def _crc_table():
@@ -106,8 +114,11 @@ def header_pages(pages, where):
 
 
 def read_clip(path):
-    with open(path, "rb") as fh:
-        data = fh.read()
+    try:
+        with open(path, "rb") as fh:
+            data = fh.read()
+    except OSError as e:
+        raise PackError("%s: %s" % (path, e.strerror))
     pages = read_pages(data, path)
     if len({p.serial for p in pages}) != 1:
         raise PackError("%s: more than one OGG stream" % path)
@@ -194,9 +205,132 @@ def pack(sounds_dir, out_dir, groups):
     return manifest
 
 
+# A clip encoded again is used only when, against its own decoded samples, it keeps its length
+# (to one sample of the new rate), its loudness (sox's RMS amplitude within 3 %), its brightness
+# (sox's rough frequency within 10 %: noise added by a second lossy pass shows here first), stays
+# clear of clipping, and is at least a tenth smaller (a second lossy pass only where it pays). The game's mixes have nothing above 7 kHz (below -70 dB), so
+# 22,050 Hz loses nothing that is there.
+CLEAN = {"rms": 0.03, "frequency": 0.10, "peak": 0.99, "size": 0.90}
+TOOLS = {"oggdec": "vorbis-tools", "oggenc": "vorbis-tools", "sox": "sox"}
+
+
+def sox_figures(wav):
+    """sox's stat figures of a WAV file: {name: value} for the ones CLEAN compares."""
+    said = subprocess.run(["sox", wav, "-n", "stat"], capture_output=True, text=True, check=True).stderr
+    figures = {}
+    for line in said.splitlines():
+        name, _, value = line.partition(":")
+        try:
+            figures[" ".join(name.split())] = float(value)
+        except ValueError:
+            pass
+    peak = max(abs(figures["Maximum amplitude"]), abs(figures["Minimum amplitude"]))
+    return {"seconds": figures["Length (seconds)"], "rms": figures["RMS amplitude"],
+            "frequency": figures["Rough frequency"], "peak": peak}
+
+
+def still_clean(before, after, rate):
+    """Why the new encoding is not the same sound, or None when it is."""
+    if abs(after["seconds"] - before["seconds"]) > 1.0 / rate:
+        return "length %.6f s against %.6f s" % (after["seconds"], before["seconds"])
+    for key in ("rms", "frequency"):
+        if before[key] > 0 and abs(after[key] / before[key] - 1) > CLEAN[key]:
+            return "%s %g against %g" % (key, after[key], before[key])
+    if after["peak"] >= CLEAN["peak"]:
+        return "peak %g" % after["peak"]
+    return None
+
+
+def audio_bytes(path):
+    return sum(len(p.raw) for p in read_clip(path)[1])
+
+
+def encode_smaller(src, dst, rate, quality, work):
+    """Encodes the clip src again into dst; returns (used, figures line)."""
+    run = lambda *cmd: subprocess.run(cmd, capture_output=True, check=True)
+    own, resampled, again = (os.path.join(work, n) for n in ("own.wav", "rate.wav", "again.wav"))
+    run("oggdec", "-Q", "-o", own, src)
+    run("sox", own, resampled, "rate", "-v", str(rate))
+    # A fixed stream serial: the same sources make the same bytes on every build.
+    run("oggenc", "-Q", "-q", str(quality), "-s", "1", "-o", dst, resampled)
+    run("oggdec", "-Q", "-o", again, dst)
+    before, after = sox_figures(own), sox_figures(again)
+    why = still_clean(before, after, rate)
+    # What a pack stores per clip: its audio pages (the headers are shared).
+    bytes_before, bytes_after = audio_bytes(src), audio_bytes(dst)
+    if why is None and bytes_after > CLEAN["size"] * bytes_before:
+        why = "not a tenth smaller"
+    line = "audio %d -> %d bytes, rms %.4f -> %.4f, frequency %d -> %d, peak %.3f -> %.3f" % (
+        bytes_before, bytes_after, before["rms"], after["rms"], before["frequency"],
+        after["frequency"], before["peak"], after["peak"])
+    return why is None, line + ("" if why is None else "; kept as it was: " + why)
+
+
+def smaller_sounds(sounds_dir, work_dir, rate, quality):
+    """Writes work_dir/sounds.json and every clip, encoded again where that is still clean;
+    returns {clip: figures line}."""
+    for tool, package in TOOLS.items():
+        if shutil.which(tool) is None:
+            raise PackError("--smaller needs %s (apt-get install %s)" % (tool, package))
+    clips = read_manifest(sounds_dir)
+
+    def one(name):
+        src = os.path.join(sounds_dir, clips[name]["file"])
+        read_clip(src)  # a broken clip is refused with its own line, before any tool sees it
+        dst = os.path.join(work_dir, name + ".ogg")
+        scratch = tempfile.mkdtemp(prefix=".clip-", dir=work_dir)
+        try:
+            used, line = encode_smaller(src, dst, rate, quality, scratch)
+        except subprocess.CalledProcessError as e:
+            raise PackError("%s: %s failed: %s" % (src, e.cmd[0], e.stderr.decode(errors="replace").strip()))
+        finally:
+            shutil.rmtree(scratch, ignore_errors=True)
+        if not used:
+            shutil.copyfile(src, dst)
+        return name, line
+
+    with ThreadPoolExecutor(max_workers=os.cpu_count() or 1) as pool:
+        lines = dict(pool.map(one, sorted(clips)))
+    manifest = {n: dict(e, file=n + ".ogg") for n, e in clips.items()}
+    with open(os.path.join(work_dir, "sounds.json"), "w", encoding="utf-8") as fh:
+        json.dump({"clips": manifest}, fh, indent=1)
+    return lines
+
+
+def pack_smaller(sounds_dir, out_dir, groups, rate, quality):
+    """pack() of the clips encoded again where still clean; returns (manifest, figure lines)."""
+    work = tempfile.mkdtemp(prefix=".smaller-")
+    try:
+        lines = smaller_sounds(sounds_dir, work, rate, quality)
+        return pack(work, out_dir, groups), lines
+    finally:
+        shutil.rmtree(work, ignore_errors=True)
+
+
+def parse_smaller(text):
+    rate, _, quality = text.partition(":")
+    try:
+        rate, quality = int(rate), float(quality)
+    except ValueError:
+        return None
+    return (rate, quality) if 8000 <= rate <= 48000 and -1 <= quality <= 10 else None
+
+
 def main(argv):
-    if len(argv) < 3:
-        sys.exit("usage: pack_sounds.py SOUNDS_DIR OUT_DIR [PACK=CLIP,CLIP... ...]")
+    args = argv[1:]
+    smaller = None
+    if args[:1] == ["--smaller"]:
+        smaller = parse_smaller(args[1]) if len(args) > 1 else None
+        if smaller is None:
+            print("pack_sounds: --smaller wants RATE:QUALITY (8000-48000 Hz, oggenc quality -1 to 10)",
+                  file=sys.stderr)
+            sys.exit(2)
+        args = args[2:]
+    if len(args) < 2:
+        print("usage: pack_sounds.py [--smaller RATE:QUALITY] SOUNDS_DIR OUT_DIR [PACK=CLIP,CLIP... ...]",
+              file=sys.stderr)
+        sys.exit(2)
+    argv = [argv[0]] + args
     groups = []
     for arg in argv[3:]:
         name, _, names = arg.partition("=")
@@ -204,7 +338,11 @@ def main(argv):
             sys.exit("pack_sounds: bad pack argument %r (want PACK=CLIP,CLIP...)" % arg)
         groups.append((name, [n for n in names.split(",") if n]))
     try:
-        pack(argv[1], argv[2], groups)
+        if smaller is None:
+            pack(argv[1], argv[2], groups)
+        else:
+            for name, line in sorted(pack_smaller(argv[1], argv[2], groups, *smaller)[1].items()):
+                print("%s: %s" % (name, line))
     except PackError as e:
         sys.exit("pack_sounds: %s" % e)
 

@@ -514,6 +514,72 @@ TEST_F(PackedClips, TheToolRefusesWhatItCannotPackNamingTheClip) {
     }
 }
 
+// The browser's download: clips encoded again at a lower rate where sox's figures show the same
+// sound. A soft chord made at 44,100 Hz and high quality is encoded again; a full-scale square
+// wave, which loses its top harmonics and clips, is kept as it was, sample for sample.
+TEST(SmallerClips, EachClipIsEncodedAgainOnlyWhereItStaysCleanAndKeepsItsLength) {
+    TempDir d;
+    const std::string make =
+        "cd '" + d.str() + "' && sox -n -r 44100 -c 1 -b 16 chord.wav synth 0.5 sine 220 sine 330 remix - gain -12 &&"
+        " sox -n -r 44100 -c 1 -b 16 loud.wav synth 0.5 square 440 gain -0.05 &&"
+        " oggenc -Q -q 8 -o chord.ogg chord.wav && oggenc -Q -q 8 -o loud.ogg loud.wav";
+    ASSERT_EQ(std::system(make.c_str()), 0) << make;
+    d.write("sounds.json", R"({"clips": {"chord": {"file": "chord.ogg", "seconds": 0.5},
+        "loud": {"file": "loud.ogg", "seconds": 0.5}}})");
+    const std::string out = d.str() + "/said.txt";
+    const std::string command = "python3 '" ENG_PACK_SOUNDS_TOOL "' --smaller 22050:3 '" + d.str() + "' '" +
+                                d.str() + "/packed' >'" + out + "'";
+    ASSERT_EQ(std::system(command.c_str()), 0) << command;
+    const std::string said = file_bytes(out);
+
+    struct Case {
+        const char* clip;
+        int rate;  // the packed clip's
+        bool kept;
+    };
+    const Case cases[] = {
+        {"chord", 22050, false},
+        {"loud", 44100, true},
+    };
+    ClipLibrary lib;
+    std::string error;
+    ASSERT_TRUE(lib.load_manifest(d.str() + "/packed", error)) << error;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.clip);
+        const std::size_t at = said.find(std::string(c.clip) + ": audio ");
+        ASSERT_NE(at, std::string::npos) << said;
+        const std::string line = said.substr(at, said.find('\n', at) - at);
+        EXPECT_EQ(line.find("kept as it was") != std::string::npos, c.kept) << line;
+        std::string ogg;
+        ASSERT_EQ(lib.read(c.clip, ogg, error), ClipLibrary::Read::ok) << error;
+        Pcm packed, own;
+        ASSERT_TRUE(decode_ogg_memory(reinterpret_cast<const unsigned char*>(ogg.data()), ogg.size(), c.clip, packed,
+                                      error))
+            << error;
+        ASSERT_TRUE(decode_ogg_file(d.str() + "/" + c.clip + ".ogg", own, error)) << error;
+        EXPECT_EQ(packed.sample_rate, c.rate);
+        EXPECT_EQ(packed.channels, own.channels);
+        if (c.kept) {
+            EXPECT_EQ(packed.samples, own.samples);
+        } else {
+            EXPECT_LT(ogg.size(), fs::file_size(d.str() + "/" + c.clip + ".ogg"));
+            // The same length, to one sample of the new rate.
+            const double seconds = double(packed.samples.size()) / packed.channels / packed.sample_rate;
+            const double own_seconds = double(own.samples.size()) / own.channels / own.sample_rate;
+            EXPECT_NEAR(seconds, own_seconds, 1.0 / packed.sample_rate);
+        }
+    }
+
+    // Without its tools the step says which one to install, and writes nothing.
+    const std::string bare = d.str() + "/bare";
+    const std::string no_tools = "env PATH='" + d.str() + "' \"$(python3 -c 'import sys; print(sys.executable)')\" '" ENG_PACK_SOUNDS_TOOL
+                                 "' --smaller 22050:3 '" + d.str() + "' '" + bare + "' 2>'" + out + "'";
+    EXPECT_NE(std::system(no_tools.c_str()), 0);
+    EXPECT_NE(file_bytes(out).find("--smaller needs oggdec (apt-get install vorbis-tools)"), std::string::npos)
+        << file_bytes(out);
+    EXPECT_FALSE(fs::exists(bare));
+}
+
 // --- OpenALAudio on OpenAL Soft's null device ---
 
 class OpenALTest : public testing::Test {
