@@ -1,42 +1,74 @@
 // Heap allocations per frame across an autoplay run of the whole game, with the renderer:
 // every frame that is not a scene load must allocate nothing.
 //
-//     build/release/bench/bench_allocs [SECONDS] [SCENE]
+//     build/release/bench/bench_allocs [SECONDS] [--seed N] [--colour NAME] [--scene N]
 //
-// Prints "frames=N load_frames=N allocating_frames=N allocations=N" (loads excluded). With
-// TOYTRAIN_ALLOC_TRACE=N set, the first N allocations outside loads print a backtrace.
+// Prints "frames=N load_frames=N allocating_frames=N allocations=N other_threads=N". The
+// first four are the game thread's (loads excluded): a frame is what that thread does. The
+// page-decoding worker reads ahead while frames run; what it allocates meanwhile is shown
+// apart as other_threads, so it neither hides in nor inflates the frame figures.
+//
+// With TOYTRAIN_ALLOC_TRACE=N set, the first N counted allocations print a backtrace, one
+// line per call with its file offset, so inlined callers can be named afterwards:
+//     TOYTRAIN_ALLOC_TRACE=50 bench_allocs 120 2>trace.txt
+//     grep -o '0x[0-9a-f]*]' trace.txt | tr -d ] | addr2line -Cfipe build/release/bench/bench_allocs
+// (a build with -g names more; any build gives the function names of the lines themselves).
 #include <GLES2/gl2.h>
+#include <dlfcn.h>
 #include <execinfo.h>
-#include <unistd.h>
 
 #include <atomic>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <new>
 
 #include "bench_game.h"
 
 namespace {
-std::atomic<std::uint64_t> g_allocations{0};
-bool g_counting = false;
+// Only the game thread ever sets its own flag; every other thread's stays false.
+thread_local bool t_game_thread = false;
+std::atomic<bool> g_frame_running{false};  // a counted frame is running on the game thread
+std::uint64_t g_allocations = 0;  // the game thread's, while a frame runs
+std::atomic<std::uint64_t> g_other_threads{0};  // any other thread's, while a frame runs
 int g_trace_left = 0;
 long g_frame = 0;
 
+void trace(std::size_t size) {
+    t_game_thread = false;  // what the trace does allocates too
+    void* calls[24];
+    const int n = backtrace(calls, 24);
+    std::fprintf(stderr, "--- allocation of %zu bytes in frame %ld\n", size, g_frame);
+    for (int i = 1; i < n; ++i) {
+        Dl_info info{};
+        if (!dladdr(calls[i], &info) || !info.dli_fname) continue;
+        const auto at = reinterpret_cast<std::uintptr_t>(calls[i]);
+        const auto base = reinterpret_cast<std::uintptr_t>(info.dli_fbase);
+        const auto sym = reinterpret_cast<std::uintptr_t>(info.dli_saddr);
+        // One before the return address: the call itself, not the line after it.
+        std::fprintf(stderr, "  %s+0x%lx [%s 0x%lx]\n", info.dli_sname ? info.dli_sname : "?",
+                     static_cast<unsigned long>(at - sym), std::strrchr(info.dli_fname, '/') ? std::strrchr(info.dli_fname, '/') + 1 : info.dli_fname,
+                     static_cast<unsigned long>(at - base - 1));
+    }
+    t_game_thread = true;
+}
+
 void* counted_alloc(std::size_t size) {
-    if (g_counting) {
-        g_allocations.fetch_add(1, std::memory_order_relaxed);
-        if (g_trace_left > 0) {
-            --g_trace_left;
-            g_counting = false;  // backtrace_symbols_fd may allocate
-            void* frames[24];
-            const int n = backtrace(frames, 24);
-            std::fprintf(stderr, "--- allocation of %zu bytes in frame %ld\n", size, g_frame);
-            backtrace_symbols_fd(frames, n, STDERR_FILENO);
-            g_counting = true;
+    if (g_frame_running.load(std::memory_order_relaxed)) {
+        if (!t_game_thread) {
+            g_other_threads.fetch_add(1, std::memory_order_relaxed);
+        } else {
+            ++g_allocations;
+            if (g_trace_left > 0) --g_trace_left, trace(size);
         }
     }
     if (void* p = std::malloc(size ? size : 1)) return p;
     throw std::bad_alloc();
+}
+
+int usage() {
+    std::fprintf(stderr, "usage: bench_allocs [SECONDS] [--seed N] [--colour yellow|red|black|green] [--scene N]\n");
+    return 2;
 }
 }  // namespace
 
@@ -50,7 +82,31 @@ void operator delete(void* p, std::size_t) noexcept { std::free(p); }
 void operator delete[](void* p, std::size_t) noexcept { std::free(p); }
 
 int main(int argc, char** argv) {
-    const double seconds = argc > 1 ? std::atof(argv[1]) : 300;
+    double seconds = 300;
+    game::AppOptions options;
+    options.colour = game::Colour::green;
+    options.seed = 3;
+    options.autoplay = true;
+    for (int i = 1; i < argc; ++i) {
+        const std::string arg = argv[i];
+        const bool has_value = i + 1 < argc;
+        char* end = nullptr;
+        if (arg == "--seed" && has_value) {
+            options.seed = std::strtoull(argv[++i], &end, 10);
+        } else if (arg == "--scene" && has_value) {
+            options.start_scene = static_cast<int>(std::strtol(argv[++i], &end, 10));
+        } else if (arg == "--colour" && has_value) {
+            options.colour = game::colour_from_name(argv[++i]);
+            if (!options.colour) return usage();
+            continue;
+        } else if (i == 1 && arg[0] != '-') {
+            seconds = std::strtod(argv[i], &end);
+        } else {
+            return usage();
+        }
+        if (!end || *end || end == argv[i]) return usage();
+    }
+
     bench::OffscreenGl gl;
     std::string error;
     if (!gl.open(error)) {
@@ -58,27 +114,23 @@ int main(int argc, char** argv) {
         return 1;
     }
     eng::GlRenderer& renderer = gl.renderer();
-    game::AppOptions options;
-    if (argc > 2) options.start_scene = std::atoi(argv[2]);
-    options.colour = game::Colour::green;
-    options.seed = 3;
-    options.autoplay = true;
     bench::Game game(options, renderer);
     game::App& app = game.app();
     if (const char* t = std::getenv("TOYTRAIN_ALLOC_TRACE")) g_trace_left = std::atoi(t);
+    t_game_thread = true;
 
     eng::DrawList list;
     long frames = 0, load_frames = 0, allocating = 0;
-    std::uint64_t outside_loads = 0;
+    std::uint64_t outside_loads = 0, other_threads = 0;
     for (int f = 0; f < static_cast<int>(seconds * 60) && !app.finished(); ++f) {
         const auto loads_before = app.world().load_requests().size();
         const bool loading = app.world().pending_load().has_value();
-        const std::uint64_t before = g_allocations.load();
-        g_counting = !loading && f > 0;
+        const std::uint64_t before = g_allocations, others_before = g_other_threads.load();
         g_frame = f;
+        g_frame_running = !loading && f > 0;
         app.frame(bench::kStep, bench::kWidth, bench::kHeight, list);
         renderer.draw(list, bench::kWidth, bench::kHeight);
-        g_counting = false;
+        g_frame_running = false;
         glFinish();
         ++frames;
         // A frame that applies a load, or asks for one, builds scenes: allowed to allocate.
@@ -87,10 +139,12 @@ int main(int argc, char** argv) {
             if (g_trace_left > 0) std::fprintf(stderr, "--- frame %d loads: its allocations do not count\n", f);
             continue;
         }
-        const std::uint64_t n = g_allocations.load() - before;
+        const std::uint64_t n = g_allocations - before;
         if (n) ++allocating, outside_loads += n;
+        other_threads += g_other_threads.load() - others_before;
     }
-    std::printf("frames=%ld load_frames=%ld allocating_frames=%ld allocations=%llu\n", frames, load_frames, allocating,
-                static_cast<unsigned long long>(outside_loads));
+    std::printf("frames=%ld load_frames=%ld allocating_frames=%ld allocations=%llu other_threads=%llu\n", frames,
+                load_frames, allocating, static_cast<unsigned long long>(outside_loads),
+                static_cast<unsigned long long>(other_threads));
     return 0;
 }

@@ -67,6 +67,7 @@ std::span<const eng::Method> scene1_train::methods() const {
 }
 
 void scene1_train::on_first_frame() {
+    world().keep_room_for<s1_drag>(kPieces);  // the chosen colour's pieces become draggable
     check_all = false;
     overlay.open();
 }

@@ -55,6 +55,10 @@ std::span<const eng::Method> scene2_parts::methods() const {
 }
 
 void scene2_parts::on_first_frame() {
+    // The chosen colour's items and the common ones become draggable; the hint arrow's bob
+    // is taken off and put on again at every press.
+    world().keep_room_for<s2_drag>(kPerColour + std::size(kCommonItems));
+    world().keep_room_for<DownArrowEffect>(2);  // the bob on, and the one that follows
     check_first = false;
     check_sec = false;
     for (const Group& g : kPopIn)

@@ -1,6 +1,7 @@
 #include "levels/scene3_bogie.h"
 
 #include "levels/drag.h"
+#include "platform/core/world.h"
 #include "state/game_manager.h"
 #include "state/scene_list.h"
 
@@ -29,6 +30,7 @@ const Dressing kDressing[] = {
 };
 
 const TrayLevelVariant kBogieBuild{&GameManager::pick, kOrder, [](eng::Object& p) { p.add<s3_drag>(); },
+                                   [](eng::World& w) { w.keep_room_for<s3_drag>(1); },
                                    Model::bogie, kDressing, "end with next", {3.87f, -2.55f},
                                    scenes::finale, false};
 

@@ -53,6 +53,7 @@ std::span<const eng::Method> scene5_enginefix::methods() const {
 }
 
 void scene5_enginefix::on_first_frame() {
+    world().keep_room_for<s5_drag>(2);  // a round hands out two: "common2" and the next part
     GameManager& game = GameManager::Instance();
     game.pick_parts = 0;
     all = false;
@@ -102,7 +103,8 @@ void scene5_enginefix::next_item() {
 }
 
 void scene5_enginefix::drag_again() {
-    if (Object* p = find("common2")) p->add<s5_drag>();
+    // Once in place (its collider gone) it takes no more drags: no finger could reach one.
+    if (Object* p = find("common2"); p && p->collider()) p->add<s5_drag>();
     stop_track();
     const int n = GameManager::Instance().pick_parts;
     if (const char* part = next_part(n)) {

@@ -28,6 +28,7 @@ std::span<const eng::Method> TrayLevel::methods() const {
 }
 
 void TrayLevel::set_up() {
+    variant_.keep_drag_room(world());
     GameManager::Instance().*variant_.counter = 0;
     check_all = false;
 }

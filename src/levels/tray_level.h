@@ -16,6 +16,7 @@ struct TrayLevelVariant {
     int GameManager::*counter;              // raised by the snap-in each time a part goes in
     std::span<const char* const> order;     // the part brought in for each counter value
     void (*make_draggable)(eng::Object& part);
+    void (*keep_drag_room)(eng::World& world);  // at the load: room for the one drag out at a time
     Model model;                            // whose colour flags dress the model
     std::span<const Dressing> dressing;
     const char* end_line;                   // debug line of the end sequence

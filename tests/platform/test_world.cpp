@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <functional>
+#include <memory>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -267,6 +270,183 @@ TEST_F(WorldTest, reparenting_keeps_the_world_position) {
     EXPECT_EQ(parent.child_count(), 1);
     child.destroy();
     EXPECT_EQ(parent.child_count(), 0) << "a destroyed child leaves its parent at once";
+}
+
+// The children of an object, oldest first, as the sibling links give them, and the count.
+std::string children_of(const Object& o) {
+    std::string out;
+    for (const Object* c = o.first_child(); c; c = c->next_sibling()) out += c->name();
+    return out + "/" + std::to_string(o.child_count());
+}
+
+TEST_F(WorldTest, children_keep_their_order_as_siblings_come_and_go) {
+    struct Case {
+        const char* what;
+        void (*act)(Object& p, Object& q, Object* const* kids);
+        const char* p_after;
+        const char* q_after;
+    };
+    const Case cases[] = {
+        {"as made", [](Object&, Object&, Object* const*) {}, "abcd/4", "/0"},
+        {"the oldest moves", [](Object&, Object& q, Object* const* k) { k[0]->set_parent(&q); }, "bcd/3", "a/1"},
+        {"a middle one moves", [](Object&, Object& q, Object* const* k) { k[1]->set_parent(&q); }, "acd/3", "b/1"},
+        {"the newest moves", [](Object&, Object& q, Object* const* k) { k[3]->set_parent(&q); }, "abc/3", "d/1"},
+        {"away and back: now the newest",
+         [](Object& p, Object& q, Object* const* k) { k[0]->set_parent(&q), k[0]->set_parent(&p); }, "bcda/4", "/0"},
+        {"two move, in turn",
+         [](Object&, Object& q, Object* const* k) { k[2]->set_parent(&q), k[0]->set_parent(&q); }, "bd/2", "ca/2"},
+        {"to the top", [](Object&, Object&, Object* const* k) { k[2]->set_parent(nullptr); }, "abd/3", "/0"},
+        {"a middle one destroyed", [](Object&, Object&, Object* const* k) { k[1]->destroy(); }, "acd/3", "/0"},
+        {"every one destroyed",
+         [](Object&, Object&, Object* const* k) { for (int i = 0; i < 4; ++i) k[i]->destroy(); }, "/0", "/0"},
+        {"a cycle is refused", [](Object& p, Object&, Object* const* k) { p.set_parent(k[0]); }, "abcd/4", "/0"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Object& p = world.create("p");
+        Object& q = world.create("q");
+        Object* kids[4];
+        for (int i = 0; i < 4; ++i) kids[i] = &world.create(std::string(1, static_cast<char>('a' + i)), &p);
+        c.act(p, q, kids);
+        EXPECT_EQ(children_of(p), c.p_after);
+        EXPECT_EQ(children_of(q), c.q_after);
+        EXPECT_EQ(p.parent(), nullptr);
+        for (Object* k : kids)
+            if (!k->destroyed()) EXPECT_TRUE(k->parent() == &p || k->parent() == &q || !k->parent());
+    }
+}
+
+// Runs a hook when its object is destroyed.
+class OnDestroyed : public Recorder {
+public:
+    std::function<void()> hook;
+    void on_destroyed() override {
+        Recorder::on_destroyed();
+        if (hook) hook();
+    }
+};
+
+TEST_F(WorldTest, a_parent_goes_after_every_child_even_when_a_child_changes_the_family_as_it_goes) {
+    struct Case {
+        const char* what;
+        void (*hook)(World& w, Object& p, Object& a);  // b's on_destroyed
+        std::vector<std::string> calls;
+    };
+    const Case cases[] = {
+        {"nothing", [](World&, Object&, Object&) {}, {"c.destroyed", "b.destroyed", "a.destroyed", "p.destroyed"}},
+        {"b destroys its older sibling", [](World&, Object&, Object& a) { a.destroy(); },
+         {"c.destroyed", "b.destroyed", "a.destroyed", "p.destroyed"}},
+        {"b destroys the parent again", [](World&, Object& p, Object&) { p.destroy(); },
+         {"c.destroyed", "b.destroyed", "a.destroyed", "p.destroyed"}},
+        {"b gives the parent a new child", [](World& w, Object& p, Object&) { w.create("n", &p).add<Recorder>(); },
+         {"c.destroyed", "b.destroyed", "n.created", "n.destroyed", "a.destroyed", "p.destroyed"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Object& p = world.create("p");
+        p.add<Recorder>();
+        Object& a = world.create("a", &p);
+        a.add<Recorder>();
+        OnDestroyed& b = world.create("b", &p).add<OnDestroyed>();
+        world.create("c", &p).add<Recorder>();
+        b.hook = [&w = world, &p, &a, hook = c.hook] { hook(w, p, a); };
+        calls.clear();
+        p.destroy();
+        EXPECT_EQ(calls, c.calls);
+        EXPECT_EQ(children_of(p), "/0");
+        world.frame(0.1f);
+    }
+}
+
+// A behaviour of a type the world keeps spares of.
+class Kept : public Recorder {
+public:
+    int steps = 0;  // how much this one has lived
+    void on_every_frame() override { ++steps; }
+};
+
+TEST_F(WorldTest, a_kept_behaviour_is_built_fresh_in_a_spare_place_only_once_its_frame_has_ended) {
+    world.keep_room_for<Kept>(1);
+    Object& a = world.create("a");
+    Kept& first = a.add<Kept>();
+    world.frame(0.1f);
+    EXPECT_EQ(first.steps, 1);
+    // Its object goes while it is live: it hears of it once, and its place waits for the
+    // frame's end, so an attach in the same frame cannot land on it.
+    calls.clear();
+    a.destroy();
+    Object& b = world.create("b");
+    Kept& second = b.add<Kept>();
+    EXPECT_NE(static_cast<void*>(&second), static_cast<void*>(&first));
+    EXPECT_TRUE(first.removed());
+    EXPECT_EQ(first.steps, 1) << "still the old one, untouched";
+    world.frame(0.1f);
+    // From the next frame on, the next one is built where the first one was, as new; the
+    // place was not given back, so nothing allocated meanwhile can take it.
+    const auto meanwhile = std::make_unique<Kept>();
+    Object& c = world.create("c");
+    Kept& third = c.add<Kept>();
+    EXPECT_EQ(static_cast<void*>(&third), static_cast<void*>(&first));
+    EXPECT_EQ(third.steps, 0);
+    EXPECT_FALSE(third.removed());
+    EXPECT_FALSE(third.started());
+    EXPECT_EQ(&third.object(), &c);
+    EXPECT_EQ(c.get<Kept>(), &third);
+    world.frame(0.1f);
+    EXPECT_EQ(calls, (std::vector<std::string>{"a.destroyed", "b.created", "b.first", "c.created", "c.first"}));
+    EXPECT_EQ(third.steps, 1);
+    EXPECT_EQ(second.steps, 2);
+}
+
+TEST_F(WorldTest, a_behaviour_removed_and_put_back_in_one_frame_is_a_new_one_and_the_old_place_is_reused_after) {
+    world.keep_room_for<Kept>(1);
+    Object& arrow = world.create("arrow");
+    Kept* bob = &arrow.add<Kept>();
+    world.frame(0.1f);
+    std::vector<void*> places{bob};
+    std::vector<std::unique_ptr<Kept>> meanwhile;  // allocated between presses
+    for (int press = 0; press < 4; ++press) {
+        meanwhile.push_back(std::make_unique<Kept>());
+        arrow.remove(*bob);
+        bob = &arrow.add<Kept>();
+        EXPECT_EQ(arrow.get<Kept>(), bob);
+        places.push_back(bob);
+        world.frame(0.1f);
+        EXPECT_EQ(bob->steps, 1) << "press " << press;
+    }
+    // Two places take turns: the one removed in a frame is free from the next.
+    EXPECT_NE(places[0], places[1]);
+    for (std::size_t i = 2; i < places.size(); ++i) EXPECT_EQ(places[i], places[i - 2]);
+}
+
+TEST_F(WorldTest, kept_behaviours_of_a_scene_are_reused_by_the_next_scene_as_new_ones) {
+    std::vector<void*> built;
+    world.set_scene_builder([&](World& w, int index) {
+        for (int i = 0; i < 3; ++i) {
+            Object& o = w.create("s" + std::to_string(index) + "_" + std::to_string(i));
+            built.push_back(&o.add<Kept>());
+        }
+        return true;
+    });
+    world.keep_room_for<Kept>(0);  // kept, none made ahead
+    world.load_scene(1);
+    world.frame(0.1f);
+    world.frame(0.1f);
+    const std::vector<void*> first(built.begin(), built.end());
+    built.clear();
+    calls.clear();
+    world.load_scene(2);
+    world.frame(0.1f);
+    EXPECT_EQ(std::set<void*>(built.begin(), built.end()), std::set<void*>(first.begin(), first.end()))
+        << "the second scene's live in the first scene's places";
+    for (void* b : built) {
+        Kept& k = *static_cast<Kept*>(static_cast<Behaviour*>(b));
+        EXPECT_EQ(k.steps, 1) << "only this scene's frame: " << k.object().name();
+        EXPECT_EQ(k.object().name().substr(0, 3), "s2_");
+    }
+    EXPECT_EQ(calls, (std::vector<std::string>{"s1_0.destroyed", "s1_1.destroyed", "s1_2.destroyed", "s2_0.created",
+                                               "s2_1.created", "s2_2.created", "s2_0.first", "s2_1.first",
+                                               "s2_2.first"}));
 }
 
 TEST_F(WorldTest, delayed_call_of_zero_seconds_from_a_call_runs_in_a_later_frame) {

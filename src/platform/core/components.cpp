@@ -73,7 +73,8 @@ bool AudioSource::is_playing(const Object& owner) const {
 
 void ParticleSystem::reserve_pool() {
     const float lives = std::clamp(rate * lifetime, 0.0f, static_cast<float>(kMaxAlive));
-    const int pool = std::min(kMaxAlive, 2 * std::clamp(burst, 0, kMaxAlive) + static_cast<int>(std::ceil(lives)) + 1);
+    const int pool =
+        std::min(kMaxAlive, kBurstsAtOnce * std::clamp(burst, 0, kMaxAlive) + static_cast<int>(std::ceil(lives)) + 1);
     if (alive.capacity() < static_cast<std::size_t>(pool)) alive.reserve(static_cast<std::size_t>(pool));
 }
 

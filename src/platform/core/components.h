@@ -96,9 +96,12 @@ struct ParticleSystem {
     int times_played = 0;
 
     void play(Object& owner);
-    // Room for two overlapping bursts and a rate's worth of lifetimes, kept from then on,
-    // so spawning in play allocates nothing. The scene loader calls it; play() too.
+    // Room for overlapping bursts and a rate's worth of lifetimes, kept from then on, so
+    // spawning in play allocates nothing. The scene loader calls it; play() too.
     void reserve_pool();
+    // A burst lives a second or so; pieces delivered one after the other set off three
+    // within one lifetime. Four bursts of stars are a few kilobytes.
+    static constexpr int kBurstsAtOnce = 4;
     void stop() { emitting = false; }
     bool is_playing() const { return emitting || !alive.empty(); }
     void simulate(Object& owner, float dt, Random& random);

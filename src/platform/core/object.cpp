@@ -1,7 +1,5 @@
 #include "platform/core/object.h"
 
-#include <algorithm>
-
 #include "platform/core/behaviour.h"
 #include "platform/core/components.h"
 #include "platform/core/world.h"
@@ -29,11 +27,27 @@ void Object::set_active(bool on) {
     if (was != now) world_.activation_changed(*this, now);
 }
 
+void Object::attach_to_parent() {
+    prev_sibling_ = parent_->last_child_;
+    next_sibling_ = nullptr;
+    (prev_sibling_ ? prev_sibling_->next_sibling_ : parent_->first_child_) = this;
+    parent_->last_child_ = this;
+    ++parent_->child_count_;
+}
+
 void Object::detach_from_parent() {
     if (!parent_) return;
-    auto& siblings = parent_->children_;
-    siblings.erase(std::remove(siblings.begin(), siblings.end(), this), siblings.end());
+    (prev_sibling_ ? prev_sibling_->next_sibling_ : parent_->first_child_) = next_sibling_;
+    (next_sibling_ ? next_sibling_->prev_sibling_ : parent_->last_child_) = prev_sibling_;
+    prev_sibling_ = next_sibling_ = nullptr;
+    --parent_->child_count_;
     parent_ = nullptr;
+}
+
+Object* Object::last_live_child() const {
+    Object* c = last_child_;
+    while (c && c->destroyed_) c = c->prev_sibling_;
+    return c;
 }
 
 void Object::set_parent(Object* new_parent, bool keep_world_position) {
@@ -45,7 +59,7 @@ void Object::set_parent(Object* new_parent, bool keep_world_position) {
     const Vec2 world_scl = world_scale();
     detach_from_parent();
     parent_ = new_parent;
-    if (parent_) parent_->children_.push_back(this);
+    if (parent_) attach_to_parent();
     if (!keep_world_position) return;
     set_position(world_pos);
     set_rotation(world_rot);
@@ -114,6 +128,14 @@ void Object::remove_collider() {
 }
 
 bool Object::behaviour_removed(const Behaviour& b) { return b.removed(); }
+
+void* Object::take_spare(const std::type_info& type) {
+    Behaviour* spare = world_.take_spare(type);
+    if (!spare) return nullptr;
+    void* place = dynamic_cast<void*>(spare);  // where the whole object of that type starts
+    spare->~Behaviour();
+    return place;
+}
 
 void Object::attach(std::unique_ptr<Behaviour> b) { world_.attach(*this, std::move(b)); }
 

@@ -4,8 +4,10 @@
 
 #include <cstdint>
 #include <memory>
+#include <new>
 #include <string>
 #include <string_view>
+#include <typeinfo>
 #include <vector>
 
 #include "platform/base/math.h"
@@ -43,9 +45,12 @@ public:
     void set_active(bool on);
 
     // --- tree ---
+    // Children are linked through their siblings, oldest first, so that reparenting never
+    // allocates: for (Object* c = o.first_child(); c; c = c->next_sibling()). Live children only.
     Object* parent() const { return parent_; }
-    const std::vector<Object*>& children() const { return children_; }  // live children only
-    int child_count() const { return static_cast<int>(children_.size()); }
+    Object* first_child() const { return first_child_; }
+    Object* next_sibling() const { return next_sibling_; }
+    int child_count() const { return child_count_; }
     void set_parent(Object* new_parent, bool keep_world_position = true);
 
     // --- transform: local is stored, world is derived through the parents ---
@@ -87,12 +92,14 @@ public:
     void remove_collider();
 
     // --- behaviours ---
+    // A behaviour of a type the world keeps spares of (World::keep_room_for) is built in the
+    // place of a spare; any other is allocated.
     template <class T, class... Args>
     T& add(Args&&... args) {
-        auto owned = std::make_unique<T>(std::forward<Args>(args)...);
-        T& ref = *owned;
-        attach(std::move(owned));
-        return ref;
+        void* place = take_spare(typeid(T));
+        T* made = place ? ::new (place) T(std::forward<Args>(args)...) : new T(std::forward<Args>(args)...);
+        attach(std::unique_ptr<Behaviour>(made));
+        return *made;
     }
     template <class T>
     T* get() const {
@@ -116,7 +123,11 @@ public:
 private:
     friend class World;
     static bool behaviour_removed(const Behaviour& b);
+    // The place of a spare of that type, its old behaviour ended; nullptr when none waits.
+    void* take_spare(const std::type_info& type);
+    void attach_to_parent();
     void detach_from_parent();
+    Object* last_live_child() const;  // the newest child not being destroyed
 
     World& world_;
     std::string name_;
@@ -125,7 +136,11 @@ private:
     bool survives_loads_ = false;
     bool active_ = true;
     Object* parent_ = nullptr;
-    std::vector<Object*> children_;
+    Object* first_child_ = nullptr;
+    Object* last_child_ = nullptr;
+    Object* prev_sibling_ = nullptr;
+    Object* next_sibling_ = nullptr;
+    int child_count_ = 0;
     Vec3 local_position_{};
     float local_rotation_ = 0;
     Vec3 local_scale_{1, 1, 1};

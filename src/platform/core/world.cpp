@@ -70,6 +70,7 @@ World::World(WorldServices s) : tweens_(std::make_unique<Tweens>()) {
     make_ads_ = std::move(s.make_ads);
     make_rating_ = std::move(s.make_rating);
     pointer_queue_.reserve(16);  // more finger events than a frame ever gets
+    retired_colliders_.reserve(8);  // a frame takes one away for each part placed or delivered
 }
 
 // The run ends: behaviours hear of it as of any destruction, so none keeps a stale pointer
@@ -127,6 +128,9 @@ void World::frame(float dt) {
 Object& World::create(std::string name, Object* parent) {
     objects_.push_back(std::make_unique<Object>(*this, std::move(name), next_id_++));
     Object& o = *objects_.back();
+    // Room for what an object gets in play: a part its drag, the hint arrow its next bob
+    // before the last one is swept.
+    o.behaviours_.reserve(2);
     if (parent) o.set_parent(parent, false);
     index_add(o);
     return o;
@@ -161,8 +165,9 @@ void World::keep_across_loads(Object& o) {
 
 void World::destroy(Object& o) {
     if (o.destroyed_) return;
-    // Children first, so a parent's on_destroyed still finds its children alive.
-    for (std::size_t i = o.children_.size(); i-- > 0;) destroy(*o.children_[i]);
+    // Children first, newest first, so a parent's on_destroyed still finds its children
+    // alive. A child's on_destroyed may destroy or add siblings: look again after each one.
+    while (Object* child = o.last_live_child()) destroy(*child);
     o.destroyed_ = true;
     any_destroyed_ = true;
     index_remove(o);
@@ -174,6 +179,39 @@ void World::destroy(Object& o) {
             if (b->created_) b->on_destroyed();
         }
     o.detach_from_parent();
+}
+
+// --- spares of the behaviours attached in play ---
+
+World::Spares* World::spares_of(const std::type_info& type) {
+    for (Spares& s : spares_)
+        if (*s.type == type) return &s;
+    return nullptr;
+}
+
+World::Spares& World::keep_spares_of(const std::type_info& type) {
+    if (Spares* s = spares_of(type)) return *s;
+    return spares_.push_back({&type, {}}), spares_.back();
+}
+
+std::size_t World::attached_of(const std::type_info& type) const {
+    std::size_t n = 0;
+    for (auto& o : objects_)
+        for (auto& b : o->behaviours_) n += !b->removed_ && typeid(*b) == type;
+    return n;
+}
+
+Behaviour* World::take_spare(const std::type_info& type) {
+    Spares* spares = spares_of(type);
+    if (!spares || spares->ready.empty()) return nullptr;
+    Behaviour* spare = spares->ready.back().release();
+    spares->ready.pop_back();
+    return spare;
+}
+
+// At the end of a frame, when nothing refers to the removed behaviour any more.
+void World::keep_as_spare(std::unique_ptr<Behaviour>& b) {
+    if (Spares* spares = spares_of(typeid(*b))) spares->ready.push_back(std::move(b));
 }
 
 void World::attach(Object& o, std::unique_ptr<Behaviour> b) {
@@ -224,7 +262,11 @@ void World::activation_changed(Object& o, bool now_active) {
                 b.on_disabled();
             }
         }
-        for (std::size_t i = 0; i < node.children_.size(); ++i) self(self, *node.children_[i]);
+        for (Object* child = node.first_child_; child;) {
+            Object* next = child->next_sibling_;  // read first: a call may move the child elsewhere
+            self(self, *child);
+            child = next;
+        }
     };
     visit(visit, o);
 }
@@ -540,8 +582,11 @@ void World::sweep() {
     timers_.drop_dead();
     std::erase_if(awaiting_created_, [](Behaviour* b) { return !b->live(); });
     for (auto& o : objects_) {
+        // Removed ones of a kept type wait as spares; the others go here or with their object.
+        for (auto& b : o->behaviours_)
+            if (b->removed_) keep_as_spare(b);
         if (o->destroyed_) continue;
-        std::erase_if(o->behaviours_, [](const std::unique_ptr<Behaviour>& b) { return b->removed_; });
+        std::erase_if(o->behaviours_, [](const std::unique_ptr<Behaviour>& b) { return !b || b->removed_; });
     }
     std::erase_if(objects_, [](const std::unique_ptr<Object>& o) { return o->destroyed_; });
 }

@@ -9,6 +9,7 @@
 #include <span>
 #include <string>
 #include <string_view>
+#include <typeinfo>
 #include <unordered_map>
 #include <utility>
 #include <vector>
@@ -165,7 +166,16 @@ public:
     // --- drawing ---
     void collect_draw_list(DrawList& out);
 
+    // --- behaviours attached in play ---
+    // Room for `count` behaviours of type T (a drag on each part that arrives, say) to be
+    // attached while the scene runs without allocating: a level asks for it as it loads. From
+    // then on the world keeps its T's: one removed, or on a destroyed object, waits as a spare
+    // from the end of its frame, and the next T attached is built in its place.
+    template <class T>
+    void keep_room_for(std::size_t count);
+
     // --- used by Object ---
+    Behaviour* take_spare(const std::type_info& type);  // nullptr when none of that type waits
     void attach(Object& object, std::unique_ptr<Behaviour> behaviour);
     void remove(Behaviour& behaviour);
     void destroy(Object& object);
@@ -203,6 +213,15 @@ private:
     std::uint32_t next_id_ = 1;
     bool any_destroyed_ = false;
     std::vector<Behaviour*> awaiting_created_;
+    struct Spares {
+        const std::type_info* type;
+        std::vector<std::unique_ptr<Behaviour>> ready;  // removed, never referenced again
+    };
+    std::vector<Spares> spares_;  // one entry per type kept, in the order first asked for
+    Spares* spares_of(const std::type_info& type);  // nullptr when the type is not kept
+    Spares& keep_spares_of(const std::type_info& type);
+    std::size_t attached_of(const std::type_info& type) const;
+    void keep_as_spare(std::unique_ptr<Behaviour>& behaviour);
     std::vector<std::unique_ptr<BoxCollider>> retired_colliders_;
     int building_ = 0;
 
@@ -262,5 +281,13 @@ private:
     };
     std::vector<OverlapBox> boxes_;
 };
+
+template <class T>
+void World::keep_room_for(std::size_t count) {
+    Spares& spares = keep_spares_of(typeid(T));
+    while (spares.ready.size() < count) spares.ready.push_back(std::make_unique<T>());
+    // Every T there is may come back as a spare in the same frame: room for all of them.
+    spares.ready.reserve(spares.ready.size() + attached_of(typeid(T)));
+}
 
 }  // namespace eng

@@ -77,7 +77,7 @@ void lay_out_texts(World& world, const Object& root) {
         const Font* font = t->font ? t->font : world.assets().default_font();
         if (font && font->loaded()) t->glyphs(*font);
     }
-    for (const Object* child : root.children()) lay_out_texts(world, *child);
+    for (const Object* child = root.first_child(); child; child = child->next_sibling()) lay_out_texts(world, *child);
 }
 
 void place_root(Object& root, const ViewRect& view) {
