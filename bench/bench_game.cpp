@@ -1,5 +1,7 @@
 #include "bench_game.h"
 
+#include "platform/base/memory.h"
+
 namespace bench {
 
 bool OffscreenGl::open(std::string& error) {
@@ -28,6 +30,7 @@ OffscreenGl::~OffscreenGl() {
 }
 
 Game::Game(const game::AppOptions& options, eng::GlRenderer& renderer) {
+    eng::return_large_blocks_promptly();  // as the game's main does: loads cost what they cost there
     std::string error;  // without the manifest every clip is unknown and plays as silence
     clips_.load_manifest(eng::Assets::default_content_dir() + "/sounds", error);
     app_ = std::make_unique<game::App>(options, game::AppServices{&settings_, &audio_, &platform_}, clips_);

@@ -8,8 +8,10 @@
 #include "platform/desktop/desktop.h"
 #include "platform/headless/loop.h"
 #include "platform/base/log.h"
+#include "platform/base/memory.h"
 
 int main(int argc, char** argv) {
+    eng::return_large_blocks_promptly();
     std::string error;
     const auto cl = game::parse_command_line({argv + 1, argv + argc}, error);
     if (!cl) {
