@@ -5,6 +5,7 @@
 
 #include <unistd.h>
 
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <set>
@@ -35,7 +36,7 @@ TEST(PageFile, a_page_comes_back_as_it_was_packed) {
     const eng::Image img = pattern(8, 4);
     eng::Image out;
     std::string error;
-    ASSERT_TRUE(eng::decode_page(page_bytes(img), out, error)) << error;
+    ASSERT_TRUE(eng::decode_page(page_bytes(img), "", out, error)) << error;
     EXPECT_EQ(out.width, 8);
     EXPECT_EQ(out.height, 4);
     EXPECT_EQ(out.rgba, img.rgba);
@@ -69,9 +70,138 @@ TEST(PageFile, broken_pages_are_refused_and_say_which_part_is_wrong) {
         eng::Image out = pattern(2, 2);
         const eng::Image before = out;
         std::string error;
-        EXPECT_FALSE(eng::decode_page(c.bytes, out, error)) << c.name;
+        EXPECT_FALSE(eng::decode_page(c.bytes, "", out, error)) << c.name;
         EXPECT_NE(error.find(c.says), std::string::npos) << c.name << ": " << error;
         EXPECT_EQ(out.rgba, before.rgba) << c.name << ": left untouched";
+    }
+}
+
+// Pages packed against another page: the colour variants of one atlas.
+
+// A picture with flat areas and edges, like the game's art; `tint` recolours its middle, as a
+// wagon in another colour.
+eng::Image picture(int w, int h, std::uint8_t tint) {
+    eng::Image img{w, h, std::vector<std::uint8_t>(static_cast<std::size_t>(w) * h * 4)};
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x) {
+            std::uint8_t* p = &img.rgba[(static_cast<std::size_t>(y) * w + x) * 4];
+            const bool middle = x > w / 4 && x < 3 * w / 4 && y > h / 4 && y < 3 * h / 4;
+            p[0] = middle ? tint : static_cast<std::uint8_t>((x / 5) * 9);
+            p[1] = static_cast<std::uint8_t>((y / 3) * 11 + (x * x + y) % 7);
+            p[2] = middle ? static_cast<std::uint8_t>(255 - tint) : static_cast<std::uint8_t>(x ^ y);
+            p[3] = 255;
+        }
+    return img;
+}
+
+eng::Image noise(int w, int h) {
+    eng::Image img{w, h, std::vector<std::uint8_t>(static_cast<std::size_t>(w) * h * 4)};
+    std::uint32_t s = 12345;
+    for (std::uint8_t& b : img.rgba) b = static_cast<std::uint8_t>((s = s * 1664525u + 1013904223u) >> 24);
+    return img;
+}
+
+class PagesAgainst : public ::testing::Test {
+protected:
+    void SetUp() override {
+        dir_ = fs::temp_directory_path() / ("toytrain_pages_against_" + std::to_string(getpid()));
+        fs::create_directories(dir_);
+    }
+    void TearDown() override { fs::remove_all(dir_); }
+    void write(const std::string& name, const std::string& bytes) { std::ofstream(dir_ / name, std::ios::binary) << bytes; }
+    std::string against(const eng::Image& img, const eng::Image& ref, const std::string& ref_name) {
+        std::string bytes, error;
+        EXPECT_TRUE(eng::encode_page(img, 3, bytes, error, &ref, ref_name)) << error;
+        return bytes;
+    }
+    std::string folder() const { return dir_.string(); }
+    fs::path dir_;
+};
+
+TEST_F(PagesAgainst, a_page_packed_against_its_sibling_comes_back_exactly_and_smaller) {
+    const eng::Image red = picture(64, 64, 200), blue = picture(64, 64, 40);
+    write("a.0.page", page_bytes(red));
+    const std::string bytes = against(blue, red, "a.0.page");
+    EXPECT_LT(bytes.size(), page_bytes(blue).size() / 2);
+    eng::Image out;
+    std::string error;
+    ASSERT_TRUE(eng::decode_page(bytes, folder(), out, error)) << error;
+    EXPECT_EQ(out.rgba, blue.rgba);
+    EXPECT_FALSE(eng::page_reference_missing(bytes, folder()));
+}
+
+TEST_F(PagesAgainst, a_reference_that_is_missing_other_or_out_of_the_folder_is_refused) {
+    const eng::Image red = picture(64, 64, 200), blue = picture(64, 64, 40);
+    const std::string good = against(blue, red, "a.0.page");
+    auto with_name = [&](const std::string& name) {
+        return good.substr(0, 16) + static_cast<char>(name.size()) + name + good.substr(17 + 8);
+    };
+    struct Case {
+        const char* name;
+        std::string reference;  // written as a.0.page ("" for none)
+        std::string bytes;
+        const char* says;
+        bool missing;  // page_reference_missing
+    };
+    const Case cases[] = {
+        {"reference not there (yet)", "", good, "reference: ", true},
+        {"reference packed against another itself", against(red, blue, "a.9.page"), good,
+         "is packed against another page itself", false},
+        {"reference of another size", page_bytes(picture(32, 64, 200)), good, "is 32x64, not 64x64", false},
+        {"reference changed since", page_bytes(noise(64, 64)), good, "pixels:", false},
+        {"reference not a page", "not a page", good, "header: not an atlas page", false},
+        {"name out of the folder", page_bytes(red), with_name("../a.0.page"), "header: the reference is not", false},
+        {"name from the root", page_bytes(red), with_name("/etc/a.page"), "header: the reference is not", false},
+        {"name without .page", page_bytes(red), with_name("a.0"), "header: the reference is not", false},
+        {"empty name", page_bytes(red), with_name(""), "header: the reference is not", false},
+        {"name past the end", page_bytes(red), good.substr(0, 16) + '\x30' + "a.0.page", "header: the reference is not",
+         false},
+    };
+    for (const Case& c : cases) {
+        fs::remove(dir_ / "a.0.page");
+        if (!c.reference.empty()) write("a.0.page", c.reference);
+        eng::Image out = pattern(2, 2);
+        const eng::Image before = out;
+        std::string error;
+        EXPECT_FALSE(eng::decode_page(c.bytes, folder(), out, error)) << c.name;
+        EXPECT_NE(error.find(c.says), std::string::npos) << c.name << ": " << error;
+        EXPECT_EQ(out.rgba, before.rgba) << c.name << ": left untouched";
+        EXPECT_EQ(eng::page_reference_missing(c.bytes, folder()), c.missing) << c.name;
+    }
+}
+
+TEST_F(PagesAgainst, each_page_is_packed_against_an_earlier_one_only_where_every_scene_of_it_has_that_one) {
+    const std::vector<eng::Image> images = {picture(64, 64, 200), picture(64, 64, 40), picture(64, 64, 120),
+                                            picture(32, 64, 40), picture(64, 64, 80), noise(64, 64)};
+    struct Case {
+        const char* name;
+        std::vector<int> scenes;
+        const char* against;  // the reference chosen, or nullptr for a page of its own
+    };
+    const Case cases[] = {
+        {"a.0.page", {1, 2}, nullptr},     // the first
+        {"a.1.page", {1}, "a.0.page"},     // a sibling that scene 1 loads with a.0
+        {"a.2.page", {1, 3}, nullptr},     // scene 3 does not load a.0: its own
+        {"a.3.page", {1}, nullptr},        // another size
+        {"a.4.page", {2}, "a.0.page"},     // not a.1 or a.2: no page is packed against one that is itself
+        {"a.5.page", {1, 2}, nullptr},     // nothing in common: not worth it
+    };
+    std::vector<eng::PageToEncode> pages;
+    for (std::size_t i = 0; i < std::size(cases); ++i) pages.push_back({&images[i], cases[i].name, cases[i].scenes});
+    std::vector<std::string> bytes;
+    std::string error;
+    ASSERT_TRUE(eng::encode_pages(pages, 3, bytes, error)) << error;
+    ASSERT_EQ(bytes.size(), pages.size());
+    for (std::size_t i = 0; i < bytes.size(); ++i) write(cases[i].name, bytes[i]);
+    for (std::size_t i = 0; i < bytes.size(); ++i) {
+        const Case& c = cases[i];
+        SCOPED_TRACE(c.name);
+        const std::string magic = bytes[i].substr(0, 8);
+        EXPECT_EQ(magic, c.against ? "TTPAGE2\n" : "TTPAGE1\n");
+        if (c.against) EXPECT_EQ(bytes[i].substr(17, std::strlen(c.against)), c.against);
+        eng::Image out;
+        ASSERT_TRUE(eng::decode_page(bytes[i], folder(), out, error)) << error;
+        EXPECT_EQ(out.rgba, images[i].rgba);
     }
 }
 

@@ -229,11 +229,44 @@ void build(const SourceAtlas& a, Group& g) {
         rects.push_back({fr.x, fr.y, fr.w, fr.h});
     }
     g.pages = pack::lay_out_pages(a.pixels, rects, a.meta.repeat);
-    for (const pack::Page& p : g.pages) {
-        std::string error;
-        g.bytes.emplace_back();
-        if (!eng::encode_page(p.image, kLevel, g.bytes.back(), error)) throw Failure{g.atlas + ": " + error};
-    }
+}
+
+// The file name each page gets: NAME.K.page, K counting the atlas's pages in group order.
+std::string page_file(const std::string& atlas, int number) { return atlas + "." + std::to_string(number) + ".page"; }
+
+// Encodes every page of one atlas (its groups, in order) together, so that a page can be packed
+// against an earlier one (see eng::encode_pages).
+void encode(const std::string& atlas, std::vector<Group*>& groups) {
+    std::vector<eng::PageToEncode> pages;
+    for (Group* g : groups)
+        for (const pack::Page& p : g->pages)
+            pages.push_back({&p.image, page_file(atlas, static_cast<int>(pages.size())),
+                             std::vector<int>(g->scenes.begin(), g->scenes.end())});
+    std::vector<std::string> bytes;
+    std::string error;
+    if (!eng::encode_pages(pages, kLevel, bytes, error)) throw Failure{atlas + ": " + error};
+    std::size_t next = 0;
+    for (Group* g : groups)
+        for (std::size_t k = 0; k < g->pages.size(); ++k) g->bytes.push_back(std::move(bytes[next++]));
+}
+
+// Runs work(i) for i in [0, count) on up to eight threads; the first failure is thrown.
+template <typename Work>
+void in_parallel(std::size_t count, Work work) {
+    std::vector<std::thread> workers;
+    std::vector<std::string> failures(count);
+    const unsigned n = std::max(1u, std::min(8u, std::thread::hardware_concurrency()));
+    for (unsigned w = 0; w < n; ++w)
+        workers.emplace_back([&, w] {
+            for (std::size_t i = w; i < count; i += n) try {
+                    work(i);
+                } catch (const Failure& f) {
+                    failures[i] = f.line;
+                }
+        });
+    for (auto& t : workers) t.join();
+    for (const std::string& f : failures)
+        if (!f.empty()) throw Failure{f};
 }
 
 void write_if_changed(const fs::path& path, const std::string& bytes) {
@@ -258,21 +291,14 @@ int main(int argc, char** argv) {
         for (auto& [name, a] : atlases)
             for (Group& g : group(name, a, scenes)) groups.push_back(std::move(g));
 
-        // The groups are independent: lay them out and compress them side by side.
-        std::vector<std::thread> workers;
-        std::vector<std::string> failures(groups.size());
-        const unsigned n = std::max(1u, std::min(8u, std::thread::hardware_concurrency()));
-        for (unsigned w = 0; w < n; ++w)
-            workers.emplace_back([&, w] {
-                for (std::size_t i = w; i < groups.size(); i += n) try {
-                        build(atlases.at(groups[i].atlas), groups[i]);
-                    } catch (const Failure& f) {
-                        failures[i] = f.line;
-                    }
-            });
-        for (auto& t : workers) t.join();
-        for (const std::string& f : failures)
-            if (!f.empty()) throw Failure{f};
+        // The groups are independent: laid out side by side; then the atlases compressed side by side.
+        in_parallel(groups.size(), [&](std::size_t i) { build(atlases.at(groups[i].atlas), groups[i]); });
+        std::vector<std::pair<std::string, std::vector<Group*>>> by_atlas;
+        for (Group& g : groups) {
+            if (by_atlas.empty() || by_atlas.back().first != g.atlas) by_atlas.push_back({g.atlas, {}});
+            by_atlas.back().second.push_back(&g);
+        }
+        in_parallel(by_atlas.size(), [&](std::size_t i) { encode(by_atlas[i].first, by_atlas[i].second); });
 
         fs::create_directories(out);
         json index = {{"version", 1}, {"atlases", json::object()}, {"scenes", json::object()}, {"on_draw", json::array()}};
@@ -286,7 +312,7 @@ int main(int argc, char** argv) {
             for (std::size_t k = 0; k < g.pages.size(); ++k) {
                 const pack::Page& p = g.pages[k];
                 const int number = static_cast<int>(entry["pages"].size());
-                const std::string file = g.atlas + "." + std::to_string(number) + ".page";
+                const std::string file = page_file(g.atlas, number);
                 entry["pages"].push_back({{"file", file}, {"width", p.image.width}, {"height", p.image.height},
                                           {"repeat", p.repeat}});
                 for (int i : p.frames) {

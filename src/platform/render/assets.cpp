@@ -328,7 +328,7 @@ bool Assets::load_page(Atlas& atlas, AtlasPage& page, Ready* ready) {
         FileRead r{FileRead::Status::ok, {}};
         if (ready && !ready->bytes.empty()) bytes = std::move(ready->bytes);
         else r = read_file(page.path, kMaxPageFileBytes, bytes);
-        ok = r.ok() && decode_page(bytes, pixels, error);
+        ok = r.ok() && decode_page(bytes, page_folder(page.path), pixels, error);
         if (!r.ok()) error = r.error;
         else if (!ok) error = page.path + ": " + error;
     }
@@ -448,9 +448,11 @@ bool Assets::prefetch_done() const {
 bool Assets::read_ahead(Decoded& d) {
     std::string bytes;
     const FileRead r = read_file(d.file, kMaxPageFileBytes, bytes);
+    // A page packed against another that has not arrived yet is not there yet either.
+    if (r.ok() && !d.keep_compressed && page_reference_missing(bytes, page_folder(d.file))) return false;
     if (!r.ok()) d.error = r.error;
     else if (d.keep_compressed) d.ready.bytes = std::move(bytes);
-    else if (!decode_page(bytes, d.ready.pixels, d.error)) d.error = d.file + ": " + d.error;
+    else if (!decode_page(bytes, page_folder(d.file), d.ready.pixels, d.error)) d.error = d.file + ": " + d.error;
     return r.status != FileRead::Status::missing;
 }
 
