@@ -13,8 +13,9 @@ void put32(std::string& out, std::uint32_t v) {
     for (int i = 0; i < 4; ++i) out.push_back(static_cast<char>((v >> (8 * i)) & 0xff));
 }
 
-// A page packed against another is worth the second decode only when it is this much smaller.
-constexpr double kWorthAReference = 0.9;
+// A page packed against another costs a decode of that page too (a 1024x512 one ~1 ms): worth
+// it only when it is at least a fifth smaller. The colour variants are about half.
+constexpr double kWorthAReference = 0.8;
 
 // zstd's usual ceiling on a frame's window (128 MiB), far above any page pair the game has.
 constexpr int kMaxWindowLog = 27;

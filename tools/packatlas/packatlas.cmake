@@ -30,7 +30,8 @@ else()
         BUILD_ALWAYS ON
         BUILD_BYPRODUCTS ${CMAKE_BINARY_DIR}/packatlas-host/packatlas)
     set(PACKATLAS_COMMAND ${CMAKE_BINARY_DIR}/packatlas-host/packatlas)
-    set(PACKATLAS_DEPENDS packatlas_host)
+    # The program file too, so that a changed packer packs again.
+    set(PACKATLAS_DEPENDS packatlas_host ${PACKATLAS_COMMAND})
 endif()
 
 file(GLOB PACKATLAS_INPUTS CONFIGURE_DEPENDS
@@ -38,6 +39,8 @@ file(GLOB PACKATLAS_INPUTS CONFIGURE_DEPENDS
     ${CMAKE_SOURCE_DIR}/content/scenes/*.json)
 add_custom_command(OUTPUT ${TOYTRAIN_PACKS_DIR}/index.json
     COMMAND ${PACKATLAS_COMMAND} ${CMAKE_SOURCE_DIR}/content ${TOYTRAIN_PACKS_DIR}
+    # The packer leaves an unchanged index.json as it was: marked done, or every build packs again.
+    COMMAND ${CMAKE_COMMAND} -E touch ${TOYTRAIN_PACKS_DIR}/index.json
     DEPENDS ${PACKATLAS_DEPENDS} ${PACKATLAS_INPUTS}
     COMMENT "Packing the atlases"
     VERBATIM)

@@ -40,7 +40,7 @@ struct PageToEncode {
     std::string file;         // its name in the packs folder
     std::vector<int> scenes;  // the scenes that load it, sorted
 };
-// Encodes each page alone or, where that is at least a tenth smaller, against an earlier page
+// Encodes each page alone or, where that is at least a fifth smaller, against an earlier page
 // of the same size that stands alone and that every scene loading this page loads too (so the
 // reference is always there when the page is decoded). One byte string per page.
 bool encode_pages(const std::vector<PageToEncode>& pages, int level, std::vector<std::string>& out, std::string& error);
