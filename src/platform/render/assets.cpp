@@ -408,6 +408,7 @@ void Assets::enter_scene(int build_index) {
 
 void Assets::prefetch(std::span<const int> build_indices) {
     if (!make_texture_) return;  // nothing will be uploaded
+    if (!index_read_) read_index();  // ahead of the first scene
     collect_prefetched();
     queued_.clear();
     for (int scene : build_indices) {
