@@ -2,6 +2,7 @@
 // SDL's offscreen driver for tests and screenshots; plus the desktop's platform services.
 #pragma once
 
+#include <functional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -25,6 +26,10 @@ struct DesktopOptions {
 // Returns 0, or 1 after printing why the window, the context, the renderer or the
 // screenshot failed.
 int run_desktop(ShellGame& game, const DesktopOptions& options);
+// The same for a game still being made on another thread while the window and the context
+// open (which takes the driver a while): `game` is called once, when the renderer is ready,
+// and may wait for it there. It is never called when the window cannot be opened.
+int run_desktop(const std::function<ShellGame&()>& game, const DesktopOptions& options);
 
 // Starts `xdg-open url` (no shell involved). Only http, https and mailto links are passed on.
 bool open_link_desktop(const std::string& url);

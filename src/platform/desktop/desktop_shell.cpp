@@ -148,7 +148,7 @@ bool save_screenshot(GlRenderer& renderer, SDL_Window* window, const std::string
     return true;
 }
 
-int run(ShellGame& game, const DesktopOptions& o) {
+int run(const std::function<ShellGame&()>& made_game, const DesktopOptions& o) {
     Window win;
     bool opened = !o.force_compat_gl && win.open(o, true);
     if (!opened) opened = win.open(o, false);  // no ES driver: desktop GL 2.1 runs the same shaders
@@ -167,6 +167,7 @@ int run(ShellGame& game, const DesktopOptions& o) {
         std::fprintf(stderr, "desktop: renderer: %s\n", error.c_str());
         return 1;
     }
+    ShellGame& game = made_game();
     game.on_renderer_ready(renderer);
 
     Pointer pointer(game);
@@ -277,6 +278,10 @@ int run(ShellGame& game, const DesktopOptions& o) {
 }  // namespace
 
 int run_desktop(ShellGame& game, const DesktopOptions& options) {
+    return run_desktop([&game]() -> ShellGame& { return game; }, options);
+}
+
+int run_desktop(const std::function<ShellGame&()>& game, const DesktopOptions& options) {
     if (options.headless) {
         // Override: an SDL_VIDEODRIVER=x11 left in the environment must not open a real window.
         SDL_SetHintWithPriority(SDL_HINT_VIDEODRIVER, "offscreen", SDL_HINT_OVERRIDE);

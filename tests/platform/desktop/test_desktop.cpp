@@ -1,7 +1,6 @@
 // The SDL shell on the offscreen driver: clock, input mapping, focus, screenshots; and the
 // desktop services.
 #include <SDL.h>
-#include <dlfcn.h>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -15,19 +14,7 @@
 
 #include "platform/desktop/desktop.h"
 #include "platform/render/gl_renderer.h"
-
-namespace {
-// Mesa keeps a few blocks for the life of the process (EGL's display, the GL entry points'
-// names, the software driver's one-time set-up). SDL unloads those libraries on quit, which
-// would leave the blocks looking lost to LeakSanitizer under the asan preset; kept loaded,
-// they stay reachable and every leak of ours is still reported.
-const bool gl_driver_kept_loaded = [] {
-    for (const char* lib : {"libEGL.so.1", "libEGL_mesa.so.0", "libglapi.so.0", "libLLVM-15.so.1",
-                            "/usr/lib/x86_64-linux-gnu/dri/swrast_dri.so"})
-        dlopen(lib, RTLD_NOW | RTLD_NODELETE);  // absent elsewhere: nothing to keep
-    return true;
-}();
-}  // namespace
+#include "support/gl_kept_loaded.h"
 
 namespace eng {
 namespace {
@@ -157,6 +144,29 @@ TEST(DesktopShell, headless_runs_fixed_steps_until_the_time_limit) {
     }
     EXPECT_NEAR(total, 0.5, 1e-5);
     EXPECT_EQ(g.sizes.front(), std::make_pair(320, 180));
+}
+
+// The game may still be in the making while the window opens: the shell asks for it once,
+// with the context current, and only then hands it the renderer and runs frames.
+TEST(DesktopShell, a_game_made_while_the_window_opens_is_asked_for_once_the_context_exists) {
+    RecordingGame g;
+    int asked = 0;
+    bool context_current = false;
+    const int status = run_desktop(
+        [&]() -> ShellGame& {
+            ++asked;
+            context_current = SDL_GL_GetCurrentContext() != nullptr;
+            EXPECT_EQ(g.renderer_ready, 0);
+            EXPECT_TRUE(g.dts.empty());
+            return g;
+        },
+        headless(0.1));
+    if (status != 0 && asked == 0) GTEST_SKIP() << "no offscreen GL context on this machine";
+    ASSERT_EQ(status, 0);
+    EXPECT_EQ(asked, 1);
+    EXPECT_TRUE(context_current);
+    EXPECT_EQ(g.renderer_ready, 1);
+    EXPECT_EQ(g.dts.size(), 6u);
 }
 
 TEST(DesktopShell, game_quitting_stops_the_loop_and_the_screenshot_shows_its_last_frame) {
