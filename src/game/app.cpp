@@ -123,7 +123,10 @@ bool App::build_scene(eng::World& w, int build_index) {
     // Without a sound manifest (a broken install) the game still runs, silently.
     const eng::SceneLoadOptions o{&registry(), clips_.names().empty() ? nullptr : &clips_};
     const eng::SceneLoadResult r = eng::load_scene_file(w, path, o);
-    assets_.prefetch(scenes::next_scenes(build_index));
+    // The menu's pass-through frame of --scene N is followed by N, not by the selection.
+    const int start[] = {start_after_menu_.value_or(0)};
+    assets_.prefetch(start_after_menu_ && build_index == scenes::menu ? std::span<const int>(start)
+                                                                     : scenes::next_scenes(build_index));
     if (!r.ok) {
         // The error line names the file and the field; the run ends there, and the world is
         // told the index was handled so that no "does not exist" line follows it.
@@ -249,17 +252,35 @@ void App::open_requested_overlay() {
     options_.overlay = O::none;
 }
 
+void App::expect_renderer() {
+    hand_textures_to_renderer();
+    const std::optional<int> pending = world_->pending_load();
+    const int first[] = {pending.value_or(0)};
+    if (pending) assets_.prefetch(first);
+}
+
 void App::on_renderer_ready(eng::GlRenderer& renderer) {
+    renderer_ = &renderer;
+    hand_textures_to_renderer();
+    if (font_.loaded()) font_.set_texture(renderer.create_texture(font_.atlas_image(), false));
+}
+
+// Textures are made only once the renderer is ready: no scene is entered before the first frame.
+void App::hand_textures_to_renderer() {
+    if (textures_handed_) return;
+    textures_handed_ = true;
     using Alpha = eng::GlRenderer::Alpha;
     assets_.set_textures(
-        [&renderer](const eng::Image& image, bool repeat, bool premultiplied) -> eng::TextureId {
+        [this](const eng::Image& image, bool repeat, bool premultiplied) -> eng::TextureId {
             const eng::TextureId id =
-                renderer.create_texture(image, repeat, true, premultiplied ? Alpha::premultiplied : Alpha::straight);
-            if (!id) eng::log().error("atlas texture: " + renderer.last_error());
+                renderer_ ? renderer_->create_texture(image, repeat, true, premultiplied ? Alpha::premultiplied : Alpha::straight)
+                          : 0;
+            if (!id) eng::log().error("atlas texture: " + (renderer_ ? renderer_->last_error() : "no renderer yet"));
             return id;
         },
-        [&renderer](eng::TextureId id) { renderer.destroy_texture(id); });
-    if (font_.loaded()) font_.set_texture(renderer.create_texture(font_.atlas_image(), false));
+        [this](eng::TextureId id) {
+            if (renderer_) renderer_->destroy_texture(id);
+        });
 }
 
 }  // namespace game

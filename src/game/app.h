@@ -64,6 +64,9 @@ public:
     void on_focus(bool active) override;
     bool frame(float dt, int width_px, int height_px, eng::DrawList& out) override;
     void on_renderer_ready(eng::GlRenderer& renderer) override;
+    // A renderer will follow (the shell is opening its window, which takes a while): the
+    // pages of the first scene shown are decoded meanwhile, on another thread.
+    void expect_renderer();
 
     // The first scene a run starts in: the menu, or the first level that exists.
     int first_scene() const;
@@ -77,6 +80,7 @@ private:
     void check_monkey();
     void open_requested_overlay();
     void apply_colour();
+    void hand_textures_to_renderer();
     bool waiting_for_content() const;
 
     AppOptions options_;
@@ -85,6 +89,8 @@ private:
     eng::Assets assets_;
     eng::Font font_;
     std::unique_ptr<eng::World> world_;
+    eng::GlRenderer* renderer_ = nullptr;  // the shell's, once it is ready
+    bool textures_handed_ = false;
     std::unique_ptr<Autoplayer> autoplayer_;
     std::unique_ptr<Monkey> monkey_;
     bool finished_ = false;

@@ -1,0 +1,161 @@
+// Start-up: the first scene's pages are decoded while the shell opens its window, and the
+// menu's one pass-through frame of --scene N decodes N's; each scene then comes up from the
+// decoded pixels. The page files are taken away once decoded, so a page read at the load
+// (the slow way) shows as an error line.
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <optional>
+#include <thread>
+
+#include <nlohmann/json.hpp>
+
+#include "game/app.h"
+#include "platform/base/log.h"
+#include "platform/desktop/desktop.h"
+#include "platform/render/assets.h"
+#include "support/fresh_run.h"
+#include "support/gl_kept_loaded.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+// The build's packed pages, copied to a folder of this run that the game reads instead.
+struct OwnPacks {
+    OwnPacks() {
+        built = eng::Assets::default_packs_dir(eng::Assets::default_content_dir());
+        if (built.empty()) return;
+        dir = fs::path(testing::TempDir()) / ("ttw_" + std::to_string(getpid()) + "_packs");
+        restore();
+        setenv("TOYTRAIN_PACKS", dir.c_str(), 1);
+        std::ifstream in(dir / "index.json");
+        index = nlohmann::json::parse(in);
+    }
+    ~OwnPacks() {
+        unsetenv("TOYTRAIN_PACKS");
+        if (!dir.empty()) fs::remove_all(dir);
+    }
+    void restore() const {
+        fs::remove_all(dir);
+        fs::copy(built, dir);
+    }
+    // Removes the files of the pages scene `scene` lists and `keep` does not.
+    int remove_pages_of(int scene, std::optional<int> keep = std::nullopt) const {
+        int removed = 0;
+        for (const auto& page : index["scenes"][std::to_string(scene)]) {
+            const auto& kept = keep ? index["scenes"][std::to_string(*keep)] : nlohmann::json::array();
+            if (std::find(kept.begin(), kept.end(), page) == kept.end())
+                removed += fs::remove(dir / page.get<std::string>());
+        }
+        return removed;
+    }
+    std::string built;
+    fs::path dir;
+    nlohmann::json index;
+};
+
+// The App in the desktop shell (offscreen), with `before_frame(n)` run before the shell's
+// frame n reaches it.
+struct StartUp : eng::ShellGame {
+    explicit StartUp(std::optional<int> start_scene) {
+        fixtures::reset_run_statics();
+        std::string error;
+        clips.load_manifest(eng::Assets::default_content_dir() + "/sounds", error);
+        game::AppOptions o;
+        o.start_scene = start_scene;
+        o.seed = 4;
+        app.emplace(o, game::AppServices{&settings, &audio, &platform}, clips);
+    }
+    void wait_for_decoding() {
+        for (int i = 0; i < 2000 && !app->world().assets().prefetch_done(); ++i)
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        ASSERT_TRUE(app->world().assets().prefetch_done());
+    }
+    // false: no GL context on this machine.
+    bool run(int frames) {
+        eng::DesktopOptions o;
+        o.headless = true;
+        o.seconds_limit = frames / 60.0;
+        o.width = 320;
+        o.height = 180;
+        return eng::run_desktop(*this, o) == 0 || renderer_seen;
+    }
+
+    void on_pointer(const eng::PointerEvent& e) override { app->on_pointer(e); }
+    void on_back() override { app->on_back(); }
+    void on_focus(bool active) override { app->on_focus(active); }
+    bool frame(float dt, int w, int h, eng::DrawList& out) override {
+        if (before_frame) before_frame(frames);
+        ++frames;
+        return app->frame(dt, w, h, out);
+    }
+    void on_renderer_ready(eng::GlRenderer& r) override {
+        renderer_seen = true;
+        app->on_renderer_ready(r);
+    }
+
+    eng::LogCapture log;
+    eng::ClipLibrary clips;
+    eng::MemorySettings settings;
+    eng::SilentAudio audio{clips};
+    eng::PlatformServices platform;
+    std::optional<game::App> app;
+    std::function<void(int frame)> before_frame;
+    int frames = 0;
+    bool renderer_seen = false;
+};
+
+// Every page of the scene on screen has its texture.
+void expect_pages_up(eng::World& world, const nlohmann::json& index) {
+    for (const auto& page : index["scenes"][std::to_string(world.scene_index())]) {
+        const std::string file = page.get<std::string>();
+        const std::string atlas = file.substr(0, file.find('.'));
+        const int k = std::stoi(file.substr(file.find('.') + 1));
+        eng::Atlas* a = world.assets().atlas(atlas);
+        ASSERT_NE(a, nullptr) << atlas;
+        const eng::AtlasPage& p = a->pages[static_cast<std::size_t>(k)];
+        if (!p.on_draw) {
+            EXPECT_NE(p.texture, 0u) << file;
+        }
+    }
+}
+
+TEST(StartUp, the_first_scene_comes_up_from_pages_decoded_while_the_window_opened) {
+    OwnPacks packs;
+    if (packs.dir.empty()) GTEST_SKIP() << "no packed pages for this content folder";
+    StartUp s(std::nullopt);
+    s.app->expect_renderer();
+    s.wait_for_decoding();
+    ASSERT_GT(packs.remove_pages_of(0), 0);
+    if (!s.run(1)) GTEST_SKIP() << "no offscreen GL context on this machine";
+    EXPECT_EQ(s.app->world().scene_index(), 0);
+    EXPECT_TRUE(s.log.texts(eng::LogLevel::error).empty()) << s.log.texts(eng::LogLevel::error).front();
+    expect_pages_up(s.app->world(), packs.index);
+}
+
+TEST(StartUp, the_menus_pass_through_frame_decodes_the_start_scenes_pages) {
+    OwnPacks packs;
+    if (packs.dir.empty()) GTEST_SKIP() << "no packed pages for this content folder";
+    for (int start : {4, 8}) {
+        SCOPED_TRACE("--scene " + std::to_string(start));
+        StartUp s(start);
+        s.app->expect_renderer();
+        s.before_frame = [&](int frame) {
+            if (frame != 1) return;
+            s.wait_for_decoding();
+            EXPECT_GT(packs.remove_pages_of(start, 0), 0);
+        };
+        if (!s.run(2)) GTEST_SKIP() << "no offscreen GL context on this machine";
+        EXPECT_EQ(s.app->world().scene_index(), start);
+        EXPECT_TRUE(s.log.texts(eng::LogLevel::error).empty()) << s.log.texts(eng::LogLevel::error).front();
+        expect_pages_up(s.app->world(), packs.index);
+        packs.restore();
+    }
+}
+
+}  // namespace
