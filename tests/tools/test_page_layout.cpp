@@ -66,7 +66,8 @@ TEST(PageLayout, random_atlases_keep_every_texel_filtering_reads) {
         const int w = 1 << dice.range(4, 8), h = 1 << dice.range(3, 8);
         const eng::Image atlas = noise(w, h, dice, dice.range(0.0f, 0.9f));
         std::vector<Rect> frames;
-        for (int n = dice.range(1, 7); n > 0; --n) {
+        // Now and then more frames than one exact split takes.
+        for (int n = round % 10 == 9 ? dice.range(15, 18) : dice.range(1, 7); n > 0; --n) {
             Rect f;
             f.w = dice.range(1, std::max(1, w / 3));
             f.h = dice.range(1, std::max(1, h / 3));
@@ -91,6 +92,11 @@ TEST(PageLayout, pages_shrink_to_what_the_frames_need_and_share_where_texels_agr
         // Both land on the same 16x16 page: their rings are transparent and agree.
         {"two frames a page apart", 256, 256, {{2, 2, 10, 10}, {130, 2, 10, 10}}, 2 * 16 * 16},
         {"a frame as wide as the atlas", 64, 64, {{0, 8, 64, 4}}, 64 * 64},
+        // One 16x16 page holds both, but 16x8 (the big frame's transparent ring rows meet)
+        // and 8x8 hold them in less.
+        {"two small pages beat one that holds both", 32, 16, {{6, 1, 4, 4}, {13, 7, 14, 7}}, 16 * 8 + 8 * 8},
+        // Taking the biggest frame's own page first (2048 texels here) misses the best split.
+        {"five frames split the least area", 64, 64, {{9, 1, 30, 5}, {12, 19, 6, 14}, {38, 38, 11, 10}, {44, 10, 15, 15}, {45, 55, 9, 7}}, 1024},
     };
     for (const Case& c : cases) {
         // Transparent atlas, opaque frames: rings hold zeros.
@@ -107,6 +113,15 @@ TEST(PageLayout, pages_shrink_to_what_the_frames_need_and_share_where_texels_agr
         EXPECT_LE(area, c.most_area) << c.name;
         expect_sound_layout(atlas, c.frames, pages, c.name);
     }
+}
+
+TEST(PageLayout, many_frames_are_laid_out_in_sets_of_what_one_search_takes) {
+    // More frames than one set of 64, some at the atlas's edges.
+    eng::Random dice(23);
+    const eng::Image atlas = noise(64, 64, dice, 0.8f);
+    std::vector<Rect> frames;
+    for (int i = 0; i < 70; ++i) frames.push_back({(i % 10) * 6, (i / 10) * 9, dice.range(1, 4), dice.range(1, 8)});
+    expect_sound_layout(atlas, frames, pack::lay_out_pages(atlas, frames, false), "70 frames");
 }
 
 TEST(PageLayout, repeating_and_odd_sized_atlases_stay_whole) {
