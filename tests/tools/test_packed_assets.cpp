@@ -8,6 +8,7 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <set>
 #include <thread>
 
@@ -331,8 +332,8 @@ protected:
             "on_draw": ["a.1.page"],
             "scenes": {"1": ["a.0.page"], "2": ["a.1.page"], "3": ["a.0.page", "a.1.page"], "4": []}})");
     }
-    void read_ahead(eng::Assets& a, int scene) {
-        a.prefetch(std::vector<int>{scene});
+    void read_ahead(eng::Assets& a, std::vector<int> scenes) {
+        a.prefetch(scenes);
         for (int i = 0; i < 1000 && !a.prefetch_done(); ++i) {
             a.step();
             std::this_thread::sleep_for(std::chrono::milliseconds(10));
@@ -346,7 +347,7 @@ protected:
 TEST_F(OnDrawPages, a_page_code_picks_stays_compressed_until_drawn_and_is_freed_once_uploaded) {
     auto a = assets();
     a->enter_scene(4);
-    read_ahead(*a, 3);
+    read_ahead(*a, {3});
     EXPECT_EQ(a->held().decoded_bytes, kPagePixels) << "only page 0 is decoded ahead";
     EXPECT_EQ(a->held().compressed_bytes, file_size("a.1.page"));
 
@@ -381,7 +382,7 @@ TEST_F(OnDrawPages, a_page_that_does_not_decode_when_drawn_says_so_once_and_draw
         eng::LogCapture log;
         auto a = assets();
         a->enter_scene(4);
-        if (c.read_ahead) read_ahead(*a, 2);
+        if (c.read_ahead) read_ahead(*a, {2});
         EXPECT_TRUE(log.texts(eng::LogLevel::error).empty()) << c.name << ": nothing is wrong until it is drawn";
         a->enter_scene(2);
         eng::Atlas* atlas = a->atlas("a");
@@ -392,6 +393,61 @@ TEST_F(OnDrawPages, a_page_that_does_not_decode_when_drawn_says_so_once_and_draw
         ASSERT_EQ(errors.size(), 1u) << c.name;
         EXPECT_NE(errors[0].find("a.1.page: pixels:"), std::string::npos) << c.name << ": " << errors[0];
         EXPECT_EQ(a->held().compressed_bytes, 0u) << c.name;
+    }
+}
+
+// Of several next scenes only one comes: each keeps its files' bytes, and the one entered
+// decodes them as it loads; the others' bytes go.
+TEST_F(OnDrawPages, several_next_scenes_are_read_ahead_compressed_and_the_one_entered_decodes_at_its_load) {
+    write_index(R"({"version": 1, "atlases": {"a": {"width": 16, "height": 16,
+        "pages": [{"file": "a.0.page", "width": 8, "height": 8, "repeat": true},
+                  {"file": "a.1.page", "width": 8, "height": 8, "repeat": true}],
+        "frames": {"left": [0, false], "right": [1, true]}}},
+        "scenes": {"1": ["a.0.page"], "2": ["a.1.page"], "4": []}})");
+    auto a = assets();
+    a->enter_scene(4);
+    read_ahead(*a, {1});
+    EXPECT_EQ(a->held().decoded_bytes, kPagePixels) << "one next scene: decoded ahead";
+    a->enter_scene(4);
+    read_ahead(*a, {1, 2});
+    EXPECT_EQ(a->held().decoded_bytes, 0u);
+    EXPECT_EQ(a->held().compressed_bytes, file_size("a.0.page") + file_size("a.1.page"));
+
+    fs::remove(root_ / "packs/a.1.page");  // only the bytes read ahead can bring it now
+    a->enter_scene(2);
+    EXPECT_NE(a->atlas("a")->pages[1].texture, 0u);
+    EXPECT_EQ(a->atlas("a")->pages[0].texture, 0u);
+    EXPECT_EQ(a->held().compressed_bytes, 0u) << "the scene not taken leaves nothing behind";
+    EXPECT_EQ(a->held().decoded_bytes, 0u);
+}
+
+// The pages a load decodes side by side: a broken one among them says so once and draws
+// nothing; the others come up all the same.
+TEST_F(PackedAssets, a_load_decoding_several_pages_keeps_the_good_ones_and_names_the_broken_one) {
+    struct Case {
+        const char* name;
+        std::function<void()> spoil;
+        const char* says;
+    };
+    const Case cases[] = {
+        {"cut short", [this] { write("packs/a.0.page", page_bytes(pattern(8, 8)).substr(0, 40)); }, "a.0.page: pixels:"},
+        {"not a page", [this] { write("packs/a.0.page", "junk"); }, "a.0.page: header:"},
+        {"missing", [this] { fs::remove(root_ / "packs/a.0.page"); }, "a.0.page"},
+        {"another size", [this] { write("packs/a.0.page", page_bytes(pattern(4, 4))); }, "a.0.page: size 4x4 differs"},
+    };
+    for (const Case& c : cases) {
+        write("packs/a.0.page", page_bytes(pattern(8, 8)));
+        c.spoil();
+        eng::LogCapture log;
+        auto a = assets();
+        a->enter_scene(3);
+        eng::Atlas* atlas = a->atlas("a");
+        EXPECT_EQ(atlas->pages[0].texture, 0u) << c.name;
+        EXPECT_NE(atlas->pages[1].texture, 0u) << c.name;
+        EXPECT_EQ(atlas->texture(atlas->frame(atlas->find("left"))), 0u) << c.name << ": not tried again";
+        const auto errors = log.texts(eng::LogLevel::error);
+        ASSERT_EQ(errors.size(), 1u) << c.name;
+        EXPECT_NE(errors[0].find(c.says), std::string::npos) << c.name << ": " << errors[0];
     }
 }
 

@@ -3,12 +3,14 @@
 #include <cmath>
 #include <cstdint>
 #include <algorithm>
+#include <atomic>
 #include <filesystem>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <nlohmann/json.hpp>
 #include <stdexcept>
+#include <thread>
 
 #include "platform/base/file_io.h"
 #include "platform/base/log.h"
@@ -391,6 +393,7 @@ void Assets::enter_scene(int build_index) {
             if (free_texture_) free_texture_(p.texture);
             p.texture = 0;
         }
+    std::vector<Upload> uploads;
     for (const auto& [name, k] : wanted) {
         Atlas* a = atlas(name);
         if (!a || static_cast<std::size_t>(k) >= a->pages.size()) continue;
@@ -401,9 +404,42 @@ void Assets::enter_scene(int build_index) {
             if (ready != prefetched_.end() && p.texture == 0) held_[p.path] = std::move(ready->second.bytes);
             continue;
         }
-        load_page(*a, p, ready == prefetched_.end() ? nullptr : &ready->second);
+        if (p.texture || p.failed) continue;
+        uploads.push_back({a, &p, ready == prefetched_.end() ? Ready{} : std::move(ready->second)});
     }
     prefetched_.clear();
+    decode_side_by_side(uploads);
+    for (Upload& u : uploads) {
+        load_page(*u.atlas, *u.page, &u.ready);
+        u.ready = {};  // freed as soon as it is up
+    }
+}
+
+// The load frame waits for the slowest page rather than for all of them in turn. A page that
+// cannot be read or decoded here is left as it is: load_page tries it and says why.
+void Assets::decode_side_by_side(std::vector<Upload>& uploads) {
+#ifndef __EMSCRIPTEN__
+    std::vector<Upload*> todo;
+    for (Upload& u : uploads)
+        if (!u.ready.pixels.valid() && !u.page->path.empty()) todo.push_back(&u);
+    if (todo.size() < 2) return;
+    std::atomic<std::size_t> next{0};
+    auto work = [&] {
+        for (std::size_t i; (i = next++) < todo.size();) {
+            Ready& r = todo[i]->ready;
+            if (r.bytes.empty() && !read_file(todo[i]->page->path, kMaxPageFileBytes, r.bytes).ok()) continue;
+            std::string error;
+            if (decode_page(r.bytes, r.pixels, error)) r.bytes = {};
+        }
+    };
+    const std::size_t threads = std::min<std::size_t>(todo.size(), std::max(2u, std::thread::hardware_concurrency()));
+    std::vector<std::thread> helpers;
+    for (std::size_t t = 1; t < threads; ++t) helpers.emplace_back(work);
+    work();
+    for (std::thread& t : helpers) t.join();
+#else
+    (void)uploads;
+#endif
 }
 
 void Assets::prefetch(std::span<const int> build_indices) {
@@ -411,6 +447,7 @@ void Assets::prefetch(std::span<const int> build_indices) {
     if (!index_read_) read_index();  // ahead of the first scene
     collect_prefetched();
     queued_.clear();
+    const bool decode = build_indices.size() == 1;
     for (int scene : build_indices) {
         auto it = scene_pages_.find(scene);
         if (it == scene_pages_.end()) continue;
@@ -420,7 +457,7 @@ void Assets::prefetch(std::span<const int> build_indices) {
             const AtlasPage& p = a->pages[static_cast<std::size_t>(k)];
             const bool queued = std::any_of(queued_.begin(), queued_.end(), [&](const Decoded& d) { return d.file == p.path; });
             if ((p.texture == 0 || p.on_draw) && !p.failed && !p.path.empty() && !queued && !prefetched_.count(p.path))
-                queued_.push_back({p.path, p.on_draw, {}, {}});
+                queued_.push_back({p.path, p.on_draw || !decode, {}, {}});
         }
     }
 #ifndef __EMSCRIPTEN__

@@ -98,10 +98,13 @@ public:
     using TextureFreer = std::function<void(TextureId)>;
     void set_textures(TextureMaker make, TextureFreer free);
 
-    // A scene is about to load: the pages it shows are uploaded (decoded ahead when
-    // prefetch() named it) and every other page's texture is released.
+    // A scene is about to load: every other page's texture is released and the pages it
+    // shows are uploaded, those not decoded ahead decoded side by side on threads.
     void enter_scene(int build_index);
-    // Decodes the pages of these scenes in the background (on the web: a page per step()).
+    // Reads the pages of the scenes that may come next in the background (on the web: a page
+    // per step()). One next scene gets its pages decoded; of several (home or again, train or
+    // bogie) only the files' bytes are kept, as decoding every one would hold megabytes that
+    // all but one never show: the one entered decodes them as it loads.
     void prefetch(std::span<const int> build_indices);
     void step();
     bool prefetch_done() const;  // nothing is being decoded ahead any more
@@ -145,6 +148,12 @@ private:
     bool load_page(Atlas& atlas, AtlasPage& page, Ready* ready);
     void collect_prefetched();
     static bool read_ahead(Decoded& d);
+    struct Upload {
+        Atlas* atlas;
+        AtlasPage* page;
+        Ready ready;
+    };
+    static void decode_side_by_side(std::vector<Upload>& uploads);
 
     std::string content_dir_, packs_dir_;
     std::vector<std::unique_ptr<Atlas>> atlases_;
