@@ -76,14 +76,17 @@ def wall(cmd):
     t = time.perf_counter()
     subprocess.run(cmd, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL, check=True)
     return time.perf_counter() - t
-pairs = []
+# The menu's first frame is what a player waits for; --scene 8 passes through the menu's frame.
+pairs, menu_pairs = [], []
 for _ in range(repeats * 2):
     game = wall([B + "/toytrain", "--headless", "--scene", "8", "--seconds", "0.02"])
     bare = wall([B + "/bench/bare_gl"])
+    menu = wall([B + "/toytrain", "--headless", "--seconds", "0.02"])
     pairs.append((game, bare))
-row("start-up to scene 8's first frame: toytrain / bare SDL+GLES2",
-    "%.0f ms" % (1000 * statistics.median(p[0] for p in pairs)),
-    "%.0f ms" % (1000 * statistics.median(p[1] for p in pairs)), "%.2f" % median_ratio(pairs), "<= 2")
+    menu_pairs.append((menu, bare))
+for what, p, target in (("scene 8's first frame", pairs, "<= 2"), ("the menu's first frame", menu_pairs, "")):
+    row("start-up to %s: toytrain / bare SDL+GLES2" % what, "%.0f ms" % (1000 * statistics.median(a for a, _ in p)),
+        "%.0f ms" % (1000 * statistics.median(b for _, b in p)), "%.2f" % median_ratio(p), target)
 
 # --- per scene: load frame, texture memory, busiest frame against a hand-written batch ---
 scenes = sorted(int(os.path.basename(f)[:-5]) for f in glob.glob("content/scenes/*.json"))
