@@ -77,6 +77,25 @@ TEST_F(FontTest, atlas_is_a_power_of_two_with_white_glyph_coverage) {
     EXPECT_GT(covered, a.width * a.height / 20);
 }
 
+// The atlas is the first of 128x128, 256x128, 256x256, ... that holds every glyph of the
+// bake height: sizes too small for the glyphs' boxes together are skipped without a bake,
+// never one that would hold them.
+TEST(FontBake, each_height_gets_the_smallest_doubling_atlas_that_holds_its_glyphs) {
+    struct Case {
+        float height;
+        int width, atlas_height;
+    };
+    for (const Case c : {Case{8, 128, 128}, Case{16, 256, 128}, Case{24, 256, 256}, Case{40, 512, 256},
+                         Case{64, 1024, 512}, Case{100, 1024, 1024}, Case{200, 2048, 2048}}) {
+        SCOPED_TRACE(c.height);
+        Font f;
+        std::string error;
+        ASSERT_TRUE(f.load(font_path(), c.height, error)) << error;
+        EXPECT_EQ(f.atlas_image().width, c.width);
+        EXPECT_EQ(f.atlas_image().height, c.atlas_height);
+    }
+}
+
 TEST_F(FontTest, width_grows_with_the_text_and_with_the_height) {
     float previous = 0;
     for (std::string_view s : {"W", "Wa", "Wag", "Wago", "Wagon"}) {

@@ -8,6 +8,7 @@
 #include <cstring>
 #include <stdexcept>
 #include <string>
+#include <utility>
 
 #include "platform/base/file_io.h"
 
@@ -29,6 +30,7 @@ struct Range {
 // Printable ASCII, then the Latin-1 block (accented letters for names and greetings).
 constexpr std::array<Range, 2> kRanges{{{32, 95}, {160, 96}}};
 constexpr char32_t kFallback = '?';
+constexpr int kGlyphPadding = 2;  // atlas pixels around each glyph
 constexpr char32_t kInvalid = 0xFFFD;
 
 // Decodes one UTF-8 sequence at s[i] and advances i; malformed input yields U+FFFD and
@@ -326,6 +328,26 @@ const Image& Font::atlas_image() const {
     return baked_ ? baked_->atlas : empty;
 }
 
+namespace {
+
+// The pixels the baked ranges' glyph boxes take with their padding, as stbtt_PackFontRanges
+// asks for them (a missing glyph once).
+long long padded_glyph_area(const stbtt_fontinfo& info, float scale, int padding) {
+    long long area = 0;
+    bool missing_counted = false;
+    for (const Range& r : kRanges)
+        for (int cp = r.first; cp < r.first + r.count; ++cp) {
+            const int glyph = stbtt_FindGlyphIndex(&info, cp);
+            if (glyph == 0 && std::exchange(missing_counted, true)) continue;
+            int x0 = 0, y0 = 0, x1 = 0, y1 = 0;
+            stbtt_GetGlyphBitmapBoxSubpixel(&info, glyph, scale, scale, 0, 0, &x0, &y0, &x1, &y1);
+            area += static_cast<long long>(x1 - x0 + padding) * (y1 - y0 + padding);
+        }
+    return area;
+}
+
+}  // namespace
+
 bool Font::load(const std::string& ttf_path, float bake_pixel_height, std::string& error) {
     std::string text;
     if (const FileRead r = read_file(ttf_path, kMaxFontBytes, text); !r.ok()) {
@@ -385,10 +407,14 @@ bool Font::load_from_memory(std::vector<unsigned char> ttf, float bake_pixel_hei
     std::vector<unsigned char> coverage;
     std::array<stbtt_packedchar, 256> packed{};
     int w = 128, h = 128;
-    for (;;) {
+    // Sizes smaller than the glyphs' boxes together cannot hold them: skipped unbaked, the
+    // same atlas comes out of fewer failed bakes.
+    const long long glyph_area = padded_glyph_area(b->info, b->font_scale, kGlyphPadding);
+    for (;; (w <= h ? w : h) *= 2) {
+        if (static_cast<long long>(w) * h < glyph_area && !(w >= 4096 && h >= 4096)) continue;
         coverage.assign(static_cast<std::size_t>(w) * static_cast<std::size_t>(h), 0);
         stbtt_pack_context pack;
-        if (!stbtt_PackBegin(&pack, coverage.data(), w, h, 0, 2, nullptr)) {
+        if (!stbtt_PackBegin(&pack, coverage.data(), w, h, 0, kGlyphPadding, nullptr)) {
             error = "cannot start packing glyphs";
             return false;
         }
@@ -407,7 +433,6 @@ bool Font::load_from_memory(std::vector<unsigned char> ttf, float bake_pixel_hei
             error = "glyphs do not fit a 4096x4096 atlas; bake at a smaller height";
             return false;
         }
-        (w <= h ? w : h) *= 2;
     }
 
     for (const Range& r : kRanges) {
