@@ -429,7 +429,7 @@ void Assets::decode_side_by_side(std::vector<Upload>& uploads) {
             Ready& r = todo[i]->ready;
             if (r.bytes.empty() && !read_file(todo[i]->page->path, kMaxPageFileBytes, r.bytes).ok()) continue;
             std::string error;
-            if (decode_page(r.bytes, r.pixels, error)) r.bytes = {};
+            if (decode_page(r.bytes, page_folder(todo[i]->page->path), r.pixels, error)) r.bytes = {};
         }
     };
     const std::size_t threads = std::min<std::size_t>(todo.size(), std::max(2u, std::thread::hardware_concurrency()));
