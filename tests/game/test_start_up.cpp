@@ -47,9 +47,13 @@ struct OwnPacks {
     // Removes the files of the pages scene `scene` lists and `keep` does not.
     int remove_pages_of(int scene, std::optional<int> keep = std::nullopt) const {
         int removed = 0;
+        // Pages a scene's code picks are only read ahead, and decoded (against the page they
+        // are packed against) when first drawn: they are not what this takes away.
+        const auto& on_draw = index.contains("on_draw") ? index["on_draw"] : nlohmann::json::array();
         for (const auto& page : index["scenes"][std::to_string(scene)]) {
             const auto& kept = keep ? index["scenes"][std::to_string(*keep)] : nlohmann::json::array();
-            if (std::find(kept.begin(), kept.end(), page) == kept.end())
+            if (std::find(kept.begin(), kept.end(), page) == kept.end() &&
+                std::find(on_draw.begin(), on_draw.end(), page) == on_draw.end())
                 removed += fs::remove(dir / page.get<std::string>());
         }
         return removed;
