@@ -31,6 +31,7 @@ void MobAdsNetwork::on_created() {
     instance = this;
     world().keep_across_loads(object());
     connect_rating_dialog();
+    world().ads();  // made now, in the load, not with the first advert: it may build pages
 }
 
 void MobAdsNetwork::on_destroyed() {

@@ -113,13 +113,18 @@ QueuedAdsSdk::QueuedAdsSdk() : self_(std::make_shared<QueuedAdsSdk*>(this)) {
     // Room for the events of every advert at once, so posting one does not grow the queue.
     queue_.reserve(kQueueRoom);
     due_.reserve(kQueueRoom);
+    initialize_done_.reserve(2);
 }
 QueuedAdsSdk::~QueuedAdsSdk() = default;
 
 void QueuedAdsSdk::initialize(std::function<void()> done) {
     ++initialize_calls;
-    post(initialize_delay(), [this, done = std::move(done)] {
+    // The call waits here rather than inside the queued one, which then stays small.
+    initialize_done_.push_back(std::move(done));
+    post(initialize_delay(), [this] {
         initialized_ = true;
+        std::function<void()> done = std::move(initialize_done_.front());
+        initialize_done_.erase(initialize_done_.begin());
         if (done) done();
     });
 }
@@ -142,8 +147,34 @@ std::shared_ptr<RewardedAd> QueuedAdsSdk::create_rewarded(const std::string& uni
     return ad;
 }
 
-void QueuedAdsSdk::post(double delay, std::function<void()> event) {
-    queue_.push_back({now_ + std::max(0.0, delay), next_order_++, std::move(event)});
+void QueuedAdsSdk::post(double delay, std::function<void()> call) {
+    queue_.push_back({now_ + std::max(0.0, delay), next_order_++, std::move(call)});
+}
+
+void QueuedAdsSdk::post(double delay, AdCall call, std::shared_ptr<Ad> ad, std::string message) {
+    Queued& q = queue_.emplace_back();
+    q.due = now_ + std::max(0.0, delay);
+    q.order = next_order_++;
+    q.ad_call = call;
+    q.load = ad->loads;
+    q.ad = std::move(ad);
+    q.message = std::move(message);
+}
+
+void QueuedAdsSdk::run(Queued& q) {
+    if (q.call) {
+        q.call();
+        return;
+    }
+    switch (q.ad_call) {
+        case AdCall::load_finished:
+            if (q.ad->loads == q.load) finish_load(q.ad, q.fill, q.message);  // else a newer load took over
+            break;
+        case AdCall::opening: q.ad->raise_opening(); break;
+        case AdCall::closed: q.ad->raise_closed(); break;
+        case AdCall::reward: q.ad->raise_reward(); break;
+        case AdCall::failed_to_show: q.ad->raise_failed_to_show(q.message); break;
+    }
 }
 
 void QueuedAdsSdk::deliver_events(double now) {
@@ -163,7 +194,7 @@ void QueuedAdsSdk::deliver_events(double now) {
         return a.due != b.due ? a.due < b.due : a.order < b.order;
     });
     // A handler may post (into queue_) but never delivers: due_ stays as it is until the end.
-    for (auto& q : due_) q.event();
+    for (auto& q : due_) run(q);
     due_.clear();
 }
 
@@ -210,10 +241,8 @@ void QueuedAdsSdk::start_load(const std::shared_ptr<Ad>& ad, const AdRequest& re
     }
     ad->held = false;
     const bool fill = o.what == Outcome::What::fill;
-    const int load = ad->loads;
-    post(o.delay, [this, ad, fill, message = o.message, load] {
-        if (ad->loads == load) finish_load(ad, fill, message);  // a newer load supersedes this one
-    });
+    post(o.delay, AdCall::load_finished, ad, fill ? std::string() : o.message);
+    queue_.back().fill = fill;
 }
 
 void QueuedAdsSdk::finish_load(const std::shared_ptr<Ad>& ad, bool fill, const std::string& message) {
@@ -233,7 +262,7 @@ void QueuedAdsSdk::show_full_screen(const std::shared_ptr<Ad>& ad) {
     if (showing()) {
         if (ad->kind == AdKind::rewarded) {
             ad->state = AdState::used;
-            post(0, [ad] { ad->raise_failed_to_show("Another advert is already showing."); });
+            post(0, AdCall::failed_to_show, ad, "Another advert is already showing.");
         }
         return;
     }
@@ -241,20 +270,19 @@ void QueuedAdsSdk::show_full_screen(const std::shared_ptr<Ad>& ad) {
     if (auto failure = show_failure(ad->kind)) {
         ad->state = AdState::used;
         // Only rewarded adverts report a failed show; a failed interstitial is just spent.
-        post(0, [ad, message = *failure] { ad->raise_failed_to_show(message); });
+        post(0, AdCall::failed_to_show, ad, *failure);
         return;
     }
     ad->state = AdState::showing;
     showing_ = ad;
-    post(0, [ad] { ad->raise_opening(); });
+    post(0, AdCall::opening, ad);
     full_screen_opened(ad->kind);
 }
 
 void QueuedAdsSdk::earn_reward() {
     Ad* ad = showing();
     if (!ad || ad->kind != AdKind::rewarded) return;
-    auto keep = ad->shared_from_this();
-    post(0, [keep] { keep->raise_reward(); });
+    post(0, AdCall::reward, ad->shared_from_this());
 }
 
 void QueuedAdsSdk::close_full_screen() {
@@ -264,7 +292,7 @@ void QueuedAdsSdk::close_full_screen() {
     keep->state = AdState::used;
     showing_.reset();
     full_screen_ended();
-    post(0, [keep] { keep->raise_closed(); });
+    post(0, AdCall::closed, std::move(keep));
 }
 
 // --- scripted ---
@@ -333,7 +361,7 @@ const Color kBadge{0.98f, 0.78f, 0.05f, 1};
 
 }  // namespace
 
-SimulatedAdsSdk::SimulatedAdsSdk(World& world, AdsMode mode) : world_(world), mode_(mode) {}
+SimulatedAdsSdk::SimulatedAdsSdk(World& world, AdsMode mode) : world_(world), mode_(mode) { build_pages(); }
 
 SimulatedAdsSdk::~SimulatedAdsSdk() = default;
 
@@ -392,9 +420,10 @@ void SimulatedAdsSdk::request_made(const AdRequestRecord& r) {
     log().info(line);
 }
 
-// The banner strip and the full-screen page are built once, when the first advert comes (not
-// earlier: in the browser the atlas may still be on its way), and then shown or hidden as
-// adverts come and go: only the first advert builds anything.
+// The banner strip and the full-screen page are built once, with the SDK, and then shown or
+// hidden as adverts come and go. The game makes its SDK as the scene of the ads manager loads
+// (MobAdsNetwork::on_created), after that scene's own pictures: in the browser, an atlas
+// looked up before its scene has waited for it may not have arrived yet.
 void SimulatedAdsSdk::build_pages() {
     if (!world_.find(kBannerName)) lay_out_texts(world_, build_banner());
     if (!world_.find(kFullScreenName)) lay_out_texts(world_, build_full_screen());

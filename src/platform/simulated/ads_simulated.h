@@ -93,7 +93,11 @@ protected:
     virtual void banners_changed() {}
     virtual void request_made(const AdRequestRecord&) {}
 
-    void post(double delay, std::function<void()> event);
+    // What an advert hears from the SDK, queued as plain data so that queuing it allocates
+    // nothing (a closure holding the advert would).
+    enum class AdCall { load_finished, opening, closed, reward, failed_to_show };
+    void post(double delay, std::function<void()> call);
+    void post(double delay, AdCall call, std::shared_ptr<Ad> ad, std::string message = {});
     void finish_load(const std::shared_ptr<Ad>& ad, bool fill, const std::string& message);
     double now() const { return now_; }
     Ad* showing() const;
@@ -109,11 +113,18 @@ private:
     struct Queued {
         double due;
         std::uint64_t order;
-        std::function<void()> event;
+        std::function<void()> call;  // when it is not an advert's
+        AdCall ad_call = AdCall::load_finished;
+        std::shared_ptr<Ad> ad;
+        int load = 0;                // load_finished: the load it ends (a newer one supersedes it)
+        bool fill = false;
+        std::string message;         // of a failed load or show
     };
+    void run(Queued& event);
     static constexpr std::size_t kQueueRoom = 32;
     std::vector<Queued> queue_;
     std::vector<Queued> due_;  // the delivery under way
+    std::vector<std::function<void()>> initialize_done_;  // oldest first
     std::uint64_t next_order_ = 0;
     double now_ = 0;
     bool initialized_ = false;
