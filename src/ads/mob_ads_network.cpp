@@ -29,6 +29,8 @@ void MobAdsNetwork::on_created() {
         return;
     }
     instance = this;
+    request_.keywords.reserve(1);
+    request_.extras.reserve(1);
     world().keep_across_loads(object());
     connect_rating_dialog();
     world().ads();  // made now, in the load, not with the first advert: it may build pages
@@ -49,12 +51,13 @@ void MobAdsNetwork::on_first_frame() {
     bannerStatusCustum = BannerStatusCustum::Hide;
 }
 
-eng::AdRequest MobAdsNetwork::CreateAdRequest() {
-    eng::AdRequest::Builder b;
-    b.add_keyword("game");
-    b.tag_for_child_directed_treatment(true);  // the players are 2 to 6 years old
-    if (world().settings().get("ConsentSet") != 1) b.add_extra("npa", "1");
-    return b.build();
+// Filled in place: its lists keep their room from one request to the next.
+const eng::AdRequest& MobAdsNetwork::CreateAdRequest() {
+    request_.keywords.assign(1, "game");
+    request_.child_directed = true;  // the players are 2 to 6 years old
+    request_.extras.clear();
+    if (world().settings().get("ConsentSet") != 1) request_.extras.emplace_back("npa", "1");
+    return request_;
 }
 
 // --- initialisation ---

@@ -79,7 +79,8 @@ private:
     // RateUs, and then `opened` once the grown-up has passed the gate and the page opened.
     void open_store_page(Callback opened);
     void connect_rating_dialog();
-    eng::AdRequest CreateAdRequest();
+    const eng::AdRequest& CreateAdRequest();
+    eng::AdRequest request_;
     void OnInitializationComplete();
 
     void loadBanner();

@@ -419,6 +419,7 @@ TEST(AdsRetry, an_offline_hour_asks_again_for_every_kind_at_most_four_times_a_mi
     fixtures::camera(driver.world());
     auto& sdk = static_cast<eng::QueuedAdsSdk&>(
         driver.world().set_ads(std::make_unique<eng::SimulatedAdsSdk>(driver.world(), eng::AdsMode::offline)));
+    sdk.keep_history = true;  // the requests read below
     MobAdsNetwork& ads = driver.world().create("MobAdsNetwork").add<MobAdsNetwork>();
     ads.InterstitialIds = {"A", "B"};  // as scene 0 holds them: a round is two requests
     ads.PackageName = "org.example.trains";

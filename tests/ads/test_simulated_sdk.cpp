@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <memory>
+#include <set>
 
 #include "ads/ads_fixture.h"
 #include "platform/core/components.h"
@@ -18,6 +20,7 @@ struct SimWorld {
         fixtures::camera(world());
         sdk = &static_cast<eng::SimulatedAdsSdk&>(
             world().set_ads(std::make_unique<eng::SimulatedAdsSdk>(world(), mode)));
+        sdk->keep_history = true;  // the requests these tests read
         ads = &world().create("MobAdsNetwork").add<MobAdsNetwork>();
         ads->InterstitialIds = {"A", "B"};
         ads->PackageName = "org.example.trains";
@@ -104,6 +107,46 @@ TEST(SimulatedAds, an_interstitial_covers_the_screen_until_its_close_button_is_t
     // Each request in the log, as the network would be told it (no consent stored here).
     EXPECT_TRUE(w.driver.log().contains(
         "Simulated ads: interstitial request for B: child-directed, non-personalised (npa=1), keyword game"));
+}
+
+// The game's SDK keeps no history: an advert the manager has let go of is handed out again,
+// and must come back as new (idle, its unit, only the new holder's handlers), never while
+// someone still holds it.
+TEST(SimulatedAds, without_a_history_a_spent_advert_comes_back_as_new_and_never_while_held) {
+    SimWorld w(AdsMode::fill);
+    w.sdk->keep_history = false;
+    w.driver.run_for(2);
+    const std::shared_ptr<eng::InterstitialAd> first = w.ads->interstitial;  // held all along
+    std::set<const void*> places;
+    int closed = 0, stale = 0;
+    for (int round = 0; round < 5; ++round) {
+        SCOPED_TRACE(round);
+        ASSERT_TRUE(w.loaded(AdKind::interstitial));
+        const std::shared_ptr<eng::InterstitialAd> shown = w.ads->interstitial;
+        places.insert(shown.get());
+        shown->closed.add(&stale, [&stale] { ++stale; });  // a holder that never unsubscribes
+        w.ads->ShowInterstitial();
+        w.driver.step(2);
+        w.tap("ads_sim_close");
+        w.driver.run_for(1.5f);  // closed, and the next one loaded
+        ++closed;
+        eng::InterstitialAd& next = *w.ads->interstitial;
+        EXPECT_NE(&next, shown.get()) << "one still held is not handed out";
+        EXPECT_NE(&next, first.get());
+        EXPECT_TRUE(next.is_loaded());
+        EXPECT_EQ(next.loaded.size(), 1u) << "only the manager's handlers";
+        EXPECT_EQ(next.closed.size(), 1u);
+        EXPECT_EQ(stale, round + 1) << "heard only from the advert it subscribed to";
+        EXPECT_EQ(w.sdk->latest(AdKind::interstitial)->unit_id, round % 2 == 0 ? "B" : "A");
+        EXPECT_EQ(w.sdk->latest(AdKind::interstitial)->shows, 0);
+        int heard = 0;
+        for (auto& l : w.driver.log().lines()) heard += l.text == "HandleInterstitialClosed event received";
+        EXPECT_EQ(heard, closed) << "a closed advert's old handlers are not called again";
+    }
+    // The one held all along, then two places taking turns.
+    EXPECT_EQ(places.size(), 3u);
+    EXPECT_TRUE(w.sdk->requests.empty());
+    EXPECT_TRUE(w.driver.log().contains("Simulated ads: interstitial request for A"));
 }
 
 // One page serves both kinds, shown again for every advert: what a kind shows (stars or the

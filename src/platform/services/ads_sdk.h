@@ -37,6 +37,10 @@ public:
             if (of_owner(e)) e.removed = true;
     }
     bool empty() const { return size() == 0; }
+    void clear() {  // every handler gone; the lists keep their room
+        handlers_.clear();
+        added_.clear();
+    }
     std::size_t size() const {
         return added_.size() + static_cast<std::size_t>(std::count_if(handlers_.begin(), handlers_.end(),
                                                                       [](const Entry& e) { return !e.removed; }));
@@ -118,6 +122,12 @@ struct AdLifecycleEvents {
     AdEvent<const std::string&> failed_to_load;
     AdEvent<> opening;
     AdEvent<> closed;
+    void clear_lifecycle() {
+        loaded.clear();
+        failed_to_load.clear();
+        opening.clear();
+        closed.clear();
+    }
 };
 
 class BannerView : public AdLifecycleEvents {

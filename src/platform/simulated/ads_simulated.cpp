@@ -54,6 +54,7 @@ public:
     void raise_failed_to_load(const std::string& m) override { failed_to_load.raise(m); }
     void raise_opening() override { opening.raise(); }
     void raise_closed() override { closed.raise(); }
+    void forget_handlers() override { clear_lifecycle(), left_application.clear(); }
 
 private:
     void set_visible(bool on) {
@@ -79,6 +80,7 @@ public:
     void raise_failed_to_load(const std::string& m) override { failed_to_load.raise(m); }
     void raise_opening() override { opening.raise(); }
     void raise_closed() override { closed.raise(); }
+    void forget_handlers() override { clear_lifecycle(), left_application.clear(); }
 
 private:
     Sdk sdk_;
@@ -100,6 +102,11 @@ public:
     void raise_closed() override { closed.raise(); }
     void raise_failed_to_show(const std::string& m) override { failed_to_show.raise(m); }
     void raise_reward() override { user_earned_reward.raise(Reward{"coins", 1}); }
+    void forget_handlers() override {
+        clear_lifecycle();
+        failed_to_show.clear();
+        user_earned_reward.clear();
+    }
 
 private:
     Sdk sdk_;
@@ -114,6 +121,7 @@ QueuedAdsSdk::QueuedAdsSdk() : self_(std::make_shared<QueuedAdsSdk*>(this)) {
     queue_.reserve(kQueueRoom);
     due_.reserve(kQueueRoom);
     initialize_done_.reserve(2);
+    ads_.reserve(8);  // a few of each kind: spent ones come back when nobody keeps a history
 }
 QueuedAdsSdk::~QueuedAdsSdk() = default;
 
@@ -129,22 +137,39 @@ void QueuedAdsSdk::initialize(std::function<void()> done) {
     });
 }
 
-std::shared_ptr<BannerView> QueuedAdsSdk::create_banner(const std::string& unit_id, AdSize, AdPosition) {
-    auto ad = std::make_shared<SimBanner>(self_, unit_id);
-    ads_.push_back(ad);
+std::shared_ptr<QueuedAdsSdk::Ad> QueuedAdsSdk::spare_advert(AdKind kind, const std::string& unit_id) {
+    if (keep_history) return nullptr;
+    // Only the SDK's own list holds it, and it is not on screen.
+    const auto spent = std::find_if(ads_.begin(), ads_.end(), [kind](const std::shared_ptr<Ad>& ad) {
+        return ad->kind == kind && ad.use_count() == 1 && ad->state != AdState::showing;
+    });
+    if (spent == ads_.end()) return nullptr;
+    std::rotate(spent, spent + 1, ads_.end());  // the newest last, as a new one would be
+    ads_.back()->make_new(unit_id);
+    return ads_.back();
+}
+
+namespace {
+template <class Shown, class Sim>
+std::shared_ptr<Shown> hand_out(std::shared_ptr<QueuedAdsSdk::Ad> spare, std::vector<std::shared_ptr<QueuedAdsSdk::Ad>>& ads,
+                                const std::shared_ptr<QueuedAdsSdk*>& sdk, const std::string& unit_id) {
+    if (spare) return std::dynamic_pointer_cast<Shown>(spare);
+    auto ad = std::make_shared<Sim>(sdk, unit_id);
+    ads.push_back(ad);
     return ad;
+}
+}  // namespace
+
+std::shared_ptr<BannerView> QueuedAdsSdk::create_banner(const std::string& unit_id, AdSize, AdPosition) {
+    return hand_out<BannerView, SimBanner>(spare_advert(AdKind::banner, unit_id), ads_, self_, unit_id);
 }
 
 std::shared_ptr<InterstitialAd> QueuedAdsSdk::create_interstitial(const std::string& unit_id) {
-    auto ad = std::make_shared<SimInterstitial>(self_, unit_id);
-    ads_.push_back(ad);
-    return ad;
+    return hand_out<InterstitialAd, SimInterstitial>(spare_advert(AdKind::interstitial, unit_id), ads_, self_, unit_id);
 }
 
 std::shared_ptr<RewardedAd> QueuedAdsSdk::create_rewarded(const std::string& unit_id) {
-    auto ad = std::make_shared<SimRewarded>(self_, unit_id);
-    ads_.push_back(ad);
-    return ad;
+    return hand_out<RewardedAd, SimRewarded>(spare_advert(AdKind::rewarded, unit_id), ads_, self_, unit_id);
 }
 
 void QueuedAdsSdk::post(double delay, std::function<void()> call) {
@@ -229,8 +254,8 @@ std::optional<AdKind> QueuedAdsSdk::showing_kind() const {
 
 void QueuedAdsSdk::start_load(const std::shared_ptr<Ad>& ad, const AdRequest& request) {
     if (ad->state == AdState::destroyed || ad->state == AdState::showing) return;
-    requests.push_back({ad->kind, ad->unit_id, request, now_});
-    request_made(requests.back());
+    if (keep_history) requests.push_back({ad->kind, ad->unit_id, request, now_});
+    request_made(ad->kind, ad->unit_id, request);
     ad->state = AdState::loading;
     ++ad->loads;
     if (ad->kind == AdKind::banner) banners_changed();
@@ -361,7 +386,11 @@ const Color kBadge{0.98f, 0.78f, 0.05f, 1};
 
 }  // namespace
 
-SimulatedAdsSdk::SimulatedAdsSdk(World& world, AdsMode mode) : world_(world), mode_(mode) { build_pages(); }
+SimulatedAdsSdk::SimulatedAdsSdk(World& world, AdsMode mode) : world_(world), mode_(mode) {
+    keep_history = false;  // a whole run's worth would only grow
+    request_line_.reserve(160);
+    build_pages();
+}
 
 SimulatedAdsSdk::~SimulatedAdsSdk() = default;
 
@@ -409,14 +438,14 @@ void SimulatedAdsSdk::lay_out_page(Object& page, const ViewRect& v) {
 }
 
 // What a network would be told, where a developer can read it.
-void SimulatedAdsSdk::request_made(const AdRequestRecord& r) {
-    const char* kind = r.kind == AdKind::banner ? "banner" : r.kind == AdKind::interstitial ? "interstitial" : "rewarded";
+void SimulatedAdsSdk::request_made(AdKind ad_kind, const std::string& unit_id, const AdRequest& request) {
+    const char* kind = ad_kind == AdKind::banner ? "banner" : ad_kind == AdKind::interstitial ? "interstitial" : "rewarded";
     std::string& line = request_line_;  // reused: its buffer grows to the longest request once
-    line.assign("Simulated ads: ").append(kind).append(" request for ").append(r.unit_id).append(":");
-    line += r.request.child_directed ? " child-directed" : " not child-directed";
-    const std::string* npa = r.request.extra("npa");
+    line.assign("Simulated ads: ").append(kind).append(" request for ").append(unit_id).append(":");
+    line += request.child_directed ? " child-directed" : " not child-directed";
+    const std::string* npa = request.extra("npa");
     line += npa && *npa == "1" ? ", non-personalised (npa=1)" : ", personalised";
-    for (const std::string& k : r.request.keywords) line.append(", keyword ").append(k);
+    for (const std::string& k : request.keywords) line.append(", keyword ").append(k);
     log().info(line);
 }
 

@@ -66,6 +66,10 @@ public:
     std::vector<bool> consents;
     bool pause_on_background = false;
     int initialize_calls = 0;
+    // Every advert handed out and every request are kept for tests to read. Without the
+    // history (the game's SDK), requests are only said, and a spent advert that nobody holds
+    // any more is handed out again as new, so that a load allocates nothing.
+    bool keep_history = true;
     std::vector<AdRequestRecord> requests;
     std::vector<AdRequestRecord> requests_of(AdKind kind) const;
     bool initialized() const { return initialized_; }
@@ -91,7 +95,7 @@ protected:
     virtual void full_screen_opened(AdKind) {}
     virtual void full_screen_ended() {}
     virtual void banners_changed() {}
-    virtual void request_made(const AdRequestRecord&) {}
+    virtual void request_made(AdKind, const std::string& /*unit_id*/, const AdRequest&) {}
 
     // What an advert hears from the SDK, queued as plain data so that queuing it allocates
     // nothing (a closure holding the advert would).
@@ -121,6 +125,8 @@ private:
         std::string message;         // of a failed load or show
     };
     void run(Queued& event);
+    // A spent advert of that kind, made new for `unit_id`, or nullptr (see keep_history).
+    std::shared_ptr<Ad> spare_advert(AdKind kind, const std::string& unit_id);
     static constexpr std::size_t kQueueRoom = 32;
     std::vector<Queued> queue_;
     std::vector<Queued> due_;  // the delivery under way
@@ -148,6 +154,17 @@ struct QueuedAdsSdk::Ad : std::enable_shared_from_this<QueuedAdsSdk::Ad> {
     int loads = 0;
     int shows = 0;
     bool held = false;    // a held load waits for finish_held()
+
+    // As new, for the next advert handed out: nobody holds this one any more.
+    void make_new(const std::string& unit) {
+        unit_id = unit;
+        state = AdState::idle;
+        visible = true;
+        loads = shows = 0;
+        held = false;
+        forget_handlers();
+    }
+    virtual void forget_handlers() = 0;
 
     virtual void raise_loaded() = 0;
     virtual void raise_failed_to_load(const std::string& message) = 0;
@@ -208,7 +225,7 @@ protected:
     void full_screen_opened(AdKind kind) override;
     void full_screen_ended() override;
     void banners_changed() override;
-    void request_made(const AdRequestRecord& record) override;
+    void request_made(AdKind kind, const std::string& unit_id, const AdRequest& request) override;
 
 private:
     void build_pages();
