@@ -103,7 +103,6 @@ void Autoplayer::tap(const eng::Object& b) {
     if (b.name() == kFinaleButtons[finales_ % 2]) ++finales_;
     world_.pointer_down(screen(b.to_world(b.collider()->offset)));
     state_ = State::tapping;
-    buttons_.push_back(b.name());
 }
 
 bool Autoplayer::still(const eng::Object& o) {

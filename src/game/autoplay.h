@@ -34,7 +34,6 @@ public:
     bool idle() const { return state_ == State::looking; }
     int drags_started() const { return drags_; }
     int taps() const { return taps_; }  // of "next"
-    const std::vector<std::string>& buttons_tapped() const { return buttons_; }  // front end
     int adverts_closed() const { return adverts_; }
 
 private:
@@ -66,7 +65,6 @@ private:
     std::uint32_t picker_ = 0;  // the picker visit whose colour is chosen
     int finales_ = 0;           // finales left, by replay and home in turn
     int picked_ = 1;
-    std::vector<std::string> buttons_;
 };
 
 }  // namespace game

@@ -51,7 +51,7 @@ const std::vector<eng::SettingsRule> kRules{{"ConsentSet", 0, 1}, {"PrivacyPanel
 TEST_F(SettingsFile, bad_lines_are_left_out_with_one_error_line_and_the_good_keys_kept) {
     struct Case {
         std::string text;
-        std::map<std::string, int> kept;
+        eng::SettingsValues kept;
         const char* said;  // part of the one error line; nullptr: nothing said
     };
     const Case cases[] = {
@@ -170,12 +170,12 @@ TEST_F(SettingsFile, a_save_that_fails_is_said_once_and_retried_on_the_next_chan
     EXPECT_NE(capture.texts(eng::LogLevel::error)[0].find("cannot save"), std::string::npos);
     fs::create_directories(dir);
     s.set("ConsentSet", 0);
-    EXPECT_EQ(eng::FileSettings(path, kRules).all(), (std::map<std::string, int>{{"ConsentSet", 0}, {"PrivacyPanelShownOnce", 1}}));
+    EXPECT_EQ(eng::FileSettings(path, kRules).all(), (eng::SettingsValues{{"ConsentSet", 0}, {"PrivacyPanelShownOnce", 1}}));
 }
 
 TEST(SettingsText, round_trips_negative_and_extreme_values) {
-    const std::map<std::string, int> values{{"a", -5}, {"b", 2147483647}, {"c d", 0}};
-    std::map<std::string, int> back;
+    const eng::SettingsValues values{{"a", -5}, {"b", 2147483647}, {"c d", 0}};
+    eng::SettingsValues back;
     std::string error;
     ASSERT_TRUE(eng::settings_from_text(eng::settings_to_text(values), back, error)) << error;
     EXPECT_EQ(back, values);

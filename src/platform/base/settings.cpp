@@ -14,31 +14,38 @@
 
 namespace eng {
 
-int Settings::get(const std::string& key) const {
+int Settings::get(std::string_view key) const {
     auto it = values_.find(key);
     return it == values_.end() ? 0 : it->second;
 }
 
-void Settings::set(const std::string& key, int value) {
-    auto [it, inserted] = values_.try_emplace(key, value);
-    if (!inserted && it->second == value) return;
-    it->second = value;
+void Settings::set(std::string_view key, int value) {
+    auto it = values_.find(key);
+    if (it == values_.end()) {
+        values_.emplace(std::string(key), value);  // a new key: the only time set allocates
+    } else {
+        if (it->second == value) return;
+        it->second = value;
+    }
     changed();
 }
 
-void Settings::remove(const std::string& key) {
-    if (values_.erase(key)) changed();
+void Settings::remove(std::string_view key) {
+    auto it = values_.find(key);
+    if (it == values_.end()) return;
+    values_.erase(it);
+    changed();
 }
 
-std::string settings_to_text(const std::map<std::string, int>& values) {
+std::string settings_to_text(const SettingsValues& values) {
     std::string out = "# toytrain settings v1\n";
     for (auto& [k, v] : values) out += k + "=" + std::to_string(v) + "\n";
     return out;
 }
 
-bool settings_from_text(const std::string& text, std::map<std::string, int>& out, std::string& error,
+bool settings_from_text(const std::string& text, SettingsValues& out, std::string& error,
                         const std::vector<SettingsRule>& rules) {
-    std::map<std::string, int> values;
+    SettingsValues values;
     std::string first;
     int left_out = 0;
     const auto leave_out = [&](int line, const std::string& why) {

@@ -2,24 +2,29 @@
 #pragma once
 
 #include <cstddef>
+#include <functional>
 #include <map>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace eng {
 
+// Keys are looked up as they are written (a literal, a view): no key is built to find one.
+using SettingsValues = std::map<std::string, int, std::less<>>;
+
 class Settings {
 public:
     virtual ~Settings() = default;
-    int get(const std::string& key) const;
-    bool has(const std::string& key) const { return values_.count(key) != 0; }
-    void set(const std::string& key, int value);
-    void remove(const std::string& key);
-    const std::map<std::string, int>& all() const { return values_; }
+    int get(std::string_view key) const;
+    bool has(std::string_view key) const { return values_.find(key) != values_.end(); }
+    void set(std::string_view key, int value);
+    void remove(std::string_view key);
+    const SettingsValues& all() const { return values_; }
 
 protected:
     virtual void changed() {}
-    std::map<std::string, int> values_;
+    SettingsValues values_;
 };
 
 using MemorySettings = Settings;
@@ -67,8 +72,8 @@ private:
 // The text format: one "key=value" line per entry (CRLF taken too), keys without '=' or
 // newlines. Returns false when something was left out, with `error` saying the first thing
 // and how many more; `out` then holds the entries that were good.
-std::string settings_to_text(const std::map<std::string, int>& values);
-bool settings_from_text(const std::string& text, std::map<std::string, int>& out, std::string& error,
+std::string settings_to_text(const SettingsValues& values);
+bool settings_from_text(const std::string& text, SettingsValues& out, std::string& error,
                         const std::vector<SettingsRule>& rules = {});
 
 }  // namespace eng

@@ -121,6 +121,7 @@ QueuedAdsSdk::QueuedAdsSdk() : self_(std::make_shared<QueuedAdsSdk*>(this)) {
     queue_.reserve(kQueueRoom);
     due_.reserve(kQueueRoom);
     initialize_done_.reserve(2);
+    consents.reserve(4);
     ads_.reserve(8);  // a few of each kind: spent ones come back when nobody keeps a history
 }
 QueuedAdsSdk::~QueuedAdsSdk() = default;
