@@ -103,10 +103,7 @@ private:
 
 double texture_mib(const eng::GlRenderer& renderer) {
     double bytes = 0;
-    for (eng::TextureId id = 1; id < 4096; ++id) {
-        const eng::Vec2 s = renderer.texture_size(id);
-        bytes += static_cast<double>(s.x) * s.y * 4;
-    }
+    for (eng::TextureId id = 1; id < 4096; ++id) bytes += static_cast<double>(renderer.texture_bytes(id));
     return bytes / (1024.0 * 1024.0);
 }
 

@@ -262,7 +262,8 @@ void App::expect_renderer() {
 void App::on_renderer_ready(eng::GlRenderer& renderer) {
     renderer_ = &renderer;
     hand_textures_to_renderer();
-    if (font_.loaded()) font_.set_texture(renderer.create_texture(font_.atlas_image(), false));
+    if (font_.loaded())
+        font_.set_texture(renderer.create_texture(font_.atlas_image(), false, true, eng::GlRenderer::Alpha::coverage));
 }
 
 // Textures are made only once the renderer is ready: no scene is entered before the first frame.

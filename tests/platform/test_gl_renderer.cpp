@@ -220,6 +220,29 @@ TEST_P(GlRendererTest, filtered_edge_of_a_sprite_has_no_dark_fringe) {
     EXPECT_GT(ramp, 20);  // really filtered, not a hard step
 }
 
+TEST_P(GlRendererTest, a_coverage_texture_draws_what_its_white_image_draws_in_half_the_bytes) {
+    // Glyph-like coverage: white with every alpha, filtered and tinted over blue, drawn as the
+    // straight image and as coverage; every pixel must agree.
+    Image glyph{16, 16, {}};
+    for (int i = 0; i < 256; ++i) glyph.rgba.insert(glyph.rgba.end(), {255, 255, 255, static_cast<std::uint8_t>((i * 37) % 256)});
+    const TextureId straight = r.create_texture(glyph, false);
+    const TextureId coverage = r.create_texture(glyph, false, true, GlRenderer::Alpha::coverage);
+    ASSERT_NE(coverage, 0u) << r.last_error();
+    EXPECT_EQ(r.texture_bytes(straight), 16u * 16 * 4);
+    EXPECT_EQ(r.texture_bytes(coverage), 16u * 16 * 2);
+    EXPECT_EQ(r.texture_bytes(0), 0u);
+    for (const Color tint : {Color{1, 1, 1, 1}, Color{0.8f, 0.25f, 0.1f, 1}, Color{0.35f, 0.35f, 0.35f, 0.5f}}) {
+        Image seen[2];
+        for (int k = 0; k < 2; ++k) {
+            DrawList l = list_16x9();
+            // Stretched and off the pixel grid: filtered between texels.
+            l.quads.push_back(quad(1.3f, 0.7f, 14.1f, 8.2f, k ? coverage : straight, tint));
+            seen[k] = render(l);
+        }
+        EXPECT_EQ(seen[0].rgba, seen[1].rgba) << "tint " << tint.r << "," << tint.g << "," << tint.b << "," << tint.a;
+    }
+}
+
 TEST_P(GlRendererTest, image_top_row_shows_at_the_top_of_the_quad) {
     Image two_rows{1, 2, {255, 0, 0, 255, 0, 255, 0, 255}};
     const TextureId t = r.create_texture(two_rows, false, false);

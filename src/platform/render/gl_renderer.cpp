@@ -167,7 +167,13 @@ bool GlRenderer::upload(Texture& t, const Image& image, bool create, Alpha alpha
         scratch_.rgba.assign(image.rgba.begin(), image.rgba.end());
         premultiply(scratch_);
         pixels = &scratch_;
+    } else if (alpha == Alpha::coverage) {
+        const std::size_t texels = static_cast<std::size_t>(image.width) * static_cast<std::size_t>(image.height);
+        scratch_.rgba.resize(texels * 2);  // luminance, alpha
+        for (std::size_t i = 0; i < texels; ++i) scratch_.rgba[i * 2] = scratch_.rgba[i * 2 + 1] = image.rgba[i * 4 + 3];
+        pixels = &scratch_;
     }
+    const GLenum format = alpha == Alpha::coverage ? GL_LUMINANCE_ALPHA : GL_RGBA;
 
     while (glGetError() != GL_NO_ERROR) {
     }
@@ -175,7 +181,7 @@ bool GlRenderer::upload(Texture& t, const Image& image, bool create, Alpha alpha
     if (create) glGenTextures(1, &name);
     glBindTexture(GL_TEXTURE_2D, name);
     glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
-    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, image.width, image.height, 0, GL_RGBA, GL_UNSIGNED_BYTE,
+    glTexImage2D(GL_TEXTURE_2D, 0, static_cast<GLint>(format), image.width, image.height, 0, format, GL_UNSIGNED_BYTE,
                  pixels->rgba.data());
     const GLint filter = t.smooth ? GL_LINEAR : GL_NEAREST;
     const GLint wrap = t.repeat ? GL_REPEAT : GL_CLAMP_TO_EDGE;
@@ -195,6 +201,7 @@ bool GlRenderer::upload(Texture& t, const Image& image, bool create, Alpha alpha
     t.gl_name = name;
     t.width = image.width;
     t.height = image.height;
+    t.bytes_per_texel = alpha == Alpha::coverage ? 2 : 4;
     return true;
 }
 
@@ -236,6 +243,12 @@ Vec2 GlRenderer::texture_size(TextureId id) const {
     if (id == 0 || id > textures_.size() || textures_[id - 1].gl_name == 0) return {};
     const Texture& t = textures_[id - 1];
     return {static_cast<float>(t.width), static_cast<float>(t.height)};
+}
+
+std::size_t GlRenderer::texture_bytes(TextureId id) const {
+    if (id == 0 || id > textures_.size() || textures_[id - 1].gl_name == 0) return 0;
+    const Texture& t = textures_[id - 1];
+    return static_cast<std::size_t>(t.width) * static_cast<std::size_t>(t.height) * static_cast<std::size_t>(t.bytes_per_texel);
 }
 
 std::uint32_t GlRenderer::gl_texture_for(TextureId id) const {

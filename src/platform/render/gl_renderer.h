@@ -25,8 +25,10 @@ public:
     bool ready() const { return program_ != 0; }
 
     // How an image's colour relates to its alpha: straight images are premultiplied on the
-    // way (so filtered edges have no dark fringe); packed atlas pages already are.
-    enum class Alpha { straight, premultiplied };
+    // way (so filtered edges have no dark fringe); packed atlas pages already are. A coverage
+    // image is white with its alpha as coverage (a font's glyphs): it is kept in two bytes a
+    // texel, luminance = alpha, which samples as the same premultiplied white in half the memory.
+    enum class Alpha { straight, premultiplied, coverage };
     // Uploads an image. repeat: wrap uvs outside 0..1; the image must then be a power of two
     // on each side. smooth: linear filtering, otherwise nearest. Returns 0 and sets
     // last_error() on failure; quads with texture 0 draw plain white, so a failed texture
@@ -37,6 +39,8 @@ public:
     void destroy_texture(TextureId id);
     // Pixel size of a texture; {0, 0} for 0 or an unknown id.
     Vec2 texture_size(TextureId id) const;
+    // Bytes its pixels take on the GPU; 0 for 0 or an unknown id.
+    std::size_t texture_bytes(TextureId id) const;
     const std::string& last_error() const { return last_error_; }
     // The GL texture behind an id (the white texture for 0 or an unknown id), for code that
     // draws with GL itself, such as the benchmark's hand-written batch.
@@ -66,6 +70,7 @@ private:
         std::uint32_t gl_name = 0;  // 0: free slot
         int width = 0, height = 0;
         bool repeat = false, smooth = true;
+        int bytes_per_texel = 4;
     };
 
     bool upload(Texture& t, const Image& image, bool create, Alpha alpha);
@@ -80,7 +85,7 @@ private:
     int max_texture_size_ = 0;
     std::vector<Texture> textures_;  // TextureId n lives at index n - 1
     std::vector<Vertex> vertices_;   // staging for one frame, kept between frames
-    Image scratch_;                  // a straight image's premultiplied pixels during an upload
+    Image scratch_;                  // an image's pixels as uploaded, when they differ from it
     int last_draw_calls_ = 0;
     int bound_window_ = -1;          // first quad the attribute pointers address, during draw()
     std::uint32_t bound_texture_ = 0;
