@@ -285,7 +285,7 @@ public:
             for (std::size_t a = 0; a < pages.size() && !changed; ++a)
                 for (std::size_t b = a + 1; b < pages.size() && !changed; ++b) {
                     const Set both = pages[a].frames | pages[b].frames;
-                    if (std::popcount(both) > kMend || tried.count(both)) continue;
+                    if (std::popcount(both) > kExact || tried.count(both)) continue;
                     Layout pair{pages[a], pages[b]}, again = exact(both);
                     if (!better(again, pair)) {
                         tried.insert(both);
@@ -301,7 +301,6 @@ public:
     }
 
     static constexpr int kExact = 14;  // frames an exact layout takes (it tries 3^n splits)
-    static constexpr int kMend = 14;   // frames of two pages mended at once
 
 private:
     const Holds& size_of(const Plan& p) const {
