@@ -65,4 +65,41 @@ TEST(FileIo, writes_replace_regular_files_and_refuse_links_fifos_folders_and_dev
     fs::remove_all(dir);
 }
 
+// A header read: the first bytes of a regular file, with the whole-file read's refusals.
+TEST(FileIo, the_start_of_a_file_is_read_without_the_rest_and_with_the_same_checks) {
+    const fs::path dir = fs::path(testing::TempDir()) / ("toytrain_file_start_" + std::to_string(::getpid()));
+    fs::remove_all(dir);
+    fs::create_directories(dir);
+    struct Case {
+        const char* name;
+        std::function<void(const std::string&)> make;
+        eng::FileRead::Status status;
+        std::string got;
+        const char* says;
+    };
+    const std::string big(100, 'x');
+    const Case cases[] = {
+        {"longer", [](const std::string& p) { std::ofstream(p) << "0123456789"; }, eng::FileRead::Status::ok, "0123", ""},
+        {"exactly as long", [](const std::string& p) { std::ofstream(p) << "abcd"; }, eng::FileRead::Status::ok, "abcd", ""},
+        {"shorter", [](const std::string& p) { std::ofstream(p) << "ab"; }, eng::FileRead::Status::ok, "ab", ""},
+        {"empty", [](const std::string& p) { std::ofstream{p}; }, eng::FileRead::Status::ok, "", ""},
+        {"over the limit", [&](const std::string& p) { std::ofstream(p) << big; }, eng::FileRead::Status::failed, "", "larger than 64 bytes"},
+        {"missing", [](const std::string&) {}, eng::FileRead::Status::missing, "", "cannot open"},
+        {"fifo", [](const std::string& p) { ::mkfifo(p.c_str(), 0600); }, eng::FileRead::Status::failed, "", "not a regular file"},
+        {"folder", [](const std::string& p) { fs::create_directory(p); }, eng::FileRead::Status::failed, "", "not a regular file"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string path = (dir / c.name).string();
+        c.make(path);
+        std::string out = "left over";
+        const eng::FileRead r = eng::read_file_start(path, 64, 4, out);
+        EXPECT_EQ(r.status, c.status);
+        EXPECT_EQ(out, c.got);
+        EXPECT_NE(r.error.find(c.says), std::string::npos) << r.error;
+        if (!r.ok()) EXPECT_EQ(r.error.rfind(path, 0), 0u) << "names the file: " << r.error;
+    }
+    fs::remove_all(dir);
+}
+
 }  // namespace

@@ -1,5 +1,6 @@
 #include "platform/base/file_io.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 #include <fcntl.h>
@@ -56,10 +57,12 @@ mode_t default_file_mode() {
 
 }  // namespace
 
-FileRead read_file(const std::string& path, std::size_t max_bytes, std::string& out) {
-    out.clear();
+namespace {
+
+// Opens a regular file of at most `max_bytes` for reading; `size` is its size.
+FileRead open_regular(const std::string& path, std::size_t max_bytes, Fd& f, std::size_t& size) {
     // Non-blocking open, so a FIFO put in the file's place cannot hold the game up.
-    Fd f{::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK)};
+    f.fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK);
     if (f.fd < 0) {
         if (errno == ENOENT) return {FileRead::Status::missing, why_errno(path, "cannot open")};
         return {FileRead::Status::failed, why_errno(path, "cannot open")};
@@ -69,7 +72,39 @@ FileRead read_file(const std::string& path, std::size_t max_bytes, std::string& 
     if (!S_ISREG(st.st_mode)) return {FileRead::Status::failed, why(path, "not a regular file")};
     if (static_cast<std::size_t>(st.st_size) > max_bytes)
         return {FileRead::Status::failed, why(path, "larger than " + std::to_string(max_bytes) + " bytes")};
-    out.resize(static_cast<std::size_t>(st.st_size));
+    size = static_cast<std::size_t>(st.st_size);
+    return {FileRead::Status::ok, {}};
+}
+
+}  // namespace
+
+FileRead read_file_start(const std::string& path, std::size_t max_bytes, std::size_t count, std::string& out) {
+    out.clear();
+    Fd f;
+    std::size_t size = 0;
+    if (FileRead r = open_regular(path, max_bytes, f, size); !r.ok()) return r;
+    out.resize(std::min(count, size));
+    std::size_t got = 0;
+    while (got < out.size()) {
+        const ssize_t n = ::read(f.fd, out.data() + got, out.size() - got);
+        if (n < 0 && errno == EINTR) continue;
+        if (n < 0) {
+            out.clear();
+            return {FileRead::Status::failed, why_errno(path, "cannot read")};
+        }
+        if (n == 0) break;  // shrank since fstat
+        got += static_cast<std::size_t>(n);
+    }
+    out.resize(got);
+    return {FileRead::Status::ok, {}};
+}
+
+FileRead read_file(const std::string& path, std::size_t max_bytes, std::string& out) {
+    out.clear();
+    Fd f;
+    std::size_t size = 0;
+    if (FileRead r = open_regular(path, max_bytes, f, size); !r.ok()) return r;
+    out.resize(size);
     std::size_t got = 0;
     // One byte more than allowed is asked for, so a file that grew since fstat is caught.
     for (;;) {

@@ -19,6 +19,9 @@ struct FileRead {
 // anything that is not a regular file (a FIFO would block, a device never ends) and anything
 // it cannot read. A missing file is told apart from an unreadable one.
 FileRead read_file(const std::string& path, std::size_t max_bytes, std::string& out);
+// The first `count` bytes of such a file (fewer when it is shorter), with the same checks: a
+// header without reading the whole file.
+FileRead read_file_start(const std::string& path, std::size_t max_bytes, std::size_t count, std::string& out);
 
 // Replaces `path` with `bytes` so that a crash or a full disk never leaves it half written: a
 // fresh, uniquely named temporary file in the same folder (created exclusively, so a link

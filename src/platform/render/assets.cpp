@@ -68,7 +68,7 @@ struct AtlasError : std::runtime_error {
 // The image's width and height from its PNG header, without decoding it.
 bool png_size(const std::string& path, int& w, int& h) {
     std::string head;
-    if (!read_file(path, kMaxPngBytes, head).ok() || head.size() < 24) return false;
+    if (!read_file_start(path, kMaxPngBytes, 24, head).ok() || head.size() < 24) return false;
     if (head.compare(1, 3, "PNG") != 0) return false;
     auto be32 = [&](int at) {
         std::uint32_t v = 0;
