@@ -7,6 +7,8 @@
 //   load_ms        the frame that loads the scene, as a child arrives: from the scene before it
 //                  in the play-through (the finale for the menu, the menu for the developer
 //                  scene), once that scene's decoding of the next scenes' pages is done
+//   load_update_ms the game's part of that frame (the scene built, its pages uploaded); the
+//                  rest is the frame's render
 //   from           that scene
 //   texture_mib    texture memory held after the load
 //   quads, update_ms, render_ms
@@ -169,7 +171,8 @@ int main(int argc, char** argv) {
         glFinish();
         if (loading && app.world().scene_index() == scene) {
             load_ms = ms_since(t0);
-            std::printf("scene=%d from=%d load_ms=%.2f texture_mib=%.2f", scene, from, load_ms, texture_mib(renderer));
+            std::printf("scene=%d from=%d load_ms=%.2f load_update_ms=%.2f texture_mib=%.2f", scene, from, load_ms,
+                        update, texture_mib(renderer));
         }
         // The frame that loads the next scene is a load frame too, not a busy one.
         const bool stayed = !loading && app.world().scene_index() == scene;

@@ -96,8 +96,8 @@ for s in scenes:
         out = run([B + "/bench/bench_scenes", str(s), "4" if quick else "8", "15"]).stdout
         runs.append(dict(kv.split("=") for kv in out.split()))
     med = lambda k: statistics.median(float(r[k]) for r in runs)
-    row("scene %d load frame (ms) / 33 ms" % s, "%.1f ms" % med("load_ms"), "33 ms", "%.2f" % (med("load_ms") / 33),
-        "<= 1")
+    row("scene %d load frame (ms, of it the game's update) / 33 ms" % s,
+        "%.1f ms (%.1f)" % (med("load_ms"), med("load_update_ms")), "33 ms", "%.2f" % (med("load_ms") / 33), "<= 1")
     row("scene %d texture memory / 24 MiB" % s, "%.1f MiB" % med("texture_mib"), "24 MiB",
         "%.2f" % (med("texture_mib") / 24), "<= 1")
     row("scene %d busiest frame (%d quads): update + render / 16.7 ms" % (s, med("quads")),
