@@ -1,6 +1,7 @@
 #include "game/app.h"
 
 #include <chrono>
+#include <cstdint>
 #include <fstream>
 
 #include <nlohmann/json.hpp>
@@ -282,6 +283,10 @@ void App::hand_textures_to_renderer() {
         [this](eng::TextureId id) {
             if (renderer_) renderer_->destroy_texture(id);
         });
+    // The next scene's pages go up while this one plays, as far as a scene's texture memory
+    // allows, so that its load frame has less to upload. None before the renderer is there.
+    constexpr std::size_t kTextureBudget = 24u << 20;
+    assets_.upload_ahead_within(kTextureBudget, [this] { return renderer_ ? renderer_->texture_bytes() : SIZE_MAX; });
 }
 
 }  // namespace game

@@ -5,6 +5,7 @@
 
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
@@ -449,6 +450,93 @@ TEST_F(PackedAssets, a_load_decoding_several_pages_keeps_the_good_ones_and_names
         ASSERT_EQ(errors.size(), 1u) << c.name;
         EXPECT_NE(errors[0].find(c.says), std::string::npos) << c.name << ": " << errors[0];
     }
+}
+
+// The next scene's pages go up while this one plays, within a budget of texture bytes that
+// counts every texture held and the current scene's code-picked pages not drawn yet. Pages
+// here are 8x8: 256 bytes each.
+TEST_F(PackedAssets, pages_decoded_ahead_are_uploaded_before_their_scene_as_far_as_the_budget_allows) {
+    constexpr std::size_t kPage = 8 * 8 * 4;
+    struct Case {
+        const char* name;
+        const char* scene1;       // scene 1's pages; a.2 is code-picked
+        std::size_t budget;
+        bool ahead;
+    };
+    const Case cases[] = {
+        {"room for it", R"(["a.0.page"])", 2 * kPage, true},
+        {"a byte short", R"(["a.0.page"])", 2 * kPage - 1, false},
+        {"no budget", R"(["a.0.page"])", 0, false},
+        {"a code-picked page not drawn yet keeps its room", R"(["a.0.page", "a.2.page"])", 3 * kPage - 1, false},
+        {"and with room for both", R"(["a.0.page", "a.2.page"])", 3 * kPage, true},
+    };
+    write("packs/a.2.page", page_bytes(pattern(8, 8)));
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        write_index(std::string(R"({"version": 1, "atlases": {"a": {"width": 16, "height": 16,
+            "pages": [{"file": "a.0.page", "width": 8, "height": 8, "repeat": true},
+                      {"file": "a.1.page", "width": 8, "height": 8, "repeat": true},
+                      {"file": "a.2.page", "width": 8, "height": 8, "repeat": true}],
+            "frames": {"left": [0, false], "right": [1, true]}}}, "on_draw": ["a.2.page"],
+            "scenes": {"1": )") + c.scene1 + R"(, "2": ["a.1.page"]}})");
+        made_.clear();
+        live_.clear();
+        auto a = assets();
+        a->upload_ahead_within(c.budget, [&] { return live_.size() * kPage; });
+        a->enter_scene(1);
+        a->prefetch(std::vector<int>{2});
+        for (int i = 0; i < 1000 && !a->prefetch_done(); ++i) {
+            a->step();
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        }
+        ASSERT_TRUE(a->prefetch_done());
+        const eng::Atlas& atlas = *a->atlas("a");
+        EXPECT_EQ(atlas.pages[1].texture != 0, c.ahead) << "up before scene 2 loads";
+        EXPECT_LE(live_.size() * kPage, std::max(c.budget, kPage)) << "never over the budget";
+        a->enter_scene(2);
+        EXPECT_NE(atlas.pages[1].texture, 0u);
+        EXPECT_EQ(made_.size(), 2u) << "each page uploaded once";
+        EXPECT_EQ(live_.size(), 1u) << "scene 1's page released";
+    }
+}
+
+TEST_F(PackedAssets, a_page_uploaded_ahead_for_a_scene_that_does_not_come_is_released) {
+    auto a = assets();
+    a->upload_ahead_within(1 << 20, [&] { return live_.size() * 256; });
+    a->enter_scene(1);
+    a->prefetch(std::vector<int>{2});
+    for (int i = 0; i < 1000 && !a->prefetch_done(); ++i) {
+        a->step();
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    ASSERT_EQ(live_.size(), 2u);
+    a->enter_scene(1);  // the child went back instead
+    EXPECT_EQ(live_.size(), 1u);
+    EXPECT_EQ(a->atlas("a")->pages[1].texture, 0u);
+}
+
+// Freeing megabytes of pixels is milliseconds: not in the load frame, but a page a frame after it.
+TEST_F(PackedAssets, pages_decoded_for_a_scene_that_does_not_come_are_freed_a_frame_at_a_time_after_the_load) {
+    write_index(R"({"version": 1, "atlases": {"a": {"width": 16, "height": 16,
+        "pages": [{"file": "a.0.page", "width": 8, "height": 8, "repeat": true},
+                  {"file": "a.1.page", "width": 8, "height": 8, "repeat": true}],
+        "frames": {"left": [0, false], "right": [1, true]}}},
+        "scenes": {"1": [], "2": ["a.0.page", "a.1.page"], "3": []}})");
+    auto a = assets();
+    a->enter_scene(1);
+    a->prefetch(std::vector<int>{2});
+    for (int i = 0; i < 1000 && !a->prefetch_done(); ++i) {
+        a->step();
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    ASSERT_EQ(a->held().decoded_bytes, 2u * 256);
+    a->enter_scene(3);
+    EXPECT_EQ(a->held().decoded_bytes, 2u * 256) << "still there after the load";
+    a->step();
+    EXPECT_EQ(a->held().decoded_bytes, 256u);
+    a->step();
+    EXPECT_EQ(a->held().decoded_bytes, 0u);
+    EXPECT_TRUE(live_.empty());
 }
 
 TEST_F(PackedAssets, an_index_that_does_not_describe_the_atlas_falls_back_to_its_png_with_an_error_line) {

@@ -379,7 +379,7 @@ void Assets::enter_scene(int build_index) {
     scene_ = build_index;
     auto it = scene_pages_.find(build_index);
     if (it == scene_pages_.end()) {
-        prefetched_.clear();
+        drop_prefetched();
         return;
     }
     const auto& wanted = it->second;
@@ -407,12 +407,20 @@ void Assets::enter_scene(int build_index) {
         if (p.texture || p.failed) continue;
         uploads.push_back({a, &p, ready == prefetched_.end() ? Ready{} : std::move(ready->second)});
     }
-    prefetched_.clear();
+    drop_prefetched();
     decode_side_by_side(uploads);
     for (Upload& u : uploads) {
         load_page(*u.atlas, *u.page, &u.ready);
         u.ready = {};  // freed as soon as it is up
     }
+}
+
+// Pages decoded for a scene that did not come are freed over the next frames: freeing many
+// megabytes at once is milliseconds of the load frame.
+void Assets::drop_prefetched() {
+    for (auto& [file, ready] : prefetched_)
+        if (ready.pixels.valid()) leftovers_.push_back(std::move(ready.pixels));
+    prefetched_.clear();
 }
 
 // The load frame waits for the slowest page rather than for all of them in turn. A page that
@@ -471,15 +479,46 @@ void Assets::prefetch(std::span<const int> build_indices) {
 }
 
 Assets::Held Assets::held() {
-    if (prefetch_done()) collect_prefetched();
+    if (worker_done()) collect_prefetched();
     Held h;
     for (const auto& [file, r] : prefetched_) h.decoded_bytes += r.pixels.rgba.size(), h.compressed_bytes += r.bytes.size();
     for (const auto& [file, bytes] : held_) h.compressed_bytes += bytes.size();
+    for (const Image& pixels : leftovers_) h.decoded_bytes += pixels.rgba.size();
     return h;
 }
 
+void Assets::upload_ahead_within(std::size_t budget, std::function<std::size_t()> held_bytes) {
+    ahead_budget_ = budget;
+    texture_bytes_ = std::move(held_bytes);
+}
+
+// The largest page decoded ahead that fits the budget, if any.
+Assets::PageRef Assets::next_upload_ahead() const {
+    if (!texture_bytes_ || !make_texture_ || prefetched_.empty()) return {};
+    const auto bytes = [](const AtlasPage& p) { return static_cast<std::size_t>(p.width) * static_cast<std::size_t>(p.height) * 4; };
+    std::size_t held = texture_bytes_();
+    if (auto it = scene_pages_.find(scene_); it != scene_pages_.end())
+        for (const auto& [name, k] : it->second)  // the scene's code may still show any of them
+            if (auto a = by_name_.find(name); a != by_name_.end() && static_cast<std::size_t>(k) < a->second->pages.size())
+                if (const AtlasPage& p = a->second->pages[static_cast<std::size_t>(k)]; p.on_draw && !p.texture && !p.failed)
+                    held += std::min(bytes(p), SIZE_MAX - held);  // saturates: no renderer holds SIZE_MAX
+    PageRef best;
+    for (const auto& a : atlases_)
+        for (AtlasPage& p : a->pages) {
+            if (p.texture || p.failed || p.on_draw) continue;
+            if (auto r = prefetched_.find(p.path); r == prefetched_.end() || !r->second.pixels.valid()) continue;
+            const bool fits = held <= ahead_budget_ && bytes(p) <= ahead_budget_ - held;
+            if (fits && (!best.page || bytes(p) > bytes(*best.page))) best = {a.get(), &p};
+        }
+    return best;
+}
+
+bool Assets::worker_done() const {
+    return worker_.valid() && worker_.wait_for(std::chrono::seconds(0)) == std::future_status::ready;
+}
+
 bool Assets::prefetch_done() const {
-    return queued_.empty() && (!worker_.valid() || worker_.wait_for(std::chrono::seconds(0)) == std::future_status::ready);
+    return queued_.empty() && !worker_.valid() && !next_upload_ahead().page;
 }
 
 // False when the file is not there (yet); otherwise `d` holds the page or its error.
@@ -494,9 +533,20 @@ bool Assets::read_ahead(Decoded& d) {
     return r.status != FileRead::Status::missing;
 }
 
-// The browser has no worker threads here: one page a frame.
+// Decoded pages are collected once the worker is done; the browser has no worker threads
+// here and decodes one page a frame.
 void Assets::step() {
-    if (queued_.empty()) return;
+    if (!leftovers_.empty()) leftovers_.pop_back();
+    if (queued_.empty()) {
+        if (worker_.valid() && !worker_done()) return;
+        collect_prefetched();
+        if (const PageRef next = next_upload_ahead(); next.page) {
+            auto ready = prefetched_.find(next.page->path);
+            load_page(*next.atlas, *next.page, &ready->second);
+            prefetched_.erase(ready);
+        }
+        return;
+    }
     Decoded d = std::move(queued_.back());
     queued_.pop_back();
     // A page file the browser has not fetched yet is read when its scene comes (that waits for it).

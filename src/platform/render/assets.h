@@ -106,8 +106,13 @@ public:
     // bogie) only the files' bytes are kept, as decoding every one would hold megabytes that
     // all but one never show: the one entered decodes them as it loads.
     void prefetch(std::span<const int> build_indices);
-    void step();
-    bool prefetch_done() const;  // nothing is being decoded ahead any more
+    // Pages decoded ahead are uploaded before their scene loads, one a step(), while every
+    // texture held (`held_bytes`), the current scene's code-picked pages not drawn yet and
+    // that page stay within `budget` bytes: its load then uploads only what did not fit.
+    // The decoded pixels go as the texture comes, so memory does not grow by it.
+    void upload_ahead_within(std::size_t budget, std::function<std::size_t()> held_bytes);
+    void step();  // every frame
+    bool prefetch_done() const;  // nothing is being decoded or uploaded ahead any more
     // Pages drawn in a scene whose pack list lacks them ("atlas.K.page in scene N"): each one a
     // load in the middle of play, and a frame the packer was not told about.
     const std::vector<std::string>& unlisted_pages() const { return unlisted_; }
@@ -154,6 +159,13 @@ private:
         Ready ready;
     };
     static void decode_side_by_side(std::vector<Upload>& uploads);
+    void drop_prefetched();
+    struct PageRef {
+        Atlas* atlas = nullptr;
+        AtlasPage* page = nullptr;
+    };
+    PageRef next_upload_ahead() const;
+    bool worker_done() const;  // there is a worker and it has finished
 
     std::string content_dir_, packs_dir_;
     std::vector<std::unique_ptr<Atlas>> atlases_;
@@ -171,6 +183,9 @@ private:
     std::future<std::vector<Decoded>> worker_;
     std::map<std::string, Ready> prefetched_;   // file -> pixels, or bytes of an on-draw page
     std::map<std::string, std::string> held_;   // on-draw pages of the current scene: file bytes
+    std::vector<Image> leftovers_;  // decoded for a scene that did not come, freed a step() at a time
+    std::size_t ahead_budget_ = 0;
+    std::function<std::size_t()> texture_bytes_;
 };
 
 bool load_atlas_file(const std::string& json_path, Atlas& out, std::string& error);

@@ -239,6 +239,13 @@ void GlRenderer::destroy_texture(TextureId id) {
     t = Texture{};
 }
 
+std::size_t GlRenderer::texture_bytes() const {
+    std::size_t bytes = white_texture_ ? 4 : 0;
+    for (const Texture& t : textures_)
+        if (t.gl_name) bytes += static_cast<std::size_t>(t.width) * static_cast<std::size_t>(t.height) * static_cast<std::size_t>(t.bytes_per_texel);
+    return bytes;
+}
+
 Vec2 GlRenderer::texture_size(TextureId id) const {
     if (id == 0 || id > textures_.size() || textures_[id - 1].gl_name == 0) return {};
     const Texture& t = textures_[id - 1];

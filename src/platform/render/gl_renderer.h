@@ -3,6 +3,7 @@
 // consecutive quads that share a texture into one draw call.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -41,6 +42,8 @@ public:
     Vec2 texture_size(TextureId id) const;
     // Bytes its pixels take on the GPU; 0 for 0 or an unknown id.
     std::size_t texture_bytes(TextureId id) const;
+    // The bytes of every texture made and not destroyed (the white one too).
+    std::size_t texture_bytes() const;
     const std::string& last_error() const { return last_error_; }
     // The GL texture behind an id (the white texture for 0 or an unknown id), for code that
     // draws with GL itself, such as the benchmark's hand-written batch.
