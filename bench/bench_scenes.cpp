@@ -6,7 +6,8 @@
 // Prints one line of key=value figures for bench/run.sh:
 //   load_ms        the frame that loads the scene, as a child arrives: from the scene before it
 //                  in the play-through (the finale for the menu, the menu for the developer
-//                  scene), once that scene's decoding of the next scenes' pages is done
+//                  scene), once that scene has decoded and uploaded ahead what it does of the
+//                  next scenes' pages
 //   load_update_ms the game's part of that frame (the scene built, its pages uploaded); the
 //                  rest is the frame's render
 //   from           that scene
@@ -158,7 +159,7 @@ int main(int argc, char** argv) {
         app.frame(bench::kStep, bench::kWidth, bench::kHeight, list);
         renderer.draw(list, bench::kWidth, bench::kHeight);
         glFinish();
-        if (f >= 10 && app.world().scene_index() == from && app.world().assets().prefetch_done()) break;
+        if (f >= 10 && app.world().scene_index() == from && app.world().assets().ahead_done()) break;
     }
     app.world().load_scene(scene);
     const int frames = static_cast<int>(seconds * 60);

@@ -485,11 +485,11 @@ TEST_F(PackedAssets, pages_decoded_ahead_are_uploaded_before_their_scene_as_far_
         a->upload_ahead_within(c.budget, [&] { return live_.size() * kPage; });
         a->enter_scene(1);
         a->prefetch(std::vector<int>{2});
-        for (int i = 0; i < 1000 && !a->prefetch_done(); ++i) {
+        for (int i = 0; i < 1000 && !a->ahead_done(); ++i) {
             a->step();
             std::this_thread::sleep_for(std::chrono::milliseconds(1));
         }
-        ASSERT_TRUE(a->prefetch_done());
+        ASSERT_TRUE(a->ahead_done());
         const eng::Atlas& atlas = *a->atlas("a");
         EXPECT_EQ(atlas.pages[1].texture != 0, c.ahead) << "up before scene 2 loads";
         EXPECT_LE(live_.size() * kPage, std::max(c.budget, kPage)) << "never over the budget";
@@ -505,7 +505,7 @@ TEST_F(PackedAssets, a_page_uploaded_ahead_for_a_scene_that_does_not_come_is_rel
     a->upload_ahead_within(1 << 20, [&] { return live_.size() * 256; });
     a->enter_scene(1);
     a->prefetch(std::vector<int>{2});
-    for (int i = 0; i < 1000 && !a->prefetch_done(); ++i) {
+    for (int i = 0; i < 1000 && !a->ahead_done(); ++i) {
         a->step();
         std::this_thread::sleep_for(std::chrono::milliseconds(1));
     }
@@ -525,7 +525,7 @@ TEST_F(PackedAssets, pages_decoded_for_a_scene_that_does_not_come_are_freed_a_fr
     auto a = assets();
     a->enter_scene(1);
     a->prefetch(std::vector<int>{2});
-    for (int i = 0; i < 1000 && !a->prefetch_done(); ++i) {
+    for (int i = 0; i < 1000 && !a->ahead_done(); ++i) {
         a->step();
         std::this_thread::sleep_for(std::chrono::milliseconds(1));
     }

@@ -518,6 +518,11 @@ bool Assets::worker_done() const {
 }
 
 bool Assets::prefetch_done() const {
+    return queued_.empty() && (!worker_.valid() || worker_done());
+}
+
+bool Assets::ahead_done() {
+    if (worker_done()) collect_prefetched();
     return queued_.empty() && !worker_.valid() && !next_upload_ahead().page;
 }
 

@@ -112,7 +112,8 @@ public:
     // The decoded pixels go as the texture comes, so memory does not grow by it.
     void upload_ahead_within(std::size_t budget, std::function<std::size_t()> held_bytes);
     void step();  // every frame
-    bool prefetch_done() const;  // nothing is being decoded or uploaded ahead any more
+    bool prefetch_done() const;  // nothing is being decoded ahead any more
+    bool ahead_done();  // nor uploaded ahead: the next scene is as ready as it gets
     // Pages drawn in a scene whose pack list lacks them ("atlas.K.page in scene N"): each one a
     // load in the middle of play, and a frame the packer was not told about.
     const std::vector<std::string>& unlisted_pages() const { return unlisted_; }
