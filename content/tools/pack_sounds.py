@@ -250,8 +250,8 @@ def encode_smaller(src, dst, rate, quality, work):
     run = lambda *cmd: subprocess.run(cmd, capture_output=True, check=True)
     own, resampled, again = (os.path.join(work, n) for n in ("own.wav", "rate.wav", "again.wav"))
     run("oggdec", "-Q", "-o", own, src)
-    run("sox", own, resampled, "rate", "-v", str(rate))
-    # A fixed stream serial: the same sources make the same bytes on every build.
+    run("sox", "-R", own, resampled, "rate", "-v", str(rate))  # -R: the same dither on every build
+    # A fixed stream serial (and sox -R above): the same sources make the same bytes on every build.
     run("oggenc", "-Q", "-q", str(quality), "-s", "1", "-o", dst, resampled)
     run("oggdec", "-Q", "-o", again, dst)
     before, after = sox_figures(own), sox_figures(again)

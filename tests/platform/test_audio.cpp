@@ -570,6 +570,12 @@ TEST(SmallerClips, EachClipIsEncodedAgainOnlyWhereItStaysCleanAndKeepsItsLength)
         }
     }
 
+    // The same sources make the same bytes on every build (no random dither or stream serial).
+    const std::string again = "python3 '" ENG_PACK_SOUNDS_TOOL "' --smaller 22050:3 '" + d.str() + "' '" + d.str() +
+                              "/again' >/dev/null";
+    ASSERT_EQ(std::system(again.c_str()), 0) << again;
+    EXPECT_EQ(file_bytes(d.str() + "/again/sounds.pack"), file_bytes(d.str() + "/packed/sounds.pack"));
+
     // Without its tools the step says which one to install, and writes nothing.
     const std::string bare = d.str() + "/bare";
     const std::string no_tools = "env PATH='" + d.str() + "' \"$(python3 -c 'import sys; print(sys.executable)')\" '" ENG_PACK_SOUNDS_TOOL
