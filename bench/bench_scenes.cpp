@@ -7,7 +7,10 @@
 //   load_ms        the frame that loads the scene, as a child arrives: from the scene before it
 //                  in the play-through (the finale for the menu, the menu for the developer
 //                  scene), once that scene has decoded and uploaded ahead what it does of the
-//                  next scenes' pages
+//                  next scenes' pages. As a tap does, the load is asked for in a frame of that
+//                  scene, which is drawn and shown at the display's 60 Hz before the load frame
+//   tap_ms         that frame, update and render (what the game starts for the load in it,
+//                  such as decoding the chosen scene's pages, runs beside it)
 //   load_update_ms the game's part of that frame (the scene built, its pages uploaded); the
 //                  rest is the frame's render
 //   from           that scene
@@ -23,6 +26,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <thread>
 #include <vector>
 
 #include "bench_game.h"
@@ -161,7 +165,13 @@ int main(int argc, char** argv) {
         glFinish();
         if (f >= 10 && app.world().scene_index() == from && app.world().assets().ahead_done()) break;
     }
-    app.world().load_scene(scene);
+    const auto tap = Clock::now();
+    app.frame(bench::kStep, bench::kWidth, bench::kHeight, list);
+    app.world().load_scene(scene);  // as a button's tap does in the frame's update
+    renderer.draw(list, bench::kWidth, bench::kHeight);
+    glFinish();
+    const double tap_ms = ms_since(tap);
+    std::this_thread::sleep_until(tap + std::chrono::microseconds(16667));  // the display's next frame
     const int frames = static_cast<int>(seconds * 60);
     for (int f = 0; f < frames && !app.finished(); ++f) {
         const bool loading = f == 0;
@@ -172,8 +182,8 @@ int main(int argc, char** argv) {
         glFinish();
         if (loading && app.world().scene_index() == scene) {
             load_ms = ms_since(t0);
-            std::printf("scene=%d from=%d load_ms=%.2f load_update_ms=%.2f texture_mib=%.2f", scene, from, load_ms,
-                        update, texture_mib(renderer));
+            std::printf("scene=%d from=%d load_ms=%.2f load_update_ms=%.2f tap_ms=%.2f texture_mib=%.2f", scene, from,
+                        load_ms, update, tap_ms, texture_mib(renderer));
         }
         // The frame that loads the next scene is a load frame too, not a busy one.
         const bool stayed = !loading && app.world().scene_index() == scene;

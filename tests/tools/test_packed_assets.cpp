@@ -422,6 +422,53 @@ TEST_F(OnDrawPages, several_next_scenes_are_read_ahead_compressed_and_the_one_en
     EXPECT_EQ(a->held().decoded_bytes, 0u);
 }
 
+// A tap asks for one of several next scenes: its pages held as bytes decode from then on, so
+// that its load frame only uploads them; pages code picks stay bytes until drawn.
+TEST_F(OnDrawPages, the_scene_a_tap_asks_for_decodes_its_pages_before_its_load) {
+    struct Case {
+        const char* name;
+        int coming;
+        bool read_ahead_done;  // the tap comes after the read-ahead of both next scenes ended
+        bool broken;           // page 0 does not decode
+        std::size_t decoded;   // held decoded before the load
+    };
+    const Case cases[] = {
+        {"its page decodes, the code-picked one stays bytes", 3, true, false, kPagePixels},
+        {"asked for while the read-ahead still runs", 3, false, false, kPagePixels},
+        {"a scene of code-picked pages only decodes nothing", 2, true, false, 0},
+        {"a scene without pages decodes nothing", 4, true, false, 0},
+        {"a page that does not decode is left to the load, which names it", 3, true, true, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::string page0 = page_bytes(pattern(8, 8));
+        if (c.broken) page0.resize(page0.size() - 3);
+        write("packs/a.0.page", page0);
+        eng::LogCapture log;
+        auto a = assets();
+        a->enter_scene(4);
+        const int next[] = {2, 3};
+        if (c.read_ahead_done) read_ahead(*a, {next[0], next[1]});
+        else a->prefetch(next);
+        a->coming(c.coming);
+        for (int i = 0; i < 1000 && !a->prefetch_done(); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        ASSERT_TRUE(a->prefetch_done());
+        EXPECT_EQ(a->held().decoded_bytes, c.decoded);
+        EXPECT_EQ(a->held().compressed_bytes, file_size("a.1.page") + (c.decoded ? 0 : file_size("a.0.page")))
+            << "the bytes of what decoded go";
+        EXPECT_TRUE(log.texts(eng::LogLevel::error).empty()) << "nothing is said before the load";
+
+        a->enter_scene(c.coming);
+        const eng::Atlas& atlas = *a->atlas("a");
+        const bool shows_page0 = c.coming == 3;
+        EXPECT_EQ(atlas.pages[0].texture != 0, shows_page0 && !c.broken);
+        EXPECT_EQ(a->held().decoded_bytes, 0u) << "uploaded pixels are not kept";
+        const auto errors = log.texts(eng::LogLevel::error);
+        ASSERT_EQ(errors.size(), c.broken ? 1u : 0u);
+        if (c.broken) EXPECT_NE(errors[0].find("a.0.page: pixels:"), std::string::npos) << errors[0];
+    }
+}
+
 // The pages a load decodes side by side: a broken one among them says so once and draws
 // nothing; the others come up all the same.
 TEST_F(PackedAssets, a_load_decoding_several_pages_keeps_the_good_ones_and_names_the_broken_one) {

@@ -276,6 +276,7 @@ void World::activation_changed(Object& o, bool now_active) {
 void World::load_scene(int build_index) {
     pending_load_ = build_index;
     load_requests_.push_back(build_index);
+    assets().coming(build_index);  // its pages decode while this frame ends
 }
 
 void World::apply_pending_load() {

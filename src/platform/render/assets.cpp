@@ -430,18 +430,24 @@ void Assets::drop_prefetched() {
 // The load frame waits for the slowest page rather than for all of them in turn. A page that
 // cannot be read or decoded here is left as it is: load_page tries it and says why.
 void Assets::decode_side_by_side(std::vector<Upload>& uploads) {
-#ifndef __EMSCRIPTEN__
-    std::vector<Upload*> todo;
+    std::vector<ToDecode> todo;
     for (Upload& u : uploads)
-        if (!u.ready.pixels.valid() && !u.page->path.empty()) todo.push_back(&u);
-    if (todo.size() < 2) return;
+        if (!u.ready.pixels.valid() && !u.page->path.empty()) todo.push_back({&u.page->path, &u.ready});
+    if (todo.size() >= 2) decode_on_threads(todo);
+}
+
+// Each page's bytes (read from its file when there are none) become its pixels; one that cannot
+// be read or decoded keeps what it had.
+void Assets::decode_on_threads(std::span<const ToDecode> todo) {
+#ifndef __EMSCRIPTEN__
     std::atomic<std::size_t> next{0};
     auto work = [&] {
         for (std::size_t i; (i = next++) < todo.size();) {
-            Ready& r = todo[i]->ready;
-            if (r.bytes.empty() && !read_file(todo[i]->page->path, kMaxPageFileBytes, r.bytes).ok()) continue;
+            Ready& r = *todo[i].ready;
+            const std::string& file = *todo[i].file;
+            if (r.bytes.empty() && !read_file(file, kMaxPageFileBytes, r.bytes).ok()) continue;
             std::string error;
-            if (decode_page(r.bytes, page_folder(todo[i]->page->path), r.pixels, error)) r.bytes = {};
+            if (decode_page(r.bytes, page_folder(file), r.pixels, error)) r.bytes = {};
         }
     };
     const std::size_t threads = std::min<std::size_t>(todo.size(), std::max(2u, std::thread::hardware_concurrency()));
@@ -450,7 +456,40 @@ void Assets::decode_side_by_side(std::vector<Upload>& uploads) {
     work();
     for (std::thread& t : helpers) t.join();
 #else
-    (void)uploads;
+    (void)todo;
+#endif
+}
+
+void Assets::coming(int build_index) {
+#ifndef __EMSCRIPTEN__
+    auto it = scene_pages_.find(build_index);
+    if (!make_texture_ || it == scene_pages_.end()) return;
+    std::vector<std::string> wanted;  // its pages that its load would decode
+    for (const auto& [name, k] : it->second)
+        if (auto a = by_name_.find(name); a != by_name_.end() && static_cast<std::size_t>(k) < a->second->pages.size())
+            if (const AtlasPage& p = a->second->pages[static_cast<std::size_t>(k)]; !p.on_draw && !p.texture && !p.failed && !p.path.empty())
+                wanted.push_back(p.path);
+    std::vector<Decoded> mine;
+    for (const std::string& file : wanted)
+        if (auto r = prefetched_.find(file); r != prefetched_.end() && !r->second.pixels.valid() && !r->second.bytes.empty()) {
+            mine.push_back({file, false, std::move(r->second), {}});
+            prefetched_.erase(r);
+        }
+    if (mine.empty() && !worker_.valid()) return;
+    // After the read-ahead still running, if any: what it brings of these pages decodes too.
+    worker_ = std::async(std::launch::async, [before = std::move(worker_), mine = std::move(mine), wanted = std::move(wanted)]() mutable {
+        if (before.valid())
+            for (Decoded& d : before.get()) mine.push_back(std::move(d));
+        std::vector<ToDecode> todo;
+        for (Decoded& d : mine)
+            if (d.error.empty() && !d.ready.pixels.valid() && !d.ready.bytes.empty() &&
+                std::find(wanted.begin(), wanted.end(), d.file) != wanted.end())
+                d.keep_compressed = false, todo.push_back({&d.file, &d.ready});
+        decode_on_threads(todo);
+        return mine;
+    });
+#else
+    (void)build_index;
 #endif
 }
 

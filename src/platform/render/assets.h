@@ -110,6 +110,10 @@ public:
     // bogie) only the files' bytes are kept, as decoding every one would hold megabytes that
     // all but one never show: the one entered decodes them as it loads.
     void prefetch(std::span<const int> build_indices);
+    // The load of a scene was asked for (a tap): the pages of it read ahead only as bytes, as
+    // one of several next scenes, decode from now on, side by side on threads, so that its load
+    // frame finds them decoded. The browser has no threads here: its load decodes them.
+    void coming(int build_index);
     // Pages decoded ahead are uploaded before their scene loads, one a step(), while every
     // texture held (`held_bytes`), the current scene's code-picked pages not drawn yet and
     // that page stay within `budget` bytes: its load then uploads only what did not fit.
@@ -164,6 +168,11 @@ private:
         Ready ready;
     };
     static void decode_side_by_side(std::vector<Upload>& uploads);
+    struct ToDecode {
+        const std::string* file;
+        Ready* ready;
+    };
+    static void decode_on_threads(std::span<const ToDecode> todo);
     void drop_prefetched();
     struct PageRef {
         Atlas* atlas = nullptr;
