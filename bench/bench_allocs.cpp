@@ -1,12 +1,16 @@
 // Heap allocations per frame across an autoplay run of the whole game, with the renderer:
 // every frame that is not a scene load must allocate nothing.
 //
-//     build/release/bench/bench_allocs [SECONDS] [--seed N] [--colour NAME] [--scene N]
+//     build/release/bench/bench_allocs [SECONDS] [--seed N] [--colour NAME] [--scene N] [--store file|memory]
 //
 // Prints "frames=N load_frames=N allocating_frames=N allocations=N other_threads=N". The
 // first four are the game thread's (loads excluded): a frame is what that thread does. The
 // page-decoding worker reads ahead while frames run; what it allocates meanwhile is shown
-// apart as other_threads, so it neither hides in nor inflates the frame figures.
+// apart as other_threads, so it neither hides in nor inflates the frame figures. Each frame
+// that allocates is named on stderr with its scene ("frame 240 scene 0: 3 allocations").
+//
+// The store is the desktop game's by default: a settings file, in a folder of this run's own
+// that starts empty (a first start, when every key is new) and is removed at the end.
 //
 // With TOYTRAIN_ALLOC_TRACE=N set, the first N counted allocations print a backtrace, one
 // line per call with its file offset, so inlined callers can be named afterwards:
@@ -21,7 +25,10 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
+#include <memory>
 #include <new>
+#include <unistd.h>
 
 #include "bench_game.h"
 
@@ -33,12 +40,13 @@ std::uint64_t g_allocations = 0;  // the game thread's, while a frame runs
 std::atomic<std::uint64_t> g_other_threads{0};  // any other thread's, while a frame runs
 int g_trace_left = 0;
 long g_frame = 0;
+int g_scene = 0;
 
 void trace(std::size_t size) {
     t_game_thread = false;  // what the trace does allocates too
     void* calls[24];
     const int n = backtrace(calls, 24);
-    std::fprintf(stderr, "--- allocation of %zu bytes in frame %ld\n", size, g_frame);
+    std::fprintf(stderr, "--- allocation of %zu bytes in frame %ld (scene %d)\n", size, g_frame, g_scene);
     for (int i = 1; i < n; ++i) {
         Dl_info info{};
         if (!dladdr(calls[i], &info) || !info.dli_fname) continue;
@@ -67,7 +75,8 @@ void* counted_alloc(std::size_t size) {
 }
 
 int usage() {
-    std::fprintf(stderr, "usage: bench_allocs [SECONDS] [--seed N] [--colour yellow|red|black|green] [--scene N]\n");
+    std::fprintf(stderr,
+                 "usage: bench_allocs [SECONDS] [--seed N] [--colour yellow|red|black|green] [--scene N] [--store file|memory]\n");
     return 2;
 }
 }  // namespace
@@ -87,6 +96,7 @@ int main(int argc, char** argv) {
     options.colour = game::Colour::green;
     options.seed = 3;
     options.autoplay = true;
+    bool file_store = true;
     for (int i = 1; i < argc; ++i) {
         const std::string arg = argv[i];
         const bool has_value = i + 1 < argc;
@@ -98,6 +108,11 @@ int main(int argc, char** argv) {
         } else if (arg == "--colour" && has_value) {
             options.colour = game::colour_from_name(argv[++i]);
             if (!options.colour) return usage();
+            continue;
+        } else if (arg == "--store" && has_value) {
+            const std::string store = argv[++i];
+            if (store != "file" && store != "memory") return usage();
+            file_store = store == "file";
             continue;
         } else if (i == 1 && arg[0] != '-') {
             seconds = std::strtod(argv[i], &end);
@@ -114,7 +129,27 @@ int main(int argc, char** argv) {
         return 1;
     }
     eng::GlRenderer& renderer = gl.renderer();
-    bench::Game game(options, renderer);
+    // Removed at the end, also when the game wrote nothing into it.
+    struct Folder {
+        std::filesystem::path path;
+        ~Folder() {
+            std::error_code ignored;
+            if (!path.empty()) std::filesystem::remove_all(path, ignored);
+        }
+    } folder;
+    std::unique_ptr<eng::FileSettings> settings;
+    if (file_store) {
+        folder.path = std::filesystem::temp_directory_path() / ("bench_allocs." + std::to_string(::getpid()));
+        std::error_code failed;
+        if (!std::filesystem::create_directory(folder.path, failed)) {
+            std::fprintf(stderr, "bench_allocs: cannot make %s: %s\n", folder.path.c_str(),
+                         failed ? failed.message().c_str() : "it is there already");
+            folder.path.clear();
+            return 1;
+        }
+        settings = std::make_unique<eng::FileSettings>((folder.path / "settings.txt").string(), game::settings_rules());
+    }
+    bench::Game game(options, renderer, settings.get());
     game::App& app = game.app();
     if (const char* t = std::getenv("TOYTRAIN_ALLOC_TRACE")) g_trace_left = std::atoi(t);
     t_game_thread = true;
@@ -127,6 +162,7 @@ int main(int argc, char** argv) {
         const bool loading = app.world().pending_load().has_value();
         const std::uint64_t before = g_allocations, others_before = g_other_threads.load();
         g_frame = f;
+        g_scene = app.world().scene_index();
         g_frame_running = !loading && f > 0;
         app.frame(bench::kStep, bench::kWidth, bench::kHeight, list);
         renderer.draw(list, bench::kWidth, bench::kHeight);
@@ -140,7 +176,10 @@ int main(int argc, char** argv) {
             continue;
         }
         const std::uint64_t n = g_allocations - before;
-        if (n) ++allocating, outside_loads += n;
+        if (n) {
+            ++allocating, outside_loads += n;
+            std::fprintf(stderr, "frame %d scene %d: %llu allocations\n", f, g_scene, static_cast<unsigned long long>(n));
+        }
         other_threads += g_other_threads.load() - others_before;
     }
     std::printf("frames=%ld load_frames=%ld allocating_frames=%ld allocations=%llu other_threads=%llu\n", frames,

@@ -29,11 +29,11 @@ OffscreenGl::~OffscreenGl() {
     SDL_Quit();
 }
 
-Game::Game(const game::AppOptions& options, eng::GlRenderer& renderer) {
+Game::Game(const game::AppOptions& options, eng::GlRenderer& renderer, eng::Settings* settings) {
     eng::return_large_blocks_promptly();  // as the game's main does: loads cost what they cost there
     std::string error;  // without the manifest every clip is unknown and plays as silence
     clips_.load_manifest(eng::Assets::default_content_dir() + "/sounds", error);
-    app_ = std::make_unique<game::App>(options, game::AppServices{&settings_, &audio_, &platform_}, clips_);
+    app_ = std::make_unique<game::App>(options, game::AppServices{settings ? settings : &settings_, &audio_, &platform_}, clips_);
     app_->on_renderer_ready(renderer);
 }
 

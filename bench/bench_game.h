@@ -1,6 +1,7 @@
 // What every game benchmark stands on: a hidden 1280x720 window on SDL's offscreen driver
 // (llvmpipe) with an OpenGL ES 2 context and the game's renderer, and the game itself as the
-// headless shell runs it (silent audio over the real clips, an in-memory store).
+// headless shell runs it (silent audio over the real clips, an in-memory store unless the
+// bench hands in a store of its own).
 #pragma once
 
 #include <SDL.h>
@@ -34,7 +35,7 @@ private:
 
 class Game {
 public:
-    Game(const game::AppOptions& options, eng::GlRenderer& renderer);
+    Game(const game::AppOptions& options, eng::GlRenderer& renderer, eng::Settings* settings = nullptr);
     game::App& app() { return *app_; }
 
 private:
