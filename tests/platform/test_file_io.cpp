@@ -1,6 +1,7 @@
 // Bounded reads and safe writes: what lies at the path decides, never a planted link.
 #include <gtest/gtest.h>
 
+#include <climits>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -62,6 +63,23 @@ TEST(FileIo, writes_replace_regular_files_and_refuse_links_fifos_folders_and_dev
     EXPECT_EQ(text_of(victim), "precious");
     EXPECT_TRUE(eng::write_png((dir / "shot.png").string(), shot, error)) << error;
     for (auto& e : fs::directory_iterator(dir)) EXPECT_NE(e.path().filename().string().rfind(".", 0), 0u) << "no temporary left";
+    fs::remove_all(dir);
+}
+
+// The temporary file's name is the target's and a few letters more: a target whose name
+// leaves no room for them is refused with one line naming it, and nothing is written.
+TEST(FileIo, a_target_with_no_room_for_its_temporary_name_is_refused) {
+    const fs::path dir = fs::path(testing::TempDir()) / ("toytrain_file_long_" + std::to_string(::getpid()));
+    fs::remove_all(dir);
+    fs::create_directories(dir);
+    std::string path = dir.string() + "/";
+    while (path.size() < PATH_MAX - 4) path += "a/";
+    path += "f";
+    std::string error;
+    EXPECT_FALSE(eng::write_file_atomically(path, "new", error));
+    EXPECT_EQ(error.rfind(path + ": ", 0), 0u) << error;
+    EXPECT_NE(error.find("too long"), std::string::npos) << error;
+    EXPECT_TRUE(fs::is_empty(dir));
     fs::remove_all(dir);
 }
 

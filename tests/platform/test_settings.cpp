@@ -10,6 +10,7 @@
 
 #include "platform/base/log.h"
 #include "platform/base/settings.h"
+#include "support/heap_count.h"
 
 namespace fs = std::filesystem;
 
@@ -171,6 +172,48 @@ TEST_F(SettingsFile, a_save_that_fails_is_said_once_and_retried_on_the_next_chan
     fs::create_directories(dir);
     s.set("ConsentSet", 0);
     EXPECT_EQ(eng::FileSettings(path, kRules).all(), (eng::SettingsValues{{"ConsentSet", 0}, {"PrivacyPanelShownOnce", 1}}));
+}
+
+// A tap in play stores a key for the first time (the privacy panel's OK), changes one (a
+// sound switch) or takes one away: none of it may allocate, the file's save included, and the
+// file then holds exactly what the store does.
+TEST_F(SettingsFile, keys_stored_changed_and_removed_in_play_allocate_nothing) {
+    const std::string long_key(eng::Settings::kKeyRoom, 'k');  // as long as a new key's room
+    eng::MemorySettings memory;
+    eng::FileSettings file(path);
+    for (eng::Settings* s : {static_cast<eng::Settings*>(&memory), static_cast<eng::Settings*>(&file)}) {
+        SCOPED_TRACE(s == &memory ? "memory" : "file");
+        s->set("SoundsOff", 1);  // a key there already
+        test_support::HeapCount count;
+        s->set("ConsentSet", 1);
+        s->set("PrivacyPanelShownOnce", 1);
+        s->set(long_key, -2147483647 - 1);
+        s->set("SoundsOff", 0);
+        s->remove("ConsentSet");
+        s->set("ConsentSet", 0);
+        EXPECT_EQ(count.allocations(), 0);
+        EXPECT_EQ(s->all(), (eng::SettingsValues{{"ConsentSet", 0}, {"PrivacyPanelShownOnce", 1}, {"SoundsOff", 0},
+                                                 {long_key, -2147483647 - 1}}));
+    }
+    EXPECT_EQ(eng::FileSettings(path).all(), file.all());
+}
+
+// Past the entries made ahead (more new keys than that, longer keys than their room) the
+// store allocates as any map does, and still keeps every key.
+TEST_F(SettingsFile, more_and_longer_keys_than_the_room_made_ahead_are_all_kept) {
+    eng::FileSettings s(path);
+    eng::SettingsValues expected;
+    for (std::size_t i = 0; i < eng::Settings::kSpareKeys + 5; ++i) {
+        const std::string key = "key" + std::to_string(i) + std::string(i % 3 ? 0 : eng::Settings::kKeyRoom * 2, 'x');
+        s.set(key, static_cast<int>(i));
+        expected[key] = static_cast<int>(i);
+        if (i % 4 == 1) {
+            s.remove(key);
+            expected.erase(key);
+        }
+    }
+    EXPECT_EQ(s.all(), expected);
+    EXPECT_EQ(eng::FileSettings(path).all(), expected);
 }
 
 TEST(SettingsText, round_trips_negative_and_extreme_values) {

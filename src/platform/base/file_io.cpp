@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <climits>
+#include <cstdio>
 #include <cstring>
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -42,9 +44,9 @@ bool write_all(int fd, std::string_view bytes) {
     return true;
 }
 
-std::string folder_of(const std::string& path) {
+std::string_view folder_of(std::string_view path) {
     const auto slash = path.find_last_of('/');
-    if (slash == std::string::npos) return ".";
+    if (slash == std::string_view::npos) return ".";
     return slash == 0 ? "/" : path.substr(0, slash);
 }
 
@@ -137,26 +139,34 @@ bool write_file_atomically(const std::string& path, std::string_view bytes, std:
         error = why_errno(path, "cannot look at");
         return false;
     }
-    const std::string folder = folder_of(path);
-    const std::string base = path.substr(path.find_last_of('/') + 1);
-    std::string temp = folder + "/." + base + ".XXXXXX";
-    Fd f{::mkostemp(temp.data(), O_CLOEXEC)};  // O_CREAT | O_EXCL: never an existing file or link
+    // The names are made on the stack: a save (a settings change in play) allocates nothing.
+    const std::string_view folder_name = folder_of(path);
+    const std::string_view base = std::string_view(path).substr(path.find_last_of('/') + 1);
+    char folder[PATH_MAX], temp[PATH_MAX];
+    const int folder_length = std::snprintf(folder, sizeof folder, "%.*s", static_cast<int>(folder_name.size()), folder_name.data());
+    const int temp_length = std::snprintf(temp, sizeof temp, "%s/.%.*s.XXXXXX", folder, static_cast<int>(base.size()), base.data());
+    if (folder_length < 0 || static_cast<std::size_t>(folder_length) >= sizeof folder || temp_length < 0 ||
+        static_cast<std::size_t>(temp_length) >= sizeof temp) {
+        error = why(path, "the name is too long for a temporary file beside it");
+        return false;
+    }
+    Fd f{::mkostemp(temp, O_CLOEXEC)};  // O_CREAT | O_EXCL: never an existing file or link
     if (f.fd < 0) {
         error = why_errno(path, "cannot create a temporary file");
         return false;
     }
     const auto fail = [&](const char* doing) {
         error = why_errno(path, doing);
-        ::unlink(temp.c_str());
+        ::unlink(temp);
         return false;
     };
     if (::fchmod(f.fd, st.st_mode ? (st.st_mode & 07777) : default_file_mode()) != 0) return fail("cannot set mode");
     if (!write_all(f.fd, bytes)) return fail("cannot write");
     if (::fsync(f.fd) != 0) return fail("cannot flush to disk");
     if (::close(f.release()) != 0) return fail("cannot write");
-    if (::rename(temp.c_str(), path.c_str()) != 0) return fail("cannot replace");
+    if (::rename(temp, path.c_str()) != 0) return fail("cannot replace");
     // The rename itself reaches the disk with the folder.
-    Fd dir{::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC)};
+    Fd dir{::open(folder, O_RDONLY | O_DIRECTORY | O_CLOEXEC)};
     if (dir.fd >= 0) ::fsync(dir.fd);
     return true;
 }

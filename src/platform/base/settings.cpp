@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <charconv>
 #include <climits>
 #include <cstdlib>
 
@@ -14,6 +15,17 @@
 
 namespace eng {
 
+Settings::Settings() {
+    spare_.reserve(kSpareKeys);
+    for (std::size_t i = 0; i < kSpareKeys; ++i) {
+        SettingsValues one;
+        one.emplace(std::string(), 0);
+        auto entry = one.extract(one.begin());
+        entry.key().reserve(kKeyRoom);
+        spare_.push_back(std::move(entry));
+    }
+}
+
 int Settings::get(std::string_view key) const {
     auto it = values_.find(key);
     return it == values_.end() ? 0 : it->second;
@@ -21,8 +33,14 @@ int Settings::get(std::string_view key) const {
 
 void Settings::set(std::string_view key, int value) {
     auto it = values_.find(key);
-    if (it == values_.end()) {
-        values_.emplace(std::string(key), value);  // a new key: the only time set allocates
+    if (it == values_.end() && !spare_.empty()) {
+        auto entry = std::move(spare_.back());
+        spare_.pop_back();
+        entry.key().assign(key);  // allocates only for a key longer than its room
+        entry.mapped() = value;
+        values_.insert(std::move(entry));
+    } else if (it == values_.end()) {
+        values_.emplace(std::string(key), value);
     } else {
         if (it->second == value) return;
         it->second = value;
@@ -33,14 +51,24 @@ void Settings::set(std::string_view key, int value) {
 void Settings::remove(std::string_view key) {
     auto it = values_.find(key);
     if (it == values_.end()) return;
-    values_.erase(it);
+    if (spare_.size() < spare_.capacity()) spare_.push_back(values_.extract(it));
+    else values_.erase(it);
     changed();
 }
 
 std::string settings_to_text(const SettingsValues& values) {
-    std::string out = "# toytrain settings v1\n";
-    for (auto& [k, v] : values) out += k + "=" + std::to_string(v) + "\n";
+    std::string out;
+    settings_to_text(values, out);
     return out;
+}
+
+void settings_to_text(const SettingsValues& values, std::string& out) {
+    out.assign("# toytrain settings v1\n");
+    for (auto& [k, v] : values) {
+        char number[16];
+        const auto [end, failed] = std::to_chars(number, number + sizeof number, v);
+        out.append(k).append("=").append(number, end).append("\n");
+    }
 }
 
 bool settings_from_text(const std::string& text, SettingsValues& out, std::string& error,
@@ -91,6 +119,7 @@ bool settings_from_text(const std::string& text, SettingsValues& out, std::strin
 }
 
 FileSettings::FileSettings(std::string path, std::vector<SettingsRule> rules) : path_(std::move(path)) {
+    text_.reserve(kSaveRoom);
     std::string text;
     const FileRead r = read_file(path_, kMaxSettingsBytes, text);
     if (r.status == FileRead::Status::missing) return;  // first start: nothing stored yet
@@ -107,7 +136,8 @@ FileSettings::FileSettings(std::string path, std::vector<SettingsRule> rules) : 
 void FileSettings::changed() {
     if (keep_file_) return;
     std::string error;
-    if (write_file_atomically(path_, settings_to_text(values_), error)) {
+    settings_to_text(values_, text_);
+    if (write_file_atomically(path_, text_, error)) {
         write_failed_ = false;
         return;
     }

@@ -15,16 +15,24 @@ using SettingsValues = std::map<std::string, int, std::less<>>;
 
 class Settings {
 public:
+    Settings();
     virtual ~Settings() = default;
     int get(std::string_view key) const;
     bool has(std::string_view key) const { return values_.find(key) != values_.end(); }
+    // A key stored for the first time takes one of the entries made with the store (a key of
+    // up to kKeyRoom letters in each), so a tap that stores one allocates nothing.
     void set(std::string_view key, int value);
     void remove(std::string_view key);
     const SettingsValues& all() const { return values_; }
 
+    static constexpr std::size_t kSpareKeys = 16, kKeyRoom = 48;
+
 protected:
     virtual void changed() {}
     SettingsValues values_;
+
+private:
+    std::vector<SettingsValues::node_type> spare_;
 };
 
 using MemorySettings = Settings;
@@ -49,12 +57,14 @@ public:
     // read (permissions, too large, not a regular file) is never overwritten: the store then
     // lives in memory for this run, and says so once.
     explicit FileSettings(std::string path, std::vector<SettingsRule> rules = {});
+    static constexpr std::size_t kSaveRoom = 4096;  // the text of a save, made with the store
     const std::string& path() const { return path_; }
     bool saving() const { return !keep_file_; }  // false: memory only, the file is left alone
 
 private:
     void changed() override;
     std::string path_;
+    std::string text_;  // the file's text as last written: its room is kept for the next save
     bool keep_file_ = false;
     bool write_failed_ = false;  // said once; said again only after a save worked
 };
@@ -73,6 +83,7 @@ private:
 // newlines. Returns false when something was left out, with `error` saying the first thing
 // and how many more; `out` then holds the entries that were good.
 std::string settings_to_text(const SettingsValues& values);
+void settings_to_text(const SettingsValues& values, std::string& out);  // into out's room
 bool settings_from_text(const std::string& text, SettingsValues& out, std::string& error,
                         const std::vector<SettingsRule>& rules = {});
 
