@@ -7,6 +7,7 @@
 #include <atomic>
 #include <cstdlib>
 #include <new>
+#include <set>
 #include <string>
 
 #include "platform/render/gl_renderer.h"
@@ -297,17 +298,51 @@ TEST_P(GlRendererTest, bad_textures_are_refused_with_a_reason) {
     EXPECT_NE(r.create_texture(solid(3, 5, {1, 2, 3, 255}), false), 0u) << r.last_error();
 }
 
+// A destroyed texture's slot takes the next one: its old id must find nothing, neither to
+// draw, to measure, to update nor to destroy the texture now living there.
 TEST_P(GlRendererTest, unknown_and_destroyed_textures_draw_white) {
     const TextureId t = r.create_texture(solid(2, 2, {255, 0, 0, 255}), false);
     EXPECT_EQ(r.texture_size(t).x, 2);
     r.destroy_texture(t);
     EXPECT_EQ(r.texture_size(t).x, 0);
+    const TextureId next = r.create_texture(solid(4, 4, {0, 0, 255, 255}), false);
+    ASSERT_NE(next, 0u) << r.last_error();
+    EXPECT_NE(next, t);
+    EXPECT_EQ(r.texture_size(t).x, 0);
+    EXPECT_EQ(r.texture_bytes(t), 0u);
+    EXPECT_FALSE(r.update_texture(t, solid(4, 4, {0, 255, 0, 255})));
+    r.destroy_texture(t);
+    EXPECT_EQ(r.texture_size(next).x, 4) << "the old id destroyed the texture in its slot";
     DrawList l = list_16x9();
-    l.quads.push_back(quad(0, 0, 8, 9, t, {1, 1, 0, 1}));
-    l.quads.push_back(quad(8, 0, 16, 9, 999, {0, 1, 1, 1}));
+    l.quads.push_back(quad(0, 0, 5, 9, t, {1, 1, 0, 1}));
+    l.quads.push_back(quad(5, 0, 10, 9, 999, {0, 1, 1, 1}));
+    l.quads.push_back(quad(10, 0, 16, 9, next));
     const Image img = render(l);
-    expect_near(at(img, 32, 36), {255, 255, 0, 255}, 0, "destroyed");
-    expect_near(at(img, 96, 36), {0, 255, 255, 255}, 0, "unknown");
+    expect_near(at(img, 20, 36), {255, 255, 0, 255}, 0, "destroyed");
+    expect_near(at(img, 60, 36), {0, 255, 255, 255}, 0, "unknown");
+    expect_near(at(img, 110, 36), {0, 0, 255, 255}, 0, "the slot's next texture");
+}
+
+// Pages come and go all run (a scene's upload ahead, the next load's release): the table of
+// textures stays the size of the most held at once, so making one in play allocates nothing.
+TEST_P(GlRendererTest, textures_made_and_destroyed_again_and_again_allocate_nothing) {
+    const Image pixels = solid(2, 2, {255, 255, 255, 255});
+    std::vector<TextureId> held;
+    held.reserve(8);
+    std::set<TextureId> ids;
+    for (int round = 0; round < 200; ++round) {
+        const long before = g_allocations;
+        while (held.size() < 3) held.push_back(r.create_texture(pixels, false));
+        r.destroy_texture(held.front());
+        const long made = g_allocations - before;
+        if (round > 0) {
+            EXPECT_EQ(made, 0) << "round " << round;
+        }
+        ids.insert(held.begin(), held.end());
+        held.erase(held.begin());
+    }
+    EXPECT_EQ(ids.size(), 202u) << "every texture had an id of its own";
+    EXPECT_EQ(r.texture_bytes(), 4u + 2 * 16) << "the white texture and the two held";
 }
 
 TEST_P(GlRendererTest, consecutive_quads_on_one_texture_share_a_draw_call) {

@@ -210,33 +210,50 @@ TextureId GlRenderer::create_texture(const Image& image, bool repeat, bool smoot
         last_error_ = "renderer not initialised";
         return 0;
     }
+    if (textures_.capacity() == 0) textures_.reserve(kTextureRoom);  // made with the first, at a load
+    auto slot = std::find_if(textures_.begin(), textures_.end(), [](const Texture& t) { return t.gl_name == 0; });
+    if (slot == textures_.end() && textures_.size() == kSlotMask) {
+        last_error_ = "more than " + std::to_string(kSlotMask) + " textures at once";
+        return 0;
+    }
     Texture t;
     t.repeat = repeat;
     t.smooth = smooth;
+    t.generation = slot == textures_.end() ? 0 : slot->generation;
     if (!upload(t, image, true, alpha)) return 0;
-    textures_.push_back(t);  // ids are never reused, so a stale id cannot show another image
-    return static_cast<TextureId>(textures_.size());
+    if (slot == textures_.end()) slot = textures_.insert(slot, t);
+    else *slot = t;
+    const auto index = static_cast<std::uint32_t>(slot - textures_.begin());
+    return static_cast<TextureId>(t.generation << kSlotBits | (index + 1));
+}
+
+const GlRenderer::Texture* GlRenderer::find(TextureId id) const {
+    const std::uint32_t slot = id & kSlotMask;
+    if (slot == 0 || slot > textures_.size()) return nullptr;
+    const Texture& t = textures_[slot - 1];
+    return t.gl_name != 0 && t.generation == id >> kSlotBits ? &t : nullptr;
 }
 
 bool GlRenderer::update_texture(TextureId id, const Image& image, Alpha alpha) {
-    if (id == 0 || id > textures_.size() || textures_[id - 1].gl_name == 0) {
+    const Texture* found = find(id);
+    if (!found) {
         last_error_ = "update of unknown texture " + std::to_string(id);
         return false;
     }
-    Texture t = textures_[id - 1];
+    Texture t = *found;
     if (!upload(t, image, false, alpha)) return false;
-    textures_[id - 1] = t;
+    textures_[(id & kSlotMask) - 1] = t;
     return true;
 }
 
 void GlRenderer::destroy_texture(TextureId id) {
-    if (id == 0 || id > textures_.size()) return;
-    Texture& t = textures_[id - 1];
-    if (t.gl_name != 0) {
-        GLuint name = t.gl_name;
-        glDeleteTextures(1, &name);
-    }
-    t = Texture{};
+    if (!find(id)) return;
+    Texture& t = textures_[(id & kSlotMask) - 1];
+    GLuint name = t.gl_name;
+    glDeleteTextures(1, &name);
+    Texture freed;
+    freed.generation = (t.generation + 1) % kGenerations;
+    t = freed;
 }
 
 std::size_t GlRenderer::texture_bytes() const {
@@ -247,20 +264,20 @@ std::size_t GlRenderer::texture_bytes() const {
 }
 
 Vec2 GlRenderer::texture_size(TextureId id) const {
-    if (id == 0 || id > textures_.size() || textures_[id - 1].gl_name == 0) return {};
-    const Texture& t = textures_[id - 1];
-    return {static_cast<float>(t.width), static_cast<float>(t.height)};
+    const Texture* t = find(id);
+    if (!t) return {};
+    return {static_cast<float>(t->width), static_cast<float>(t->height)};
 }
 
 std::size_t GlRenderer::texture_bytes(TextureId id) const {
-    if (id == 0 || id > textures_.size() || textures_[id - 1].gl_name == 0) return 0;
-    const Texture& t = textures_[id - 1];
-    return static_cast<std::size_t>(t.width) * static_cast<std::size_t>(t.height) * static_cast<std::size_t>(t.bytes_per_texel);
+    const Texture* t = find(id);
+    if (!t) return 0;
+    return static_cast<std::size_t>(t->width) * static_cast<std::size_t>(t->height) * static_cast<std::size_t>(t->bytes_per_texel);
 }
 
 std::uint32_t GlRenderer::gl_texture_for(TextureId id) const {
-    if (id == 0 || id > textures_.size() || textures_[id - 1].gl_name == 0) return white_texture_;
-    return textures_[id - 1].gl_name;
+    const Texture* t = find(id);
+    return t ? t->gl_name : white_texture_;
 }
 
 void GlRenderer::flush(std::uint32_t gl_texture, bool opaque, int first_quad, int quad_count) {

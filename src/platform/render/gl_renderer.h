@@ -74,7 +74,16 @@ private:
         int width = 0, height = 0;
         bool repeat = false, smooth = true;
         int bytes_per_texel = 4;
+        std::uint32_t generation = 0;  // textures the slot held before this one
     };
+    // A texture's id is its slot plus one (0 is no texture) in the low bits and the slot's
+    // generation above them: a destroyed texture's slot takes the next one, so the table stays
+    // as large as the most textures held at once, and the old id finds nothing.
+    static constexpr int kSlotBits = 12;
+    static constexpr std::uint32_t kSlotMask = (1u << kSlotBits) - 1;
+    static constexpr std::uint32_t kGenerations = 1u << (32 - kSlotBits);
+    static constexpr std::size_t kTextureRoom = 128;  // slots made with the first texture
+    const Texture* find(TextureId id) const;
 
     bool upload(Texture& t, const Image& image, bool create, Alpha alpha);
     std::uint32_t gl_texture_for(TextureId id) const;
@@ -86,7 +95,7 @@ private:
     std::size_t vertex_buffer_bytes_ = 0;
     std::uint32_t white_texture_ = 0;
     int max_texture_size_ = 0;
-    std::vector<Texture> textures_;  // TextureId n lives at index n - 1
+    std::vector<Texture> textures_;  // slot n - 1 for the low bits n of an id
     std::vector<Vertex> vertices_;   // staging for one frame, kept between frames
     Image scratch_;                  // an image's pixels as uploaded, when they differ from it
     int last_draw_calls_ = 0;
