@@ -9,6 +9,7 @@
 #include "ads/ads_fixture.h"
 #include "platform/core/components.h"
 #include "platform/simulated/simulated_rating_prompt.h"
+#include "support/heap_count.h"
 
 using eng::AdKind;
 using eng::AdsMode;
@@ -147,6 +148,40 @@ TEST(SimulatedAds, without_a_history_a_spent_advert_comes_back_as_new_and_never_
     EXPECT_EQ(places.size(), 3u);
     EXPECT_TRUE(w.sdk->requests.empty());
     EXPECT_TRUE(w.driver.log().contains("Simulated ads: interstitial request for A"));
+}
+
+// The manager's first advert of each kind, and the next one it takes while the closed one is
+// still held by its closing event, are made with the SDK (in the load of the scene that makes
+// it): handing them out in play and subscribing to them allocates nothing. None of them is an
+// advert of the SDK's before it is handed out.
+TEST(SimulatedAds, the_first_two_adverts_of_each_kind_allocate_nothing_when_handed_out) {
+    eng::HeadlessDriver driver{fixtures::options()};
+    eng::SimulatedAdsSdk sdk(driver.world(), AdsMode::fill);
+    ASSERT_TRUE(sdk.ads().empty());
+    EXPECT_EQ(sdk.latest(AdKind::interstitial), nullptr);
+    const std::string unit = "ca-app-pub-3940256099942544/1033173712";  // as long as the game's
+    std::vector<std::shared_ptr<void>> held;
+    held.reserve(6);
+    int heard = 0;
+    const auto handler = [&heard] { ++heard; };
+    {
+        test_support::HeapCount count;
+        for (int i = 0; i < 2; ++i) {
+            auto banner = sdk.create_banner(unit, eng::AdSize::smart_banner, eng::AdPosition::top);
+            banner->loaded.add(&heard, handler), banner->closed.add(&heard, handler);
+            auto interstitial = sdk.create_interstitial(unit);
+            interstitial->loaded.add(&heard, handler), interstitial->left_application.add(&heard, handler);
+            auto rewarded = sdk.create_rewarded(unit);
+            rewarded->loaded.add(&heard, handler), rewarded->user_earned_reward.add(&heard, [&heard](const eng::Reward&) { ++heard; });
+            held.push_back(std::move(banner)), held.push_back(std::move(interstitial)), held.push_back(std::move(rewarded));
+        }
+        EXPECT_EQ(count.allocations(), 0);
+    }
+    ASSERT_EQ(sdk.ads().size(), 6u);
+    for (const auto& ad : sdk.ads()) EXPECT_EQ(ad->unit_id, unit);
+    EXPECT_EQ(std::set<std::shared_ptr<void>>(held.begin(), held.end()).size(), 6u) << "each one an advert of its own";
+    EXPECT_NE(sdk.create_interstitial(unit), nullptr) << "a third one held at once is made then";
+    EXPECT_EQ(sdk.ads().size(), 7u);
 }
 
 // One page serves both kinds, shown again for every advert: what a kind shows (stars or the

@@ -41,6 +41,10 @@ public:
         handlers_.clear();
         added_.clear();
     }
+    void reserve(std::size_t count) {  // room for that many handlers, and as many added while raised
+        handlers_.reserve(count);
+        added_.reserve(count);
+    }
     std::size_t size() const {
         return added_.size() + static_cast<std::size_t>(std::count_if(handlers_.begin(), handlers_.end(),
                                                                       [](const Entry& e) { return !e.removed; }));
@@ -127,6 +131,12 @@ struct AdLifecycleEvents {
         failed_to_load.clear();
         opening.clear();
         closed.clear();
+    }
+    void reserve_lifecycle(std::size_t count) {
+        loaded.reserve(count);
+        failed_to_load.reserve(count);
+        opening.reserve(count);
+        closed.reserve(count);
     }
 };
 

@@ -55,6 +55,7 @@ public:
     void raise_opening() override { opening.raise(); }
     void raise_closed() override { closed.raise(); }
     void forget_handlers() override { clear_lifecycle(), left_application.clear(); }
+    void reserve_handlers(std::size_t n) override { reserve_lifecycle(n), left_application.reserve(n); }
 
 private:
     void set_visible(bool on) {
@@ -81,6 +82,7 @@ public:
     void raise_opening() override { opening.raise(); }
     void raise_closed() override { closed.raise(); }
     void forget_handlers() override { clear_lifecycle(), left_application.clear(); }
+    void reserve_handlers(std::size_t n) override { reserve_lifecycle(n), left_application.reserve(n); }
 
 private:
     Sdk sdk_;
@@ -107,6 +109,11 @@ public:
         failed_to_show.clear();
         user_earned_reward.clear();
     }
+    void reserve_handlers(std::size_t n) override {
+        reserve_lifecycle(n);
+        failed_to_show.reserve(n);
+        user_earned_reward.reserve(n);
+    }
 
 private:
     Sdk sdk_;
@@ -122,9 +129,22 @@ QueuedAdsSdk::QueuedAdsSdk() : self_(std::make_shared<QueuedAdsSdk*>(this)) {
     due_.reserve(kQueueRoom);
     initialize_done_.reserve(2);
     consents.reserve(4);
-    ads_.reserve(8);  // a few of each kind: spent ones come back when nobody keeps a history
+    ads_.reserve(12);  // a few of each kind: spent ones come back when nobody keeps a history
 }
 QueuedAdsSdk::~QueuedAdsSdk() = default;
+
+void QueuedAdsSdk::make_ahead(std::size_t per_kind) {
+    ahead_.reserve(ahead_.size() + 3 * per_kind);
+    for (std::size_t i = 0; i < per_kind; ++i) {
+        ahead_.push_back(std::make_shared<SimBanner>(self_, std::string()));
+        ahead_.push_back(std::make_shared<SimInterstitial>(self_, std::string()));
+        ahead_.push_back(std::make_shared<SimRewarded>(self_, std::string()));
+    }
+    for (auto& ad : ahead_) {
+        ad->unit_id.reserve(Ad::kUnitRoom);
+        ad->reserve_handlers(Ad::kHandlerRoom);
+    }
+}
 
 void QueuedAdsSdk::initialize(std::function<void()> done) {
     ++initialize_calls;
@@ -144,8 +164,15 @@ std::shared_ptr<QueuedAdsSdk::Ad> QueuedAdsSdk::spare_advert(AdKind kind, const 
     const auto spent = std::find_if(ads_.begin(), ads_.end(), [kind](const std::shared_ptr<Ad>& ad) {
         return ad->kind == kind && ad.use_count() == 1 && ad->state != AdState::showing;
     });
-    if (spent == ads_.end()) return nullptr;
-    std::rotate(spent, spent + 1, ads_.end());  // the newest last, as a new one would be
+    const auto ahead = std::find_if(ahead_.begin(), ahead_.end(), [kind](const std::shared_ptr<Ad>& ad) { return ad->kind == kind; });
+    if (spent != ads_.end()) {
+        std::rotate(spent, spent + 1, ads_.end());  // the newest last, as a new one would be
+    } else if (ahead != ahead_.end()) {
+        ads_.push_back(std::move(*ahead));
+        ahead_.erase(ahead);
+    } else {
+        return nullptr;
+    }
     ads_.back()->make_new(unit_id);
     return ads_.back();
 }
@@ -389,6 +416,7 @@ const Color kBadge{0.98f, 0.78f, 0.05f, 1};
 
 SimulatedAdsSdk::SimulatedAdsSdk(World& world, AdsMode mode) : world_(world), mode_(mode) {
     keep_history = false;  // a whole run's worth would only grow
+    make_ahead(2);
     request_line_.reserve(160);
     build_pages();
 }

@@ -104,6 +104,11 @@ protected:
     void post(double delay, AdCall call, std::shared_ptr<Ad> ad, std::string message = {});
     void finish_load(const std::shared_ptr<Ad>& ad, bool fill, const std::string& message);
     double now() const { return now_; }
+    // Makes `per_kind` adverts of each kind now, with room for a unit id and their holder's
+    // handlers, to be handed out before any new one is made (without a history only: see
+    // keep_history). Two of a kind cover a run: the one on screen, and the next loaded while
+    // the closed one is still held by its closing event.
+    void make_ahead(std::size_t per_kind);
     Ad* showing() const;
 
 public:
@@ -135,6 +140,7 @@ private:
     double now_ = 0;
     bool initialized_ = false;
     std::vector<std::shared_ptr<Ad>> ads_;
+    std::vector<std::shared_ptr<Ad>> ahead_;  // made ahead, never handed out yet
     std::weak_ptr<Ad> showing_;
 
 protected:
@@ -165,6 +171,8 @@ struct QueuedAdsSdk::Ad : std::enable_shared_from_this<QueuedAdsSdk::Ad> {
         forget_handlers();
     }
     virtual void forget_handlers() = 0;
+    virtual void reserve_handlers(std::size_t per_event) = 0;
+    static constexpr std::size_t kUnitRoom = 64, kHandlerRoom = 2;
 
     virtual void raise_loaded() = 0;
     virtual void raise_failed_to_load(const std::string& message) = 0;
