@@ -48,9 +48,10 @@ void Logo::AnimHat() {
     Object* hat = find("HatAnim");
     if (!hat || !hat->animator()) return;
     hat->animator()->play();
-    // By name, not by pointer: the callback must not outlive this behaviour.
-    hat->animator()->on_clip_completed = [&w = world(), name = object().name()](const std::string&) {
-        if (Object* logo = w.find(name)) logo->send("LoadNextObject");
+    // By id, not by pointer: the callback must not outlive this behaviour's object. (A world
+    // and an id fit inside the callback: setting it allocates nothing.)
+    hat->animator()->on_clip_completed = [&w = world(), id = object().id()](const std::string&) {
+        if (Object* logo = w.find_by_id(id)) logo->send("LoadNextObject");
     };
 }
 

@@ -86,15 +86,23 @@ TEST_F(WorldTest, destroyed_object_leaves_lookup_at_once_and_gets_no_more_calls)
     Object& first = world.create("twin");
     first.add<Recorder>();
     Object& second = world.create("twin");
+    const std::uint32_t first_id = first.id(), second_id = second.id();
     world.frame(0.1f);
     EXPECT_EQ(world.find("twin"), &first);
+    EXPECT_EQ(world.find_by_id(first_id), &first);
     first.destroy();
     EXPECT_EQ(world.find("twin"), &second);
+    EXPECT_EQ(world.find_by_id(first_id), nullptr) << "gone at once, before the frame's sweep";
     calls.clear();
     world.frame(0.1f);
     EXPECT_TRUE(calls.empty());
+    const Object& later = world.create("later");
+    for (const std::uint32_t id : {first_id, 0u, later.id() + 1}) EXPECT_EQ(world.find_by_id(id), nullptr) << id;
+    EXPECT_EQ(world.find_by_id(second_id), &second);
+    EXPECT_EQ(world.find_by_id(later.id()), &later);
     second.destroy();
     EXPECT_EQ(world.find("twin"), nullptr);
+    EXPECT_EQ(world.find_by_id(second_id), nullptr);
 }
 
 TEST_F(WorldTest, removed_behaviour_gets_no_more_calls) {

@@ -151,6 +151,13 @@ Object* World::find(std::string_view name) const {
     return it == by_name_.end() || it->second.empty() ? nullptr : it->second.front();
 }
 
+Object* World::find_by_id(std::uint32_t id) const {
+    // Objects are kept in creation order, and ids count up with it.
+    const auto it = std::lower_bound(objects_.begin(), objects_.end(), id,
+                                     [](const std::unique_ptr<Object>& o, std::uint32_t wanted) { return o->id() < wanted; });
+    return it != objects_.end() && (*it)->id() == id && !(*it)->destroyed() ? it->get() : nullptr;
+}
+
 std::span<Object* const> World::find_all(std::string_view name) const {
     auto it = by_name_.find(name);
     if (it == by_name_.end()) return {};

@@ -85,6 +85,9 @@ public:
     // --- objects ---
     Object& create(std::string name, Object* parent = nullptr);
     Object* find(std::string_view name) const;  // first live object of that name
+    // The live object of that id, or nullptr once it is gone (ids are never reused): what a
+    // callback can hold, in a few bytes, where a pointer could outlive its object.
+    Object* find_by_id(std::uint32_t id) const;
     // Every live object of that name, oldest first; valid until the next create or destroy.
     std::span<Object* const> find_all(std::string_view name) const;
     void keep_across_loads(Object& root);
