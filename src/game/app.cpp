@@ -2,7 +2,6 @@
 
 #include <chrono>
 #include <cstdint>
-#include <fstream>
 
 #include <nlohmann/json.hpp>
 
@@ -14,6 +13,7 @@
 #include "levels/feedback.h"
 #include "platform/render/gl_renderer.h"
 #include "platform/render/image.h"
+#include "platform/base/file_io.h"
 #include "platform/base/log.h"
 #include "platform/simulated/simulated_rating_prompt.h"
 #include "platform/core/scene_file.h"
@@ -82,7 +82,6 @@ void App::start() {
     const int first = options_.start_scene ? *options_.start_scene : first_scene();
     if (first != scenes::menu && scene_exists(scenes::menu)) {
         start_after_menu_ = colour_on_load_ = first;
-        assets_.pass_through(scenes::menu);
         world_->load_scene(scenes::menu);
     } else {
         apply_colour();
@@ -93,7 +92,10 @@ void App::start() {
 App::~App() = default;
 
 bool App::scene_exists(int build_index) const {
-    return std::ifstream(assets_.path(scenes::file_name(build_index))).good();
+    // Any file there counts: one the loader cannot read gets its own error line from it.
+    std::string nothing;
+    const auto r = eng::read_file_start(assets_.path(scenes::file_name(build_index)), eng::max_scene_file_bytes, 0, nothing);
+    return r.status != eng::FileRead::Status::missing;
 }
 
 // While the menu is being built, scene 0 holds only the objects that survive every load
@@ -106,8 +108,9 @@ int App::first_scene() const {
 }
 
 bool App::scene_has_camera(int build_index) const {
-    std::ifstream in(assets_.path(scenes::file_name(build_index)));
-    const nlohmann::json scene = nlohmann::json::parse(in, nullptr, false);
+    std::string text;
+    if (!eng::read_file(assets_.path(scenes::file_name(build_index)), eng::max_scene_file_bytes, text).ok()) return false;
+    const nlohmann::json scene = nlohmann::json::parse(text, nullptr, false);
     if (!scene.is_object() || !scene.contains("objects") || !scene["objects"].is_array()) return false;
     for (const auto& o : scene["objects"])
         if (o.is_object() && o.contains("camera")) return true;
@@ -115,8 +118,8 @@ bool App::scene_has_camera(int build_index) const {
 }
 
 bool App::build_scene(eng::World& w, int build_index) {
+    if (!scene_exists(build_index)) return false;
     const std::string path = assets_.path(scenes::file_name(build_index));
-    if (!std::ifstream(path)) return false;
     // The colour flags are set as the start scene loads, after the menu's frame cleared them.
     if (colour_on_load_ && build_index == *colour_on_load_) {
         colour_on_load_.reset();
@@ -174,7 +177,6 @@ void App::on_focus(bool active) { services_.audio->pause_all(!active); }
 
 bool App::frame(float dt, int width_px, int height_px, eng::DrawList& out) {
     world_->set_screen_size({static_cast<float>(width_px), static_cast<float>(height_px)});
-    frame_shown_ = true;
     if (waiting_for_content()) {
         world_->collect_draw_list(out);
         return !finished_;
@@ -183,9 +185,9 @@ bool App::frame(float dt, int width_px, int height_px, eng::DrawList& out) {
     else if (autoplayer_) autoplayer_->before_frame();
     world_->frame(dt);
     assets_.step();
-    frame_shown_ = !start_after_menu_frame();
+    start_after_menu_frame();
     open_requested_overlay();
-    if (frame_shown_) world_->collect_draw_list(out);  // which would load the pages it draws
+    world_->collect_draw_list(out);
     if (world_->platform().quit_requested) {
         world_->platform().quit_requested = false;
         if (monkey_) start();  // the monkey found the way out: in again
@@ -209,13 +211,11 @@ void App::check_monkey() {
     }
 }
 
-// True on the menu's frame that was only passed through.
-bool App::start_after_menu_frame() {
-    if (!start_after_menu_ || world_->scene_index() != scenes::menu) return false;
+void App::start_after_menu_frame() {
+    if (!start_after_menu_ || world_->scene_index() != scenes::menu) return;
     const int start = *start_after_menu_;
     start_after_menu_.reset();
     world_->load_scene(start);
-    return true;
 }
 
 std::optional<AppOptions::Overlay> overlay_from_name(const std::string& name) {
@@ -259,9 +259,9 @@ void App::open_requested_overlay() {
 
 void App::expect_renderer() {
     hand_textures_to_renderer();
-    const std::optional<int> shown_first = start_after_menu_ ? start_after_menu_ : world_->pending_load();
-    const int first[] = {shown_first.value_or(0)};
-    if (shown_first) assets_.prefetch(first);
+    const std::optional<int> pending = world_->pending_load();
+    const int first[] = {pending.value_or(0)};
+    if (pending) assets_.prefetch(first);
 }
 
 void App::on_renderer_ready(eng::GlRenderer& renderer) {

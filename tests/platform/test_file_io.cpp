@@ -120,4 +120,46 @@ TEST(FileIo, the_start_of_a_file_is_read_without_the_rest_and_with_the_same_chec
     fs::remove_all(dir);
 }
 
+// One part of a pack: exactly the bytes asked for, or a failure naming the file.
+TEST(FileIo, a_part_of_a_file_is_read_exactly_or_not_at_all) {
+    const fs::path dir = fs::path(testing::TempDir()) / ("toytrain_file_range_" + std::to_string(::getpid()));
+    fs::remove_all(dir);
+    fs::create_directories(dir);
+    const std::string file = (dir / "pack").string();
+    std::ofstream(file) << "0123456789";
+    fs::create_directory(dir / "folder");
+    struct Case {
+        const char* name;
+        std::string path;
+        std::uint64_t offset;
+        std::size_t count;
+        eng::FileRead::Status status;
+        std::string got;  // what the buffer holds after
+        const char* says;
+    };
+    const Case cases[] = {
+        {"middle", file, 3, 4, eng::FileRead::Status::ok, "3456", ""},
+        {"up to the end", file, 6, 4, eng::FileRead::Status::ok, "6789", ""},
+        {"nothing at the end", file, 10, 0, eng::FileRead::Status::ok, "....", ""},
+        {"one past the end", file, 7, 4, eng::FileRead::Status::failed, "....", "shorter than the part"},
+        {"starts past the end", file, 11, 0, eng::FileRead::Status::failed, "....", "shorter than the part"},
+        {"offset that wraps", file, ~std::uint64_t{0} - 1, 4, eng::FileRead::Status::failed, "....", "shorter than the part"},
+        {"missing", (dir / "none").string(), 0, 4, eng::FileRead::Status::missing, "....", "cannot open"},
+        {"folder", (dir / "folder").string(), 0, 4, eng::FileRead::Status::failed, "....", "not a regular file"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::string out = "....";
+        const eng::FileRead r = eng::read_file_range(c.path, c.offset, c.count, out.data());
+        EXPECT_EQ(r.status, c.status);
+        if (r.ok()) {
+            EXPECT_EQ(out, c.got);
+        } else {
+            EXPECT_EQ(r.error.rfind(c.path, 0), 0u) << "names the file: " << r.error;
+        }
+        EXPECT_NE(r.error.find(c.says), std::string::npos) << r.error;
+    }
+    fs::remove_all(dir);
+}
+
 }  // namespace

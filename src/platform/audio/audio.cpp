@@ -5,7 +5,6 @@
 #include <climits>
 #include <cstdint>
 #include <filesystem>
-#include <fstream>
 
 #include "platform/base/file_io.h"
 
@@ -152,13 +151,11 @@ ClipLibrary::Read ClipLibrary::read(const std::string& clip, std::string& ogg, s
         error = c.path + ": clip \"" + clip + "\" runs past the end of the file";
         return Read::failed;
     }
-    std::ifstream in(c.path, std::ios::binary);
     ogg.resize(static_cast<std::size_t>(c.header.size + c.bytes.size));
     const auto take = [&](const Range& r, std::size_t at) {
-        return r.size == 0 || (in.seekg(static_cast<std::streamoff>(r.offset)) &&
-                               in.read(ogg.data() + at, static_cast<std::streamsize>(r.size)));
+        return r.size == 0 || read_file_range(c.path, r.offset, static_cast<std::size_t>(r.size), ogg.data() + at).ok();
     };
-    if (!in || !take(c.header, 0) || !take(c.bytes, static_cast<std::size_t>(c.header.size))) {
+    if (!take(c.header, 0) || !take(c.bytes, static_cast<std::size_t>(c.header.size))) {
         error = c.path + ": cannot read clip \"" + clip + "\"";
         return Read::failed;
     }

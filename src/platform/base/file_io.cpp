@@ -101,6 +101,22 @@ FileRead read_file_start(const std::string& path, std::size_t max_bytes, std::si
     return {FileRead::Status::ok, {}};
 }
 
+FileRead read_file_range(const std::string& path, std::uint64_t offset, std::size_t count, char* out) {
+    Fd f;
+    std::size_t size = 0;
+    if (FileRead r = open_regular(path, static_cast<std::size_t>(-1), f, size); !r.ok()) return r;
+    if (offset > size || count > size - offset) return {FileRead::Status::failed, why(path, "shorter than the part asked for")};
+    std::size_t got = 0;
+    while (got < count) {
+        const ssize_t n = ::pread(f.fd, out + got, count - got, static_cast<off_t>(offset + got));
+        if (n < 0 && errno == EINTR) continue;
+        if (n < 0) return {FileRead::Status::failed, why_errno(path, "cannot read")};
+        if (n == 0) return {FileRead::Status::failed, why(path, "shorter than the part asked for")};  // shrank since fstat
+        got += static_cast<std::size_t>(n);
+    }
+    return {FileRead::Status::ok, {}};
+}
+
 FileRead read_file(const std::string& path, std::size_t max_bytes, std::string& out) {
     out.clear();
     Fd f;

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <string>
 #include <string_view>
 
@@ -22,6 +23,9 @@ FileRead read_file(const std::string& path, std::size_t max_bytes, std::string& 
 // The first `count` bytes of such a file (fewer when it is shorter), with the same checks: a
 // header without reading the whole file.
 FileRead read_file_start(const std::string& path, std::size_t max_bytes, std::size_t count, std::string& out);
+// Exactly `count` bytes of the regular file `path` from `offset` on, into `out` (one part of a
+// pack); a file that ends before them is a failure.
+FileRead read_file_range(const std::string& path, std::uint64_t offset, std::size_t count, char* out);
 
 // Replaces `path` with `bytes` so that a crash or a full disk never leaves it half written: a
 // fresh, uniquely named temporary file in the same folder (created exclusively, so a link

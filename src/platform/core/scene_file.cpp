@@ -18,7 +18,6 @@ namespace {
 using nlohmann::json;
 
 // A scene is a few hundred objects a few levels deep; anything far beyond is not a scene.
-constexpr std::size_t kMaxSceneBytes = 4 << 20;
 constexpr int kMaxNesting = 32;
 constexpr std::size_t kMaxObjects = 10000;
 
@@ -453,7 +452,7 @@ SceneLoadResult load_scene_text(World& world, const std::string& text, const std
 
 SceneLoadResult load_scene_file(World& world, const std::string& path, const SceneLoadOptions& options) {
     std::string text;
-    const FileRead r = read_file(path, kMaxSceneBytes, text);
+    const FileRead r = read_file(path, max_scene_file_bytes, text);
     if (!r.ok()) return {false, r.error};
     return load_scene_text(world, text, path, options);
 }

@@ -3,6 +3,7 @@
 // file is one error naming the file, the object and the field, and leaves nothing behind.
 #pragma once
 
+#include <cstddef>
 #include <string>
 
 #include "platform/core/registry.h"
@@ -11,6 +12,9 @@ namespace eng {
 
 class ClipLibrary;
 class World;
+
+// No scene file is larger: anything that is is refused unread.
+inline constexpr std::size_t max_scene_file_bytes = 4 << 20;
 
 struct SceneLoadResult {
     bool ok = false;
