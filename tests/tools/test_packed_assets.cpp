@@ -190,20 +190,30 @@ TEST_F(PagesAgainst, each_page_is_packed_against_an_earlier_one_only_where_every
     };
     std::vector<eng::PageToEncode> pages;
     for (std::size_t i = 0; i < std::size(cases); ++i) pages.push_back({&images[i], cases[i].name, cases[i].scenes});
-    std::vector<std::string> bytes;
-    std::string error;
-    ASSERT_TRUE(eng::encode_pages(pages, 3, bytes, error)) << error;
-    ASSERT_EQ(bytes.size(), pages.size());
-    for (std::size_t i = 0; i < bytes.size(); ++i) write(cases[i].name, bytes[i]);
-    for (std::size_t i = 0; i < bytes.size(); ++i) {
-        const Case& c = cases[i];
-        SCOPED_TRACE(c.name);
-        const std::string magic = bytes[i].substr(0, 8);
-        EXPECT_EQ(magic, c.against ? "TTPAGE2\n" : "TTPAGE1\n");
-        if (c.against) EXPECT_EQ(bytes[i].substr(17, std::strlen(c.against)), c.against);
-        eng::Image out;
-        ASSERT_TRUE(eng::decode_page(bytes[i], folder(), out, error)) << error;
-        EXPECT_EQ(out.rgba, images[i].rgba);
+    // Chosen and written at one level, and chosen at a quicker level than the one written.
+    const std::pair<int, int> levels[] = {{3, 3}, {5, 1}};
+    for (const auto& [level, choosing] : levels) {
+        SCOPED_TRACE("level " + std::to_string(level) + ", chosen at " + std::to_string(choosing));
+        std::vector<std::string> bytes;
+        std::string error;
+        ASSERT_TRUE(eng::encode_pages(pages, level, bytes, error, choosing)) << error;
+        ASSERT_EQ(bytes.size(), pages.size());
+        for (std::size_t i = 0; i < bytes.size(); ++i) write(cases[i].name, bytes[i]);
+        for (std::size_t i = 0; i < bytes.size(); ++i) {
+            const Case& c = cases[i];
+            SCOPED_TRACE(c.name);
+            const std::string magic = bytes[i].substr(0, 8);
+            EXPECT_EQ(magic, c.against ? "TTPAGE2\n" : "TTPAGE1\n");
+            if (c.against) EXPECT_EQ(bytes[i].substr(17, std::strlen(c.against)), c.against);
+            eng::Image out;
+            ASSERT_TRUE(eng::decode_page(bytes[i], folder(), out, error)) << error;
+            EXPECT_EQ(out.rgba, images[i].rgba);
+            // Written at the level asked for, against the page chosen.
+            const eng::Image* reference = c.against ? &images[c.against[2] - '0'] : nullptr;
+            std::string alone;
+            ASSERT_TRUE(eng::encode_page(images[i], level, alone, error, reference, c.against ? c.against : ""));
+            EXPECT_EQ(bytes[i], alone);
+        }
     }
 }
 

@@ -1,7 +1,9 @@
 #include <zstd.h>
 
 #include <algorithm>
+#include <atomic>
 #include <memory>
+#include <thread>
 
 #include "platform/render/page_file.h"
 
@@ -25,6 +27,26 @@ int window_log(std::size_t bytes) {
     int log = 10;
     while ((std::size_t{1} << log) < bytes) ++log;
     return log;
+}
+
+// Encodes every page once more at `level`, against the reference chosen for it, the pages
+// side by side: at the highest levels one large page takes seconds.
+bool encode_again(const std::vector<PageToEncode>& pages, const std::vector<int>& reference, int level,
+                  std::vector<std::string>& bytes, std::string& error) {
+    std::vector<std::string> errors(pages.size());
+    std::atomic<std::size_t> next{0};
+    const auto work = [&] {
+        for (std::size_t i; (i = next++) < pages.size();) {
+            const PageToEncode* r = reference[i] < 0 ? nullptr : &pages[static_cast<std::size_t>(reference[i])];
+            encode_page(*pages[i].image, level, bytes[i], errors[i], r ? r->image : nullptr, r ? r->file : std::string_view{});
+        }
+    };
+    std::vector<std::thread> workers(std::min<std::size_t>(pages.size(), std::max(1u, std::thread::hardware_concurrency())));
+    for (auto& w : workers) w = std::thread(work);
+    for (auto& w : workers) w.join();
+    for (const std::string& e : errors)
+        if (!e.empty()) return error = e, false;
+    return true;
 }
 
 }  // namespace
@@ -73,12 +95,14 @@ bool encode_page(const Image& image, int level, std::string& out, std::string& e
     return true;
 }
 
-bool encode_pages(const std::vector<PageToEncode>& pages, int level, std::vector<std::string>& out, std::string& error) {
+bool encode_pages(const std::vector<PageToEncode>& pages, int level, std::vector<std::string>& out, std::string& error,
+                  int choosing_level) {
     std::vector<std::string> bytes(pages.size());
     std::vector<int> reference(pages.size(), -1);  // the page each is packed against, or -1
+    const int choosing = std::min(level, choosing_level);
     for (std::size_t i = 0; i < pages.size(); ++i) {
         const PageToEncode& p = pages[i];
-        if (!encode_page(*p.image, level, bytes[i], error)) return false;
+        if (!encode_page(*p.image, choosing, bytes[i], error)) return false;
         const double alone = static_cast<double>(bytes[i].size());
         for (std::size_t j = 0; j < i; ++j) {
             const PageToEncode& r = pages[j];
@@ -87,11 +111,12 @@ bool encode_pages(const std::vector<PageToEncode>& pages, int level, std::vector
                 !std::includes(r.scenes.begin(), r.scenes.end(), p.scenes.begin(), p.scenes.end()))
                 continue;
             std::string against;
-            if (!encode_page(*p.image, level, against, error, r.image, r.file)) return false;
+            if (!encode_page(*p.image, choosing, against, error, r.image, r.file)) return false;
             if (against.size() < bytes[i].size() && static_cast<double>(against.size()) < kWorthAReference * alone)
                 bytes[i] = std::move(against), reference[i] = static_cast<int>(j);
         }
     }
+    if (choosing != level && !encode_again(pages, reference, level, bytes, error)) return false;
     // Every page must come back exactly as laid out: checked here, before anything is written.
     for (std::size_t i = 0; i < pages.size(); ++i) {
         const Image* base = reference[i] < 0 ? nullptr : pages[static_cast<std::size_t>(reference[i])].image;

@@ -42,8 +42,11 @@ struct PageToEncode {
 };
 // Encodes each page alone or, where that is at least a fifth smaller, against an earlier page
 // of the same size that stands alone and that every scene loading this page loads too (so the
-// reference is always there when the page is decoded). One byte string per page.
-bool encode_pages(const std::vector<PageToEncode>& pages, int level, std::vector<std::string>& out, std::string& error);
+// reference is always there when the page is decoded). One byte string per page. Which page
+// to pack against is decided at `choosing_level` when `level` is higher: the choice needs only
+// the sizes' ratio, and the highest levels take several times as long per page.
+bool encode_pages(const std::vector<PageToEncode>& pages, int level, std::vector<std::string>& out, std::string& error,
+                  int choosing_level = 19);
 
 // Checks the header, the frame's declared size and the decompressed size; on failure `out`
 // is untouched and `error` says what is wrong (without the file's name: the caller adds it).
