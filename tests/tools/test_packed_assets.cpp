@@ -381,6 +381,48 @@ TEST_F(OnDrawPages, a_page_code_picks_stays_compressed_until_drawn_and_is_freed_
     EXPECT_EQ(live_.size(), 1u);
 }
 
+// Scenery a travelling camera passes by: page 1 comes up when drawn, goes once it has not been
+// drawn for kPassedSteps and comes up again from the bytes kept when drawn again; page 0,
+// not in passing, stays however long it goes undrawn.
+TEST_F(OnDrawPages, a_page_in_passing_is_released_once_out_of_view_and_comes_back_from_its_bytes) {
+    write_index(R"({"version": 1, "atlases": {"a": {"width": 16, "height": 16,
+        "pages": [{"file": "a.0.page", "width": 8, "height": 8, "repeat": true},
+                  {"file": "a.1.page", "width": 8, "height": 8, "repeat": true}],
+        "frames": {"left": [0, false], "right": [1, true]}}},
+        "on_draw": ["a.1.page"], "in_passing": ["a.1.page"],
+        "scenes": {"3": ["a.0.page", "a.1.page"], "4": []}})");
+    auto a = assets();
+    a->enter_scene(4);
+    read_ahead(*a, {3});
+    const std::size_t bytes = file_size("a.1.page");
+    fs::remove(root_ / "packs/a.1.page");  // only the bytes read ahead can bring it, twice
+    a->enter_scene(3);
+    eng::Atlas* atlas = a->atlas("a");
+    const eng::AtlasFrame& right = atlas->frame(atlas->find("right"));
+    const eng::AtlasPage& passing = atlas->pages[1];
+    EXPECT_TRUE(passing.in_passing);
+    EXPECT_FALSE(atlas->pages[0].in_passing);
+    EXPECT_EQ(passing.texture, 0u) << "not in view yet";
+    for (int frame = 0; frame < 3 * eng::Assets::kPassedSteps; ++frame) {
+        a->step();
+        ASSERT_NE(atlas->texture(right), 0u);
+    }
+    EXPECT_EQ(made_.size(), 2u) << "drawn every frame: uploaded once";
+    EXPECT_EQ(a->held().compressed_bytes, bytes) << "kept while it is up";
+
+    for (int frame = 0; frame < eng::Assets::kPassedSteps; ++frame) a->step();
+    EXPECT_NE(passing.texture, 0u) << "out of view for kPassedSteps: still up";
+    a->step();
+    EXPECT_EQ(passing.texture, 0u) << "one step more: released";
+    EXPECT_EQ(live_.size(), 1u) << "page 0 stays, drawn or not";
+    EXPECT_EQ(a->held().compressed_bytes, bytes) << "its bytes stay for its return";
+
+    EXPECT_NE(atlas->texture(right), 0u) << "back in view";
+    EXPECT_EQ(made_.size(), 3u);
+    EXPECT_EQ(made_.back().width, 8);
+    EXPECT_TRUE(a->unlisted_pages().empty());
+}
+
 TEST_F(OnDrawPages, a_page_that_does_not_decode_when_drawn_says_so_once_and_draws_nothing) {
     struct Case {
         const char* name;

@@ -4,11 +4,15 @@
 //   NAME.K.page   premultiplied, zstd-compressed pages (see page_file.h), each holding the
 //                 frames of one atlas that exactly the same scenes use
 //   index.json    per atlas its pages and which page and opacity each frame has; per scene
-//                 the pages it shows; the pages uploaded only once drawn ("on_draw")
+//                 the pages it shows; the pages uploaded only once drawn ("on_draw"), and of
+//                 those the ones released again while out of view ("in_passing")
 // A scene uses the frames its objects name (sprites, their clips, particles, "atlas/frame"
 // fields), the frames its code picks ("frames_by_code": ["atlas/frame", ...]) and, in every
 // scene, the frames of objects that survive loads ("frames_by_survivors" for those their code
-// picks). Files whose bytes did not change are left alone; pages no longer produced go.
+// picks). A scene whose camera travels names the frames it passes by ("frames_in_passing": lists
+// of "atlas/frame" that come into view together): each list gets pages of its own, uploaded as
+// it comes into view and released once it has gone, so the scenery is never all held at once.
+// Files whose bytes did not change are left alone; pages no longer produced go.
 #include <algorithm>
 #include <cstdio>
 #include <filesystem>
@@ -44,6 +48,11 @@ struct SourceAtlas {
     eng::Image pixels;  // premultiplied
     std::map<int, std::set<int>> scenes_of_frame;  // frame index -> scenes whose files show it (kEveryScene: all)
     std::map<int, std::set<int>> code_of_frame;    // frame index -> scenes whose code picks it
+    struct Passing {
+        int scene, list;
+        std::string file;  // the scene's, for errors
+    };
+    std::map<int, Passing> passing_of_frame;       // frame index -> the scene's list naming it
 };
 
 using Atlases = std::map<std::string, SourceAtlas>;
@@ -83,6 +92,7 @@ public:
             fail("objects", "expected a list of objects");
         declared(root, "frames_by_code", scene_);
         declared(root, "frames_by_survivors", kEveryScene);
+        passing(root);
         std::set<std::string> surviving;
         for (const json& o : root["objects"]) {
             if (!o.is_object()) continue;
@@ -124,6 +134,25 @@ private:
         for (const json& e : list)
             if (!e.is_string() || !use_reference(e.get<std::string>(), scene, key, scene != kEveryScene))
                 fail(key, "expected \"atlas/frame\" of a known atlas, got " + e.dump());
+    }
+
+    void passing(const json& root) {
+        if (!root.contains("frames_in_passing")) return;
+        const json& lists = root["frames_in_passing"];
+        const char* key = "frames_in_passing";
+        if (!lists.is_array()) fail(key, "expected lists of \"atlas/frame\"");
+        for (std::size_t i = 0; i < lists.size(); ++i) {
+            if (!lists[i].is_array() || lists[i].empty()) fail(key, "expected lists of \"atlas/frame\", got " + lists[i].dump());
+            for (const json& e : lists[i]) {
+                const std::string s = e.is_string() ? e.get<std::string>() : "";
+                const auto slash = s.find('/');
+                auto a = slash == std::string::npos ? atlases_.end() : atlases_.find(s.substr(0, slash));
+                const int f = a == atlases_.end() ? -1 : a->second.meta.find(s.substr(slash + 1));
+                if (f < 0) fail(key, "expected \"atlas/frame\" of a known atlas, got " + e.dump());
+                if (!a->second.passing_of_frame.emplace(f, SourceAtlas::Passing{scene_, static_cast<int>(i), file_}).second)
+                    fail(key, s + " is named twice");
+            }
+        }
     }
 
     void any_references(const json& j, int scene, const std::string& field) {
@@ -182,6 +211,7 @@ struct Group {
     std::string atlas;
     std::set<int> scenes;
     bool on_draw = false;
+    bool in_passing = false;
     std::vector<int> frames;
     std::vector<pack::Page> pages;
     std::vector<std::string> bytes;  // each page's file
@@ -190,12 +220,13 @@ struct Group {
 std::vector<Group> group(const std::string& name, const SourceAtlas& a, const std::vector<int>& scenes) {
     struct Key {
         std::set<int> shown, picked;
-        int alone;  // the frame's index when only code picks it, else -1
+        int alone;    // the frame's index when only code picks it, else -1
+        int passing;  // the scene's list of frames in passing holding it, else -1
         auto operator<=>(const Key&) const = default;
     };
     std::map<Key, std::vector<int>> groups;
     for (int f = 0; f < static_cast<int>(a.meta.frames.size()); ++f) {
-        Key k{{}, {}, -1};
+        Key k{{}, {}, -1, -1};
         if (auto it = a.scenes_of_frame.find(f); it != a.scenes_of_frame.end())
             k.shown = it->second.count(kEveryScene) ? std::set<int>(scenes.begin(), scenes.end()) : it->second;
         // A frame the code picks waits to be drawn even where the file names it: the code
@@ -203,11 +234,21 @@ std::vector<Group> group(const std::string& name, const SourceAtlas& a, const st
         if (auto it = a.code_of_frame.find(f); it != a.code_of_frame.end())
             for (int s : it->second) k.shown.erase(s), k.picked.insert(s);
         if (k.shown.empty() && !k.picked.empty()) k.alone = f;
+        if (auto it = a.passing_of_frame.find(f); it != a.passing_of_frame.end()) {
+            const SourceAtlas::Passing& p = it->second;
+            // Released while out of its scene's view: no other scene may count on it.
+            const char* why = !k.picked.empty()         ? " is picked by code too"
+                              : !k.shown.count(p.scene) ? " is not shown by this scene"
+                              : k.shown.size() > 1      ? " is shown by other scenes too"
+                                                        : nullptr;
+            if (why) throw Failure{p.file + ": frames_in_passing: " + name + "/" + a.meta.frame(f).name + why};
+            k.passing = p.list;
+        }
         groups[k].push_back(f);
     }
     std::vector<Group> out;
     if (a.meta.repeat) {
-        Group whole{name, {}, false, {}, {}, {}};
+        Group whole{name, {}, false, false, {}, {}, {}};
         for (auto& [k, fs] : groups) {
             whole.scenes.insert(k.shown.begin(), k.shown.end());
             whole.scenes.insert(k.picked.begin(), k.picked.end());
@@ -217,7 +258,7 @@ std::vector<Group> group(const std::string& name, const SourceAtlas& a, const st
         return out;
     }
     for (auto& [k, fs] : groups) {
-        Group g{name, k.shown, k.alone >= 0, fs, {}, {}};
+        Group g{name, k.shown, k.alone >= 0 || k.passing >= 0, k.passing >= 0, fs, {}, {}};
         g.scenes.insert(k.picked.begin(), k.picked.end());
         out.push_back(std::move(g));
     }
@@ -303,7 +344,8 @@ int main(int argc, char** argv) {
         in_parallel(by_atlas.size(), [&](std::size_t i) { encode(by_atlas[i].first, by_atlas[i].second); });
 
         fs::create_directories(out);
-        json index = {{"version", 1}, {"atlases", json::object()}, {"scenes", json::object()}, {"on_draw", json::array()}};
+        json index = {{"version", 1}, {"atlases", json::object()}, {"scenes", json::object()}, {"on_draw", json::array()},
+                      {"in_passing", json::array()}};
         for (int s : scenes) index["scenes"][std::to_string(s)] = json::array();
         std::set<std::string> written;
         for (Group& g : groups) {
@@ -323,6 +365,7 @@ int main(int argc, char** argv) {
                 }
                 for (int s : g.scenes) index["scenes"][std::to_string(s)].push_back(file);
                 if (g.on_draw) index["on_draw"].push_back(file);
+                if (g.in_passing) index["in_passing"].push_back(file);
                 write_if_changed(out / file, g.bytes[k]);
                 written.insert(file);
             }

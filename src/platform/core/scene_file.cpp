@@ -66,6 +66,16 @@ public:
             if (!frames->is_array()) throw SceneError({"", key}, "expected a list of \"atlas/frame\"");
             for (const json& f : *frames) read<SpriteRef>(f, key);
         }
+        // Scenery the camera passes by, in lists that come into view together (the packer
+        // gives each its own pages, released while out of view).
+        if (const json* lists = member(root, "frames_in_passing")) {
+            const char* key = "frames_in_passing";
+            if (!lists->is_array()) throw SceneError({"", key}, "expected lists of \"atlas/frame\"");
+            for (const json& list : *lists) {
+                if (!list.is_array()) throw SceneError({"", key}, "expected lists of \"atlas/frame\"");
+                for (const json& f : list) read<SpriteRef>(f, key);
+            }
+        }
         resolve_refs();
         check_lookups();
         check_buttons();

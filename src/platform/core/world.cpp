@@ -620,6 +620,15 @@ void push_quad(DrawList& out, TextureId tex, const Affine& m, Vec2 lo, Vec2 hi, 
     out.quads.push_back(q);
 }
 
+// Whether the rectangle lo..hi, placed by m, lies wholly outside the view: it draws no pixel.
+bool outside_view(const DrawList& view, const Affine& m, Vec2 lo, Vec2 hi) {
+    const Vec2 corners[4] = {m.apply(lo), m.apply({hi.x, lo.y}), m.apply(hi), m.apply({lo.x, hi.y})};
+    float left = corners[0].x, right = left, bottom = corners[0].y, top = bottom;
+    for (const Vec2& c : corners)
+        left = std::min(left, c.x), right = std::max(right, c.x), bottom = std::min(bottom, c.y), top = std::max(top, c.y);
+    return right < view.left || left > view.right || top < view.bottom || bottom > view.top;
+}
+
 // A sprite: one quad, or nine when the frame is sliced and drawn at a set size.
 // Atlas coordinates scale by the page's size, a power of two of the atlas's when the page is
 // smaller, so the texels sampled are exactly the atlas's.
@@ -629,13 +638,15 @@ void emit_sprite(DrawList& out, const Object& o) {
     Atlas& a = *s.atlas;
     const AtlasFrame& f = a.frame(s.frame);
     const AtlasPage& page = a.page_of(f);
-    const TextureId texture = a.texture(f);
-    const float iw = 1.0f / static_cast<float>(page.width), ih = 1.0f / static_cast<float>(page.height);
     const Vec2 size = s.draw_size();
     const Vec2 lo{-f.pivot.x * size.x, -f.pivot.y * size.y};
-    const Vec2 off = s.texture_offset;
     Affine m = o.world_matrix();
     m.tx += s.draw_offset.x, m.ty += s.draw_offset.y;
+    // Scenery passed by is not asked for while out of view, so its page can be released.
+    if (page.in_passing && outside_view(out, m, lo, lo + size)) return;
+    const TextureId texture = a.texture(f);
+    const float iw = 1.0f / static_cast<float>(page.width), ih = 1.0f / static_cast<float>(page.height);
+    const Vec2 off = s.texture_offset;
     Color tint = s.tint;
     if (o.button() && o.button()->pressed) tint = tint * Color{0.8f, 0.8f, 0.8f, 1};
     // A scrolled frame samples beyond its own pixels unless it is the whole image.

@@ -28,6 +28,7 @@ namespace eng {
 
 TextureId Atlas::texture(const AtlasFrame& f) {
     AtlasPage& p = pages[static_cast<std::size_t>(f.page)];
+    p.unseen_steps = 0;
     if (p.texture || p.failed || !owner_) return p.texture;
     return owner_->page_texture(*this, f.page);
 }
@@ -254,15 +255,16 @@ void Assets::read_index() {
             }
             packed[name] = std::move(p);
         }
-        if (j.contains("on_draw")) {
-            const json& on_draw = j["on_draw"];
-            if (!on_draw.is_array()) throw AtlasError("on_draw: expected a list of page files");
-            for (const json& f : on_draw) {
+        for (auto [key, mark] : {std::pair{"on_draw", &AtlasPage::on_draw}, std::pair{"in_passing", &AtlasPage::in_passing}}) {
+            if (!j.contains(key)) continue;
+            const json& list = j[key];
+            if (!list.is_array()) throw AtlasError(std::string(key) + ": expected a list of page files");
+            for (const json& f : list) {
                 bool found = false;
                 for (auto& [name, a] : packed)
                     for (AtlasPage& page : a->pages)
-                        if (f.is_string() && page.path == packs_dir_ + "/" + f.get<std::string>()) page.on_draw = found = true;
-                if (!found) throw AtlasError("on_draw: " + f.dump() + " is no page of the index");
+                        if (f.is_string() && page.path == packs_dir_ + "/" + f.get<std::string>()) page.*mark = found = true;
+                if (!found) throw AtlasError(std::string(key) + ": " + f.dump() + " is no page of the index");
             }
         }
         const json& scenes = at(j, "scenes", "");
@@ -356,7 +358,8 @@ TextureId Assets::page_texture(Atlas& atlas, int page) {
     if (!p.texture && !p.failed && make_texture_) {
         auto held = held_.find(p.path);
         Ready bytes;
-        if (held != held_.end()) bytes.bytes = std::move(held->second), held_.erase(held);
+        if (held != held_.end() && p.in_passing) bytes.bytes = held->second;  // for when it comes back
+        else if (held != held_.end()) bytes.bytes = std::move(held->second), held_.erase(held);
         load_page(atlas, p, &bytes);
     }
     return p.texture;
@@ -581,6 +584,7 @@ bool Assets::read_ahead(Decoded& d) {
 // here and decodes one page a frame.
 void Assets::step() {
     if (!leftovers_.empty()) leftovers_.pop_back();
+    release_passed_pages();
     if (queued_.empty()) {
         if (worker_.valid() && !worker_done()) return;
         collect_prefetched();
@@ -597,6 +601,18 @@ void Assets::step() {
     if (!read_ahead(d)) return;
     if (!d.error.empty()) log().error(d.error);
     else prefetched_[d.file] = std::move(d.ready);
+}
+
+void Assets::release_passed_pages() {
+    auto it = scene_pages_.find(scene_);
+    if (it == scene_pages_.end() || !free_texture_) return;
+    for (const auto& [name, k] : it->second)
+        if (auto a = by_name_.find(name); a != by_name_.end() && static_cast<std::size_t>(k) < a->second->pages.size()) {
+            AtlasPage& p = a->second->pages[static_cast<std::size_t>(k)];
+            if (!p.in_passing || !p.texture || ++p.unseen_steps <= kPassedSteps) continue;
+            free_texture_(p.texture);
+            p.texture = 0;
+        }
 }
 
 Assets::Assets(std::string content_dir) : Assets(content_dir, default_packs_dir(content_dir)) {}

@@ -4,7 +4,8 @@
 // the same scenes show, with each frame at its atlas place modulo the page's size. A scene's
 // pages are uploaded as it loads and released when the next scene does not show them; the
 // next scenes' pages are decoded ahead while a scene plays. Pages a scene's code picks (a
-// colour's) stay compressed until first drawn. Without packed pages (a content
+// colour's) stay compressed until first drawn; so do the pages of scenery a travelling camera
+// passes by, which are released again once out of view. Without packed pages (a content
 // folder of its own, a stale pack) an atlas is its PNG, read when first drawn. Textures are
 // made only when a renderer exists, so logic-only runs never touch the pixels.
 #pragma once
@@ -46,6 +47,8 @@ struct AtlasPage {
     bool failed = false;             // its load failed once: not tried again every frame
     bool checked = false;            // looked up in the current scene's list since it loaded
     bool on_draw = false;            // a scene's code picks it: uploaded when first drawn
+    bool in_passing = false;         // scenery passed by: released while out of view, uploaded again in it
+    int unseen_steps = 0;            // step()s since it was last drawn
 };
 
 class Assets;
@@ -115,7 +118,10 @@ public:
     // that page stay within `budget` bytes: its load then uploads only what did not fit.
     // The decoded pixels go as the texture comes, so memory does not grow by it.
     void upload_ahead_within(std::size_t budget, std::function<std::size_t()> held_bytes);
-    void step();  // every frame
+    // Every frame. An in-passing page of the scene that has not been drawn for
+    // kPassedSteps is released: its file's bytes stay, for when it comes into view again.
+    void step();
+    static constexpr int kPassedSteps = 10;
     bool prefetch_done() const;  // nothing is being decoded ahead any more
     bool ahead_done();  // nor uploaded ahead: the next scene is as ready as it gets
     // Pages drawn in a scene whose pack list lacks them ("atlas.K.page in scene N"): each one a
@@ -170,6 +176,7 @@ private:
     };
     static void decode_on_threads(std::span<const ToDecode> todo);
     void drop_prefetched();
+    void release_passed_pages();
     struct PageRef {
         Atlas* atlas = nullptr;
         AtlasPage* page = nullptr;
