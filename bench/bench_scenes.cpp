@@ -15,6 +15,9 @@
 //                  rest is the frame's render
 //   from           that scene
 //   texture_mib    texture memory held after the load
+//   texture_peak_mib the most held at any frame of the run in the scene (scenery a travelling
+//                  camera passes by comes and goes)
+//   slowest_update_ms the slowest game update after the load frame (a page uploaded in play)
 //   quads, update_ms, render_ms
 //                  the busiest frame (most quads) of an autoplay run of SECONDS
 //   batch_ratio    that frame's render against a hand-written batch of the same quads, the
@@ -157,7 +160,7 @@ int main(int argc, char** argv) {
     game::App& app = game.app();
 
     eng::DrawList list, busiest;
-    double load_ms = -1, busiest_update = 0;
+    double load_ms = -1, busiest_update = 0, peak_mib = 0, slowest_update = 0;
     // Played in the scene before until the pages of the next scenes are decoded (at most 10 s).
     for (int f = 0; f < 600 && !app.finished(); ++f) {
         app.frame(bench::kStep, bench::kWidth, bench::kHeight, list);
@@ -185,9 +188,11 @@ int main(int argc, char** argv) {
             std::printf("scene=%d from=%d load_ms=%.2f load_update_ms=%.2f tap_ms=%.2f texture_mib=%.2f", scene, from,
                         load_ms, update, tap_ms, texture_mib(renderer));
         }
+        if (app.world().scene_index() == scene) peak_mib = std::max(peak_mib, texture_mib(renderer));
         // The frame that loads the next scene is a load frame too, not a busy one.
         const bool stayed = !loading && app.world().scene_index() == scene;
         if (stayed && list.quads.size() > busiest.quads.size()) busiest = list, busiest_update = update;
+        if (stayed) slowest_update = std::max(slowest_update, update);
     }
     if (load_ms < 0) {
         std::fprintf(stderr, "bench_scenes: scene %d never loaded\n", scene);
@@ -206,7 +211,7 @@ int main(int argc, char** argv) {
         hand.push_back(ms_since(t));
         ratios.push_back(ours.back() / hand.back());
     }
-    std::printf(" quads=%zu update_ms=%.3f render_ms=%.3f batch_ms=%.3f batch_ratio=%.3f\n", busiest.quads.size(),
-                busiest_update, median(ours), median(hand), median(ratios));
+    std::printf(" texture_peak_mib=%.2f slowest_update_ms=%.2f quads=%zu update_ms=%.3f render_ms=%.3f batch_ms=%.3f batch_ratio=%.3f\n",
+                peak_mib, slowest_update, busiest.quads.size(), busiest_update, median(ours), median(hand), median(ratios));
     return 0;
 }

@@ -93,13 +93,16 @@ scenes = sorted(int(os.path.basename(f)[:-5]) for f in glob.glob("content/scenes
 for s in scenes:
     runs = []
     for _ in range(repeats):
-        out = run([B + "/bench/bench_scenes", str(s), "4" if quick else "8", "15"]).stdout
+        # The finale plays whole (18 s): its scenery pages come and go as the camera travels.
+        seconds = "18" if s == 9 else "4" if quick else "8"
+        out = run([B + "/bench/bench_scenes", str(s), seconds, "15"]).stdout
         runs.append(dict(kv.split("=") for kv in out.split()))
     med = lambda k: statistics.median(float(r[k]) for r in runs)
     row("scene %d load frame (ms, of it the game's update) / 33 ms" % s,
         "%.1f ms (%.1f)" % (med("load_ms"), med("load_update_ms")), "33 ms", "%.2f" % (med("load_ms") / 33), "<= 1")
-    row("scene %d texture memory / 24 MiB" % s, "%.1f MiB" % med("texture_mib"), "24 MiB",
-        "%.2f" % (med("texture_mib") / 24), "<= 1")
+    row("scene %d texture memory after the load (the most at any frame) / 24 MiB" % s,
+        "%.1f MiB (%.1f)" % (med("texture_mib"), med("texture_peak_mib")), "24 MiB",
+        "%.2f" % (max(med("texture_mib"), med("texture_peak_mib")) / 24), "<= 1")
     row("scene %d busiest frame (%d quads): update + render / 16.7 ms" % (s, med("quads")),
         "%.2f + %.2f ms" % (med("update_ms"), med("render_ms")), "16.7 ms",
         "%.2f" % ((med("update_ms") + med("render_ms")) / 16.7))
