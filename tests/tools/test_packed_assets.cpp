@@ -17,6 +17,7 @@
 #include "platform/base/log.h"
 #include "platform/render/assets.h"
 #include "platform/render/page_file.h"
+#include "support/heap_count.h"
 
 namespace {
 
@@ -327,6 +328,25 @@ TEST_F(PackedAssets, pages_decoded_ahead_are_the_ones_uploaded) {
     ASSERT_TRUE(a->prefetch_done());
     fs::remove(root_ / "packs/a.1.page");  // only the decoded copy can bring it now
     a->enter_scene(2);
+    EXPECT_NE(a->atlas("a")->pages[1].texture, 0u);
+}
+
+// The worker makes everything the pages read ahead take, their places in the list included:
+// the frame that collects them allocates nothing.
+TEST_F(PackedAssets, pages_read_ahead_are_collected_by_a_frame_without_allocating) {
+    auto a = assets();
+    a->enter_scene(1);
+    a->prefetch(std::vector<int>{3});
+    for (int i = 0; i < 1000 && !a->prefetch_done(); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    ASSERT_TRUE(a->prefetch_done());
+    {
+        test_support::HeapCount count;
+        a->step();
+        EXPECT_EQ(count.allocations(), 0);
+    }
+    EXPECT_EQ(a->held().decoded_bytes, 256u) << "page 1 collected (page 0 is up already)";
+    fs::remove(root_ / "packs/a.1.page");  // only the collected copy can bring it now
+    a->enter_scene(3);
     EXPECT_NE(a->atlas("a")->pages[1].texture, 0u);
 }
 

@@ -366,12 +366,12 @@ TextureId Assets::page_texture(Atlas& atlas, int page) {
 }
 
 void Assets::collect_prefetched() {
-    std::vector<Decoded> done;
-    if (worker_.valid()) done = worker_.get();
-    for (Decoded& d : done) {
-        if (!d.error.empty()) log().error(d.error);  // loading it again will say so too
-        else prefetched_[d.file] = std::move(d.ready);
-    }
+    if (!worker_.valid()) return;
+    Prefetched done = worker_.get();
+    for (const std::string& error : done.errors) log().error(error);  // loading it again will say so too
+    for (auto& [file, ready] : done.ready)
+        if (auto it = prefetched_.find(file); it != prefetched_.end()) it->second = std::move(ready);
+    prefetched_.merge(done.ready);  // the others: nodes and all, nothing allocated in the frame
 }
 
 void Assets::enter_scene(int build_index) {
@@ -477,15 +477,14 @@ void Assets::coming(int build_index) {
     if (mine.empty() && !worker_.valid()) return;
     // After the read-ahead still running, if any: what it brings of these pages decodes too.
     worker_ = std::async(std::launch::async, [before = std::move(worker_), mine = std::move(mine), wanted = std::move(wanted)]() mutable {
-        if (before.valid())
-            for (Decoded& d : before.get()) mine.push_back(std::move(d));
+        Prefetched out = before.valid() ? before.get() : Prefetched{};
+        for (Decoded& d : mine) out.ready[d.file] = std::move(d.ready);
         std::vector<ToDecode> todo;
-        for (Decoded& d : mine)
-            if (d.error.empty() && !d.ready.pixels.valid() && !d.ready.bytes.empty() &&
-                std::find(wanted.begin(), wanted.end(), d.file) != wanted.end())
-                d.keep_compressed = false, todo.push_back({&d.file, &d.ready});
+        for (auto& [file, ready] : out.ready)
+            if (!ready.pixels.valid() && !ready.bytes.empty() && std::find(wanted.begin(), wanted.end(), file) != wanted.end())
+                todo.push_back({&file, &ready});
         decode_on_threads(todo);
-        return mine;
+        return out;
     });
 #else
     (void)build_index;
@@ -513,8 +512,13 @@ void Assets::prefetch(std::span<const int> build_indices) {
 #ifndef __EMSCRIPTEN__
     if (queued_.empty()) return;
     worker_ = std::async(std::launch::async, [files = std::move(queued_)]() mutable {
-        for (Decoded& d : files) read_ahead(d);
-        return files;
+        Prefetched out;
+        for (Decoded& d : files) {
+            read_ahead(d);
+            if (!d.error.empty()) out.errors.push_back(std::move(d.error));
+            else out.ready[d.file] = std::move(d.ready);
+        }
+        return out;
     });
     queued_.clear();
 #endif

@@ -197,7 +197,13 @@ private:
     int scene_ = -1;                       // the scene entered last, -1 before any
     std::vector<std::string> unlisted_;
     std::vector<Decoded> queued_;          // to decode (web) or being decoded (worker)
-    std::future<std::vector<Decoded>> worker_;
+    // What the worker hands back: it makes the map's nodes on its own thread, so that the frame
+    // collecting them only splices them in.
+    struct Prefetched {
+        std::map<std::string, Ready> ready;
+        std::vector<std::string> errors;
+    };
+    std::future<Prefetched> worker_;
     std::map<std::string, Ready> prefetched_;   // file -> pixels, or bytes of an on-draw page
     std::map<std::string, std::string> held_;   // on-draw pages of the current scene: file bytes
     std::vector<Image> leftovers_;  // decoded for a scene that did not come, freed a step() at a time
