@@ -18,6 +18,7 @@
 //   texture_peak_mib the most held at any frame of the run in the scene (scenery a travelling
 //                  camera passes by comes and goes)
 //   slowest_update_ms the slowest game update after the load frame (a page uploaded in play)
+//   from_texture_mib  held by the scene before as the tap comes, its own and those uploaded ahead
 //   quads, update_ms, render_ms
 //                  the busiest frame (most quads) of an autoplay run of SECONDS
 //   batch_ratio    that frame's render against a hand-written batch of the same quads, the
@@ -174,6 +175,7 @@ int main(int argc, char** argv) {
     renderer.draw(list, bench::kWidth, bench::kHeight);
     glFinish();
     const double tap_ms = ms_since(tap);
+    const double from_texture_mib = texture_mib(renderer);
     std::this_thread::sleep_until(tap + std::chrono::microseconds(16667));  // the display's next frame
     const int frames = static_cast<int>(seconds * 60);
     for (int f = 0; f < frames && !app.finished(); ++f) {
@@ -185,8 +187,8 @@ int main(int argc, char** argv) {
         glFinish();
         if (loading && app.world().scene_index() == scene) {
             load_ms = ms_since(t0);
-            std::printf("scene=%d from=%d load_ms=%.2f load_update_ms=%.2f tap_ms=%.2f texture_mib=%.2f", scene, from,
-                        load_ms, update, tap_ms, texture_mib(renderer));
+            std::printf("scene=%d from=%d load_ms=%.2f load_update_ms=%.2f tap_ms=%.2f texture_mib=%.2f from_texture_mib=%.2f",
+                        scene, from, load_ms, update, tap_ms, texture_mib(renderer), from_texture_mib);
         }
         if (app.world().scene_index() == scene) peak_mib = std::max(peak_mib, texture_mib(renderer));
         // The frame that loads the next scene is a load frame too, not a busy one.

@@ -537,7 +537,9 @@ TEST_F(OnDrawPages, the_scene_a_tap_asks_for_decodes_its_pages_before_its_load) 
         EXPECT_EQ(a->held().decoded_bytes, 0u) << "uploaded pixels are not kept";
         const auto errors = log.texts(eng::LogLevel::error);
         ASSERT_EQ(errors.size(), c.broken ? 1u : 0u);
-        if (c.broken) EXPECT_NE(errors[0].find("a.0.page: pixels:"), std::string::npos) << errors[0];
+        if (c.broken) {
+            EXPECT_NE(errors[0].find("a.0.page: pixels:"), std::string::npos) << errors[0];
+        }
     }
 }
 
@@ -572,22 +574,25 @@ TEST_F(PackedAssets, a_load_decoding_several_pages_keeps_the_good_ones_and_names
 }
 
 // The next scene's pages go up while this one plays, within a budget of texture bytes that
-// counts every texture held and the current scene's code-picked pages not drawn yet. Pages
-// here are 8x8: 256 bytes each.
+// counts every texture held. A page the scene's code picks takes its room when drawn: pages
+// uploaded ahead give way to it, and come up again at their load. Pages here are 8x8: 256 bytes.
 TEST_F(PackedAssets, pages_decoded_ahead_are_uploaded_before_their_scene_as_far_as_the_budget_allows) {
     constexpr std::size_t kPage = 8 * 8 * 4;
     struct Case {
         const char* name;
-        const char* scene1;       // scene 1's pages; a.2 is code-picked
+        const char* scene1;  // scene 1's pages; a.2 is code-picked
         std::size_t budget;
-        bool ahead;
+        bool pick;           // scene 1's code draws a.2 once the next scene's page is up
+        bool ahead;          // a.1 is up as scene 2 loads
+        std::size_t uploads;
     };
     const Case cases[] = {
-        {"room for it", R"(["a.0.page"])", 2 * kPage, true},
-        {"a byte short", R"(["a.0.page"])", 2 * kPage - 1, false},
-        {"no budget", R"(["a.0.page"])", 0, false},
-        {"a code-picked page not drawn yet keeps its room", R"(["a.0.page", "a.2.page"])", 3 * kPage - 1, false},
-        {"and with room for both", R"(["a.0.page", "a.2.page"])", 3 * kPage, true},
+        {"room for it", R"(["a.0.page"])", 2 * kPage, false, true, 2},
+        {"a byte short", R"(["a.0.page"])", 2 * kPage - 1, false, false, 2},
+        {"no budget", R"(["a.0.page"])", 0, false, false, 2},
+        {"a code-picked page not drawn takes no room", R"(["a.0.page", "a.2.page"])", 2 * kPage, false, true, 2},
+        {"drawn, it takes the room of the page uploaded ahead", R"(["a.0.page", "a.2.page"])", 2 * kPage, true, false, 4},
+        {"drawn, with room for both", R"(["a.0.page", "a.2.page"])", 3 * kPage, true, true, 3},
     };
     write("packs/a.2.page", page_bytes(pattern(8, 8)));
     for (const Case& c : cases) {
@@ -609,13 +614,16 @@ TEST_F(PackedAssets, pages_decoded_ahead_are_uploaded_before_their_scene_as_far_
             std::this_thread::sleep_for(std::chrono::milliseconds(1));
         }
         ASSERT_TRUE(a->ahead_done());
-        const eng::Atlas& atlas = *a->atlas("a");
+        eng::Atlas& atlas = *a->atlas("a");
+        if (c.pick) {
+            EXPECT_NE(a->page_texture(atlas, 2), 0u) << "the scene's own page is always drawn";
+        }
         EXPECT_EQ(atlas.pages[1].texture != 0, c.ahead) << "up before scene 2 loads";
         EXPECT_LE(live_.size() * kPage, std::max(c.budget, kPage)) << "never over the budget";
         a->enter_scene(2);
         EXPECT_NE(atlas.pages[1].texture, 0u);
-        EXPECT_EQ(made_.size(), 2u) << "each page uploaded once";
-        EXPECT_EQ(live_.size(), 1u) << "scene 1's page released";
+        EXPECT_EQ(made_.size(), c.uploads) << "each page uploaded once, one released for a pick twice";
+        EXPECT_EQ(live_.size(), 1u) << "scene 1's pages released";
     }
 }
 

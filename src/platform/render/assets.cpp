@@ -360,6 +360,7 @@ TextureId Assets::page_texture(Atlas& atlas, int page) {
         Ready bytes;
         if (held != held_.end() && p.in_passing) bytes.bytes = held->second;  // for when it comes back
         else if (held != held_.end()) bytes.bytes = std::move(held->second), held_.erase(held);
+        make_room_for(p);
         load_page(atlas, p, &bytes);
     }
     return p.texture;
@@ -538,25 +539,45 @@ void Assets::upload_ahead_within(std::size_t budget, std::function<std::size_t()
     texture_bytes_ = std::move(held_bytes);
 }
 
-// The largest page decoded ahead that fits the budget, if any.
+namespace {
+std::size_t texture_bytes_of(const AtlasPage& p) { return static_cast<std::size_t>(p.width) * static_cast<std::size_t>(p.height) * 4; }
+}  // namespace
+
+bool Assets::fits_budget(const AtlasPage& page) const {
+    const std::size_t held = texture_bytes_();  // SIZE_MAX before the renderer: nothing fits
+    return held <= ahead_budget_ && texture_bytes_of(page) <= ahead_budget_ - held;
+}
+
+// The largest page decoded ahead that fits the budget, if any. The current scene's code-picked
+// pages not drawn yet take no room: most never are (the other colours), and the one that is
+// makes its room when drawn (make_room_for).
 Assets::PageRef Assets::next_upload_ahead() const {
     if (!texture_bytes_ || !make_texture_ || prefetched_.empty()) return {};
-    const auto bytes = [](const AtlasPage& p) { return static_cast<std::size_t>(p.width) * static_cast<std::size_t>(p.height) * 4; };
-    std::size_t held = texture_bytes_();
-    if (auto it = scene_pages_.find(scene_); it != scene_pages_.end())
-        for (const auto& [name, k] : it->second)  // the scene's code may still show any of them
-            if (auto a = by_name_.find(name); a != by_name_.end() && static_cast<std::size_t>(k) < a->second->pages.size())
-                if (const AtlasPage& p = a->second->pages[static_cast<std::size_t>(k)]; p.on_draw && !p.texture && !p.failed)
-                    held += std::min(bytes(p), SIZE_MAX - held);  // saturates: no renderer holds SIZE_MAX
     PageRef best;
     for (const auto& a : atlases_)
         for (AtlasPage& p : a->pages) {
             if (p.texture || p.failed || p.on_draw) continue;
             if (auto r = prefetched_.find(p.path); r == prefetched_.end() || !r->second.pixels.valid()) continue;
-            const bool fits = held <= ahead_budget_ && bytes(p) <= ahead_budget_ - held;
-            if (fits && (!best.page || bytes(p) > bytes(*best.page))) best = {a.get(), &p};
+            if (fits_budget(p) && (!best.page || texture_bytes_of(p) > texture_bytes_of(*best.page))) best = {a.get(), &p};
         }
     return best;
+}
+
+// Pages uploaded ahead for the scene to come give way to the current scene's own: a page drawn
+// now that would take the textures over the budget releases them, largest first. Their scene's
+// load decodes and uploads them again.
+void Assets::make_room_for(const AtlasPage& page) {
+    if (!texture_bytes_ || !free_texture_) return;
+    while (!fits_budget(page)) {
+        AtlasPage* largest = nullptr;
+        for (auto& a : atlases_)
+            for (AtlasPage& p : a->pages)  // unchecked: neither listed for this scene nor drawn in it
+                if (p.texture && !p.checked && !p.path.empty() && (!largest || texture_bytes_of(p) > texture_bytes_of(*largest)))
+                    largest = &p;
+        if (!largest) return;
+        free_texture_(largest->texture);
+        largest->texture = 0;
+    }
 }
 
 bool Assets::worker_done() const {

@@ -114,9 +114,10 @@ public:
     // frame finds them decoded. The browser has no threads here: its load decodes them.
     void coming(int build_index);
     // Pages decoded ahead are uploaded before their scene loads, one a step(), while every
-    // texture held (`held_bytes`), the current scene's code-picked pages not drawn yet and
-    // that page stay within `budget` bytes: its load then uploads only what did not fit.
-    // The decoded pixels go as the texture comes, so memory does not grow by it.
+    // texture held (`held_bytes`) and that page stay within `budget` bytes: its load then
+    // uploads only what did not fit. The decoded pixels go as the texture comes, so memory
+    // does not grow by it. A page the current scene draws later (one its code picks) that would
+    // not fit releases pages uploaded ahead first, so the budget holds at every frame.
     void upload_ahead_within(std::size_t budget, std::function<std::size_t()> held_bytes);
     // Every frame. An in-passing page of the scene that has not been drawn for
     // kPassedSteps is released: its file's bytes stay, for when it comes into view again.
@@ -182,6 +183,8 @@ private:
         AtlasPage* page = nullptr;
     };
     PageRef next_upload_ahead() const;
+    bool fits_budget(const AtlasPage& page) const;  // beside every texture held
+    void make_room_for(const AtlasPage& page);
     bool worker_done() const;  // there is a worker and it has finished
 
     std::string content_dir_, packs_dir_;
