@@ -79,6 +79,7 @@ int main(int argc, char** argv) {
     const auto made = [&]() -> game::App& {
         g = making.get();
         timed = g->app.get();
+        eng::keep_loaded_libraries();  // the GL driver's among them: see end_process
         return *g->app;
     };
 
@@ -91,6 +92,9 @@ int main(int argc, char** argv) {
     shell.height = cl->height;
     const int shell_status = logic_only ? eng::run_without_window(made(), cl->seconds, cl->width, cl->height)
                                         : eng::run_desktop([&]() -> eng::ShellGame& { return made(); }, shell);
-    if (shell_status != 0) return shell_status;
-    return g->app->exit_status();
+    if (!g) g = making.get();  // the window never opened: the game still ends in order
+    const int status = shell_status != 0 ? shell_status : g->app->exit_status();
+    timed = nullptr;
+    g.reset();  // settings are written as they change; the sound device closes here
+    return eng::end_process(status);
 }

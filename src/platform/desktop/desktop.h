@@ -31,6 +31,18 @@ int run_desktop(ShellGame& game, const DesktopOptions& options);
 // and may wait for it there. It is never called when the window cannot be opened.
 int run_desktop(const std::function<ShellGame&()>& game, const DesktopOptions& options);
 
+// The end of a desktop game's process. The GL driver's own clean-up (its compiler freeing its
+// tables as SDL unloads it with the last window, and again at exit) costs tens of
+// milliseconds and keeps nothing: the system frees the whole address space at once.
+// keep_loaded_libraries, called once the context exists, keeps every library loaded so far
+// loaded until the process ends, so that closing the window still shuts the driver down
+// (its threads joined, its shader cache written) without unloading it. end_process, called
+// once everything of the game's is closed, joined and written, flushes buffered output and
+// ends the process without the libraries' static clean-up. Sanitizer builds return `status`
+// instead, for main to return, so that the leak check at exit still runs.
+void keep_loaded_libraries();
+int end_process(int status);
+
 // Starts `xdg-open url` (no shell involved). Only http, https and mailto links are passed on.
 bool open_link_desktop(const std::string& url);
 

@@ -2,9 +2,13 @@
 // desktop services.
 #include <SDL.h>
 #include <gtest/gtest.h>
+#include <dlfcn.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -345,6 +349,41 @@ TEST(DesktopShell, screenshot_to_an_unwritable_path_fails_the_run) {
     const int status = run_desktop(g, o);
     if (g.renderer_ready == 0) GTEST_SKIP() << "no offscreen GL context";
     EXPECT_EQ(status, 1);
+}
+
+// The process ends with the status asked for and with what it printed still buffered, in a
+// build that skips the libraries' clean-up and in one whose leak check needs main to return.
+TEST(ProcessEnd, ends_with_the_status_and_the_buffered_output_kept) {
+    int out[2];
+    ASSERT_EQ(pipe(out), 0);
+    const pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        dup2(out[1], STDOUT_FILENO);
+        std::fputs("the last line, not yet flushed", stdout);
+        std::exit(end_process(7));  // reached in sanitizer builds only
+    }
+    close(out[1]);
+    std::string got;
+    char buf[256];
+    for (ssize_t n; (n = read(out[0], buf, sizeof buf)) > 0;) got.append(buf, static_cast<std::size_t>(n));
+    close(out[0]);
+    int status = 0;
+    ASSERT_EQ(waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status), 7);
+    EXPECT_EQ(got, "the last line, not yet flushed");
+}
+
+// A library loaded before the call stays loaded when its last user closes it.
+TEST(ProcessEnd, libraries_loaded_before_the_call_stay_loaded) {
+    const char* lib = "libform.so.6";  // ncurses forms: nothing here uses it
+    if (dlopen(lib, RTLD_NOW | RTLD_NOLOAD)) GTEST_SKIP() << lib << " is loaded already";
+    void* h = dlopen(lib, RTLD_NOW);
+    if (!h) GTEST_SKIP() << lib << " is not on this machine";
+    keep_loaded_libraries();
+    dlclose(h);
+    EXPECT_NE(dlopen(lib, RTLD_NOW | RTLD_NOLOAD), nullptr);
 }
 
 TEST(DesktopServices, default_routes_come_from_up_non_loopback_entries) {
