@@ -82,6 +82,7 @@ void App::start() {
     const int first = options_.start_scene ? *options_.start_scene : first_scene();
     if (first != scenes::menu && scene_exists(scenes::menu)) {
         start_after_menu_ = colour_on_load_ = first;
+        assets_.pass_through(scenes::menu);
         world_->load_scene(scenes::menu);
     } else {
         apply_colour();
@@ -177,6 +178,7 @@ void App::on_focus(bool active) { services_.audio->pause_all(!active); }
 
 bool App::frame(float dt, int width_px, int height_px, eng::DrawList& out) {
     world_->set_screen_size({static_cast<float>(width_px), static_cast<float>(height_px)});
+    frame_shown_ = true;
     if (waiting_for_content()) {
         world_->collect_draw_list(out);
         return !finished_;
@@ -185,9 +187,9 @@ bool App::frame(float dt, int width_px, int height_px, eng::DrawList& out) {
     else if (autoplayer_) autoplayer_->before_frame();
     world_->frame(dt);
     assets_.step();
-    start_after_menu_frame();
+    frame_shown_ = !start_after_menu_frame();
     open_requested_overlay();
-    world_->collect_draw_list(out);
+    if (frame_shown_) world_->collect_draw_list(out);  // which would load the pages it draws
     if (world_->platform().quit_requested) {
         world_->platform().quit_requested = false;
         if (monkey_) start();  // the monkey found the way out: in again
@@ -211,11 +213,13 @@ void App::check_monkey() {
     }
 }
 
-void App::start_after_menu_frame() {
-    if (!start_after_menu_ || world_->scene_index() != scenes::menu) return;
+// True on the menu's frame that was only passed through.
+bool App::start_after_menu_frame() {
+    if (!start_after_menu_ || world_->scene_index() != scenes::menu) return false;
     const int start = *start_after_menu_;
     start_after_menu_.reset();
     world_->load_scene(start);
+    return true;
 }
 
 std::optional<AppOptions::Overlay> overlay_from_name(const std::string& name) {
@@ -259,9 +263,9 @@ void App::open_requested_overlay() {
 
 void App::expect_renderer() {
     hand_textures_to_renderer();
-    const std::optional<int> pending = world_->pending_load();
-    const int first[] = {pending.value_or(0)};
-    if (pending) assets_.prefetch(first);
+    const std::optional<int> shown_first = start_after_menu_ ? start_after_menu_ : world_->pending_load();
+    const int first[] = {shown_first.value_or(0)};
+    if (shown_first) assets_.prefetch(first);
 }
 
 void App::on_renderer_ready(eng::GlRenderer& renderer) {

@@ -63,6 +63,7 @@ public:
     void on_back() override;
     void on_focus(bool active) override;
     bool frame(float dt, int width_px, int height_px, eng::DrawList& out) override;
+    bool frame_shown() const override { return frame_shown_; }
     void on_renderer_ready(eng::GlRenderer& renderer) override;
     // A renderer will follow (the shell is opening its window, which takes a while): the
     // pages of the first scene shown are decoded meanwhile, on another thread.
@@ -76,7 +77,7 @@ public:
 private:
     bool build_scene(eng::World& w, int build_index);
     void start();
-    void start_after_menu_frame();
+    bool start_after_menu_frame();
     void check_monkey();
     void open_requested_overlay();
     void apply_colour();
@@ -95,8 +96,10 @@ private:
     std::unique_ptr<Monkey> monkey_;
     bool finished_ = false;
     int exit_status_ = 0;
-    // --scene N: the menu scene runs one frame first so that its surviving objects exist.
+    // --scene N: the menu scene runs one frame first so that its surviving objects exist;
+    // that frame is not shown, so its pages are never uploaded.
     std::optional<int> start_after_menu_;
+    bool frame_shown_ = true;
     std::optional<int> colour_on_load_;
     bool overlay_ads_started_ = false;
 };

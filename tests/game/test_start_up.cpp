@@ -1,7 +1,7 @@
-// Start-up: the first scene's pages are decoded while the shell opens its window, and the
-// menu's one pass-through frame of --scene N decodes N's; each scene then comes up from the
-// decoded pixels. The page files are taken away once decoded, so a page read at the load
-// (the slow way) shows as an error line.
+// Start-up: the first scene's pages are decoded while the shell opens its window (with
+// --scene N, N's: the menu's one frame before it is passed through, never shown, and uploads
+// none of its pages); each scene then comes up from the decoded pixels. The page files are
+// taken away once decoded, so a page read at the load (the slow way) shows as an error line.
 #include <gtest/gtest.h>
 #include <unistd.h>
 
@@ -98,6 +98,7 @@ struct StartUp : eng::ShellGame {
         ++frames;
         return app->frame(dt, w, h, out);
     }
+    bool frame_shown() const override { return app->frame_shown(); }
     void on_renderer_ready(eng::GlRenderer& r) override {
         renderer_seen = true;
         app->on_renderer_ready(r);
@@ -142,7 +143,7 @@ TEST(StartUp, the_first_scene_comes_up_from_pages_decoded_while_the_window_opene
     expect_pages_up(s.app->world(), packs.index);
 }
 
-TEST(StartUp, the_menus_pass_through_frame_decodes_the_start_scenes_pages) {
+TEST(StartUp, a_start_scene_after_the_menu_comes_up_from_pages_decoded_while_the_window_opened) {
     OwnPacks packs;
     if (packs.dir.empty()) GTEST_SKIP() << "no packed pages for this content folder";
     for (int start : {4, 8}) {
@@ -160,6 +161,39 @@ TEST(StartUp, the_menus_pass_through_frame_decodes_the_start_scenes_pages) {
         expect_pages_up(s.app->world(), packs.index);
         packs.restore();
     }
+}
+
+// The pages only the menu shows: none of them is uploaded for its frame nobody sees.
+TEST(StartUp, the_menu_passed_through_is_not_shown_and_uploads_none_of_its_own_pages) {
+    OwnPacks packs;
+    if (packs.dir.empty()) GTEST_SKIP() << "no packed pages for this content folder";
+    const auto& scenes = packs.index["scenes"];
+    std::vector<std::string> menu_only;
+    for (const auto& page : scenes["0"])
+        if (std::find(scenes["8"].begin(), scenes["8"].end(), page) == scenes["8"].end())
+            menu_only.push_back(page.get<std::string>());
+    ASSERT_FALSE(menu_only.empty());
+    StartUp s(8);
+    s.app->expect_renderer();
+    std::vector<bool> shown;
+    std::vector<std::string> uploaded;
+    s.before_frame = [&](int frame) {
+        if (frame == 0) return;
+        shown.push_back(s.app->frame_shown());
+        if (frame != 1) return;
+        EXPECT_EQ(s.app->world().scene_index(), 0);
+        for (const std::string& file : menu_only) {
+            eng::Atlas* a = s.app->world().assets().atlas(file.substr(0, file.find('.')));
+            ASSERT_NE(a, nullptr) << file;
+            if (a->pages[static_cast<std::size_t>(std::stoi(file.substr(file.find('.') + 1)))].texture)
+                uploaded.push_back(file);
+        }
+    };
+    if (!s.run(3)) GTEST_SKIP() << "no offscreen GL context on this machine";
+    EXPECT_EQ(s.app->world().scene_index(), 8);
+    EXPECT_EQ(shown, (std::vector<bool>{false, true}));
+    EXPECT_TRUE(uploaded.empty()) << uploaded.front();
+    EXPECT_TRUE(s.log.texts(eng::LogLevel::error).empty()) << s.log.texts(eng::LogLevel::error).front();
 }
 
 }  // namespace

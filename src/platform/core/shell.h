@@ -27,6 +27,10 @@ public:
     // each call and draws it afterwards, even on the last frame); returns false when the game
     // wants to quit.
     virtual bool frame(float dt, int width_px, int height_px, DrawList& out) = 0;
+    // False after a frame nobody is meant to see (a scene passed through on the way to the
+    // first one shown): the shell neither draws nor presents it, and a run timed to end there
+    // ends on the next frame shown instead.
+    virtual bool frame_shown() const { return true; }
     // The GL context exists: upload textures. The renderer lives until the shell's loop ends.
     virtual void on_renderer_ready(GlRenderer&) = 0;
 };

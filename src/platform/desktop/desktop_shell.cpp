@@ -248,6 +248,7 @@ int run(const std::function<ShellGame&()>& made_game, const DesktopOptions& o) {
         SDL_GL_GetDrawableSize(win.window, &w, &h);
         list.clear_quads();
         const bool go_on = game.frame(static_cast<float>(dt), w, h, list);
+        if (go_on && !game.frame_shown()) continue;
         renderer.draw(list, w, h);
         const bool out_of_time = o.seconds_limit > 0 && game_time >= o.seconds_limit - 1e-9;
         if (!go_on || out_of_time) {

@@ -377,6 +377,10 @@ void Assets::collect_prefetched() {
 
 void Assets::enter_scene(int build_index) {
     if (!index_read_) read_index();
+    if (build_index == pass_through_) {
+        pass_through_ = -1;
+        return;
+    }
     collect_prefetched();
     queued_.clear();
     held_.clear();

@@ -104,6 +104,10 @@ public:
     // A scene is about to load: every other page's texture is released and the pages it
     // shows are uploaded, those not decoded ahead decoded side by side on threads.
     void enter_scene(int build_index);
+    // The next entry into `build_index` is only passed through, never drawn (the menu's frame
+    // before a run that starts in another scene): it uploads and releases nothing, and the
+    // pages read ahead stay for the scene after it.
+    void pass_through(int build_index) { pass_through_ = build_index; }
     // Reads the pages of the scenes that may come next in the background (on the web: a page
     // per step()). One next scene gets its pages decoded; of several (home or again, train or
     // bogie) only the files' bytes are kept, as decoding every one would hold megabytes that
@@ -198,6 +202,7 @@ private:
     std::map<std::string, std::unique_ptr<PackedAtlas>> packed_;
     std::map<int, std::vector<std::pair<std::string, int>>> scene_pages_;  // scene -> (atlas, page)
     int scene_ = -1;                       // the scene entered last, -1 before any
+    int pass_through_ = -1;                // see pass_through
     std::vector<std::string> unlisted_;
     std::vector<Decoded> queued_;          // to decode (web) or being decoded (worker)
     // What the worker hands back: it makes the map's nodes on its own thread, so that the frame

@@ -52,6 +52,7 @@ struct Shell {
 
     double last_ms = -1;  // animation-frame time of the previous frame; -1 restarts the clock
     long long frames = 0;
+    bool shown_any = false;  // a frame has been drawn
     double game_time = 0;
     bool visible = true;
     bool running = false;
@@ -236,8 +237,10 @@ EM_BOOL on_frame(double now_ms, void*) {
 
     shell.list.clear_quads();
     const bool go_on = shell.game->frame(static_cast<float>(dt), shell.width_px, shell.height_px, shell.list);
+    if (go_on && !shell.game->frame_shown()) return EM_TRUE;  // the canvas keeps what it shows
     shell.renderer.draw(shell.list, shell.width_px, shell.height_px);
-    if (shell.frames == 1) page_state("running", "");  // the first picture is up
+    if (!shell.shown_any) page_state("running", "");  // the first picture is up
+    shell.shown_any = true;
 
     const bool out_of_time = shell.options.seconds_limit > 0 && shell.game_time >= shell.options.seconds_limit - 1e-9;
     if (!go_on || out_of_time) {

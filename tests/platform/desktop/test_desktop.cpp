@@ -40,6 +40,7 @@ struct RecordingGame : ShellGame {
     int quit_after = -1;  // frame count after which frame() returns false
     std::function<void(int frame)> script;
     std::function<void(DrawList&)> paint;
+    std::vector<int> unseen;  // frames (from 1) the game says nobody is to see
 
     void on_pointer(const PointerEvent& e) override { pointer.push_back(e); }
     void on_back() override { ++backs; }
@@ -57,6 +58,9 @@ struct RecordingGame : ShellGame {
         out.left = 0, out.right = 16, out.bottom = 0, out.top = 9;
         if (paint) paint(out);
         return quit_after < 0 || static_cast<int>(dts.size()) < quit_after;
+    }
+    bool frame_shown() const override {
+        return std::find(unseen.begin(), unseen.end(), static_cast<int>(dts.size())) == unseen.end();
     }
 };
 
@@ -202,6 +206,44 @@ TEST(DesktopShell, game_quitting_stops_the_loop_and_the_screenshot_shows_its_las
     EXPECT_EQ(px(280, 90)[2], 255);
     EXPECT_EQ(px(280, 90)[3], 255);
     std::remove(shot.c_str());
+}
+
+// A frame the game keeps unseen (a scene it only passes through) is not drawn, and a run
+// timed to end on it ends on the next frame shown; a game quitting on it still ends there.
+TEST(DesktopShell, a_frame_kept_unseen_is_not_what_a_timed_run_ends_on) {
+    struct Case {
+        const char* name;
+        std::vector<int> unseen;
+        double seconds;
+        int quit_after;
+        std::size_t frames;  // the frame the run ends on, whose colour the shot shows
+    } cases[] = {
+        {"timed to end on an unseen frame", {1}, 1.0 / 60, -1, 2},
+        {"two unseen frames in a row", {1, 2}, 1.0 / 60, -1, 3},
+        {"quitting on an unseen frame", {2}, 10, 2, 2},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string shot = temp_path("unseen.png");
+        std::remove(shot.c_str());
+        RecordingGame g;
+        g.unseen = c.unseen;
+        g.quit_after = c.quit_after;
+        g.paint = [&](DrawList& out) {  // a colour per frame: 1 red, 2 green, 3 blue
+            const std::size_t n = g.dts.size();
+            out.clear = {n == 1 ? 1.0f : 0.0f, n == 2 ? 1.0f : 0.0f, n == 3 ? 1.0f : 0.0f, 1};
+        };
+        DesktopOptions o = headless(c.seconds);
+        o.screenshot_path = shot;
+        RUN_OR_SKIP(g, o);
+        EXPECT_EQ(g.dts.size(), c.frames);
+        Image img;
+        std::string error;
+        ASSERT_TRUE(load_png(shot, img, error)) << error;
+        for (std::size_t channel = 0; channel < 3; ++channel)
+            EXPECT_EQ(img.rgba[channel], channel + 1 == c.frames ? 255 : 0) << "channel " << channel;
+        std::remove(shot.c_str());
+    }
 }
 
 TEST(DesktopShell, mouse_and_first_finger_become_one_pointer) {
