@@ -2,8 +2,10 @@
 """Finishes a built page for serving, after every web build:
 
   - sw.js: the service worker, from web/sw.js.in, with the build's file set (every file of the
-    page but the worker itself and the compressed copies), each file's SHA-256 and a version
-    made from them. Any changed file changes the worker, so browsers fetch the new set.
+    page but the worker itself and the compressed copies) and a version made from their
+    SHA-256 digests. It lists the digests of the files outside content/plan.json and of the
+    plan itself; the plan's files it checks against the plan. Any changed file changes the
+    worker, so browsers fetch the new set.
   - NAME.br and NAME.gz next to each file that compresses (not the PNG or OGG inside the page),
     kept only where they save something; stale copies go.
 
@@ -23,6 +25,7 @@ import sys
 import tempfile
 
 WORKER = "sw.js"
+PLAN = "content/plan.json"  # web-content.py's list of the content, with each file's size and digest
 COPIES = {".br": "br", ".gz": "gzip"}
 # Already compressed: another pass saves nothing (.pack: the game's packed Vorbis sounds).
 STORED = {".png", ".jpg", ".jpeg", ".webp", ".ogg", ".mp3", ".woff2", ".zst", ".pack"}
@@ -119,8 +122,24 @@ def digest(path):
     return "sha256-" + base64.b64encode(h.digest()).decode()
 
 
+def planned_files(site):
+    """The content plan's files with their digests (web-content.py wrote and checked them)."""
+    path = os.path.join(site, PLAN)
+    try:
+        with open(path, encoding="utf-8") as fh:
+            files = json.load(fh)["files"]
+        return {name: entry[1] for name, entry in files.items()}
+    except (OSError, ValueError, KeyError, TypeError, IndexError) as e:
+        sys.exit("finish-web: %s: files: not a content plan (%s)" % (path, e))
+
+
 def write_worker(site, template, files):
     digests = {rel: digest(os.path.join(site, rel)) for rel in files}
+    planned = planned_files(site) if PLAN in digests else {}
+    for name, want in planned.items():
+        if digests.get(name) != want:
+            sys.exit("finish-web: %s: files: %s %s" % (os.path.join(site, PLAN), name,
+                     "is not in the page" if name not in digests else "is not the file the plan lists"))
     with open(template, encoding="utf-8") as fh:
         text = fh.read()
     # A changed worker is a new build too: its cache must not be the one the old worker serves.
@@ -128,7 +147,10 @@ def write_worker(site, template, files):
     marker = "/*BUILD*/null"
     if text.count(marker) != 1:
         sys.exit("finish-web: %s must hold %s exactly once" % (template, marker))
-    build = json.dumps({"version": version, "files": digests}, indent=1, sort_keys=True)
+    # The plan's files are checked against the plan's digests: the worker lists the rest and
+    # the plan itself, so each digest is downloaded once.
+    own = {rel: d for rel, d in digests.items() if rel not in planned}
+    build = json.dumps({"version": version, "files": own, "plan": PLAN if planned else None}, indent=1, sort_keys=True)
     path = os.path.join(site, WORKER)
     data = text.replace(marker, build).encode()
     if not os.path.exists(path) or open(path, "rb").read() != data:
