@@ -112,10 +112,10 @@ private:
     std::vector<Vertex> verts_;
 };
 
+// Every texture the renderer holds: a texture id carries its slot's generation, so counting
+// ids 1..4095 missed every texture made in a slot freed before.
 double texture_mib(const eng::GlRenderer& renderer) {
-    double bytes = 0;
-    for (eng::TextureId id = 1; id < 4096; ++id) bytes += static_cast<double>(renderer.texture_bytes(id));
-    return bytes / (1024.0 * 1024.0);
+    return static_cast<double>(renderer.texture_bytes()) / (1024.0 * 1024.0);
 }
 
 // The scene a child comes from: the first that can hand over to it.
