@@ -317,6 +317,31 @@ TEST(RatingPrompt, shows_after_an_event_and_keeps_its_answers_in_the_store) {
     }
 }
 
+// The dialog is built with the prompt (the game makes it in the menu's load) and only shown
+// and hidden after that: asking for it at a level's end, and answering, allocate nothing.
+TEST(RatingPrompt, is_built_hidden_with_the_prompt_and_shown_and_answered_without_allocating) {
+    eng::HeadlessDriver d(fixtures::options());
+    fixtures::camera(d.world());
+    auto& prompt = static_cast<eng::SimulatedRatingPrompt&>(d.world().rating());
+    const eng::Object* root = d.world().find("rating_prompt");
+    ASSERT_NE(root, nullptr);
+    EXPECT_FALSE(root->active_in_hierarchy());
+    EXPECT_FALSE(prompt.showing());
+    d.step();
+    {
+        test_support::HeapCount count;
+        prompt.count_event();
+        prompt.show_if_conditions_met();
+        EXPECT_TRUE(prompt.showing());
+        prompt.later();
+        prompt.count_event();
+        prompt.show_if_conditions_met();
+        EXPECT_EQ(count.allocations(), 0);
+    }
+    EXPECT_TRUE(root->active_in_hierarchy());
+    EXPECT_EQ(d.world().find_all("rating_prompt").size(), 1u) << "shown again, not built again";
+}
+
 TEST(RatingPrompt, its_buttons_close_it) {
     for (const char* button : {"rating_prompt_rate", "rating_prompt_later", "rating_prompt_no"}) {
         SCOPED_TRACE(button);
@@ -330,7 +355,7 @@ TEST(RatingPrompt, its_buttons_close_it) {
         d.step();
         d.release(at);
         d.step(2);
-        EXPECT_EQ(d.world().find("rating_prompt"), nullptr);
+        EXPECT_FALSE(d.world().find("rating_prompt")->active_in_hierarchy());
         // Rate with no store page to open (no gate, no link here) counts as Later.
         EXPECT_EQ(d.settings().get(eng::SimulatedRatingPrompt::kDoneKey), std::string(button) == "rating_prompt_no" ? 1 : 0);
     }

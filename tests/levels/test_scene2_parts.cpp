@@ -48,6 +48,10 @@ protected:
         p.step(false);  // the drag behaviours' first frame takes each part's resting place
     }
     Object* find(const std::string& name) { return p.world().find(name); }
+    bool on_screen(const std::string& name) {
+        const Object* o = find(name);
+        return o && o->active_in_hierarchy();
+    }
     // A frame as a shell runs it: stepped, then drawn, so overlays lay themselves on the view.
     void step() {
         p.step(false);
@@ -170,7 +174,7 @@ TEST_F(PartsLevel, the_rating_prompt_at_the_end_waits_for_an_answer_and_every_an
         deliver(find("common_item1"));
         deliver(find("common_item2"));
         run(3.5f);
-        ASSERT_NE(find("rating_prompt"), nullptr) << "shown at the finish";
+        ASSERT_TRUE(on_screen("rating_prompt")) << "shown at the finish";
         tap(find("next"));
         EXPECT_NE(p.world().load_requests().back(), scenes::bogie_build) << "the dialog lies over next";
         if (std::string(answer) == "back") {
@@ -182,7 +186,7 @@ TEST_F(PartsLevel, the_rating_prompt_at_the_end_waits_for_an_answer_and_every_an
         run(0.5f);
         if (Object* gate = find("parental_gate_close")) tap(gate);  // Rate asks a grown-up first
         run(0.5f);
-        EXPECT_EQ(find("rating_prompt"), nullptr);
+        EXPECT_FALSE(on_screen("rating_prompt"));
         tap(find("next"));
         EXPECT_EQ(p.world().load_requests().back(), scenes::bogie_build);
     }

@@ -30,7 +30,10 @@ public:
         return {{kEventsKey, 0, kMostEvents}, {kNextAtKey, 0, kMostEvents + kEventsBeforePrompt}, {kDoneKey, 0, 1}};
     }
 
-    explicit SimulatedRatingPrompt(World& world) : world_(world) {}
+    // The dialog is built now, hidden, and only shown and hidden from then on: the game makes
+    // its prompt in the menu's load (MobAdsNetwork::on_created), so showing it at a level's
+    // end allocates nothing.
+    explicit SimulatedRatingPrompt(World& world);
 
     void show_if_conditions_met() override;
     void count_event() override;
