@@ -12,8 +12,9 @@
 // The store is the desktop game's by default: a settings file, in a folder of this run's own
 // that starts empty (a first start, when every key is new) and is removed at the end.
 //
-// With TOYTRAIN_ALLOC_TRACE=N set, the first N counted allocations print a backtrace, one
-// line per call with its file offset, so inlined callers can be named afterwards:
+// With TOYTRAIN_ALLOC_TRACE=N set, the first N allocations of each frame print a backtrace
+// (a frame found to be a load afterwards says so), one line per call with its file offset, so
+// inlined callers can be named afterwards:
 //     TOYTRAIN_ALLOC_TRACE=50 bench_allocs 120 2>trace.txt
 //     grep -o '0x[0-9a-f]*]' trace.txt | tr -d ] | addr2line -Cfipe build/release/bench/bench_allocs
 // (a build with -g names more; any build gives the function names of the lines themselves).
@@ -38,7 +39,7 @@ thread_local bool t_game_thread = false;
 std::atomic<bool> g_frame_running{false};  // a counted frame is running on the game thread
 std::uint64_t g_allocations = 0;  // the game thread's, while a frame runs
 std::atomic<std::uint64_t> g_other_threads{0};  // any other thread's, while a frame runs
-int g_trace_left = 0;
+int g_trace_per_frame = 0, g_trace_left = 0;
 long g_frame = 0;
 int g_scene = 0;
 
@@ -151,7 +152,7 @@ int main(int argc, char** argv) {
     }
     bench::Game game(options, renderer, settings.get());
     game::App& app = game.app();
-    if (const char* t = std::getenv("TOYTRAIN_ALLOC_TRACE")) g_trace_left = std::atoi(t);
+    if (const char* t = std::getenv("TOYTRAIN_ALLOC_TRACE")) g_trace_per_frame = std::atoi(t);
     t_game_thread = true;
 
     eng::DrawList list;
@@ -162,6 +163,7 @@ int main(int argc, char** argv) {
         const bool loading = app.world().pending_load().has_value();
         const std::uint64_t before = g_allocations, others_before = g_other_threads.load();
         g_frame = f;
+        g_trace_left = g_trace_per_frame;
         g_scene = app.world().scene_index();
         g_frame_running = !loading && f > 0;
         app.frame(bench::kStep, bench::kWidth, bench::kHeight, list);
@@ -172,7 +174,7 @@ int main(int argc, char** argv) {
         // A frame that applies a load, or asks for one, builds scenes: allowed to allocate.
         if (loading || f == 0 || app.world().load_requests().size() != loads_before) {
             ++load_frames;
-            if (g_trace_left > 0) std::fprintf(stderr, "--- frame %d loads: its allocations do not count\n", f);
+            if (g_trace_left < g_trace_per_frame) std::fprintf(stderr, "--- frame %d loads: its allocations do not count\n", f);
             continue;
         }
         const std::uint64_t n = g_allocations - before;
