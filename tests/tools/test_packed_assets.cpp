@@ -75,7 +75,24 @@ TEST(PageFile, broken_pages_are_refused_and_say_which_part_is_wrong) {
         std::string error;
         EXPECT_FALSE(eng::decode_page(c.bytes, "", out, error)) << c.name;
         EXPECT_NE(error.find(c.says), std::string::npos) << c.name << ": " << error;
-        EXPECT_EQ(out.rgba, before.rgba) << c.name << ": left untouched";
+        EXPECT_FALSE(out.valid()) << c.name << ": nothing half-decoded is left in it";
+        EXPECT_TRUE(out.rgba.empty()) << c.name;
+    }
+}
+
+// Scenery that comes back into view is decoded again into the image its last visit left.
+TEST(PageFile, a_kept_image_is_decoded_into_without_a_new_buffer) {
+    const eng::Image big = pattern(8, 4), small = pattern(4, 2);
+    eng::Image out;
+    std::string error;
+    ASSERT_TRUE(eng::decode_page(page_bytes(big), "", out, error)) << error;
+    const std::uint8_t* buffer = out.rgba.data();
+    for (const eng::Image* page : {&small, &big}) {
+        ASSERT_TRUE(eng::decode_page(page_bytes(*page), "", out, error)) << error;
+        EXPECT_EQ(out.rgba.data(), buffer);
+        EXPECT_EQ(out.width, page->width);
+        EXPECT_EQ(out.height, page->height);
+        EXPECT_EQ(out.rgba, page->rgba);
     }
 }
 

@@ -313,9 +313,11 @@ void Assets::use_packed_pages(Atlas& atlas) {
     }
 }
 
-bool Assets::load_page(Atlas& atlas, AtlasPage& page, Ready* ready) {
+bool Assets::load_page(Atlas& atlas, AtlasPage& page, Ready* ready, std::string_view kept) {
     if (page.texture || page.failed || !make_texture_) return page.texture != 0;
-    Image pixels;
+    // Scenery that comes back into view decodes into the buffer its last visit left.
+    Image fresh;
+    Image& pixels = page.in_passing ? passing_pixels_ : fresh;
     std::string error;
     bool ok = true;
     if (ready && ready->pixels.valid()) {
@@ -331,8 +333,9 @@ bool Assets::load_page(Atlas& atlas, AtlasPage& page, Ready* ready) {
         std::string bytes;
         FileRead r{FileRead::Status::ok, {}};
         if (ready && !ready->bytes.empty()) bytes = std::move(ready->bytes);
-        else r = read_file(page.path, kMaxPageFileBytes, bytes);
-        ok = r.ok() && decode_page(bytes, page_folder(page.path), pixels, error);
+        else if (kept.empty()) r = read_file(page.path, kMaxPageFileBytes, bytes);
+        // The index names pages beside it (read_index), so their references are in packs_dir_.
+        ok = r.ok() && decode_page(bytes.empty() ? kept : bytes, packs_dir_, pixels, error);
         if (!r.ok()) error = r.error;
         else if (!ok) error = page.path + ": " + error;
     }
@@ -358,10 +361,11 @@ TextureId Assets::page_texture(Atlas& atlas, int page) {
     if (!p.texture && !p.failed && make_texture_) {
         auto held = held_.find(p.path);
         Ready bytes;
-        if (held != held_.end() && p.in_passing) bytes.bytes = held->second;  // for when it comes back
+        std::string_view kept;
+        if (held != held_.end() && p.in_passing) kept = held->second;  // kept for when it comes back
         else if (held != held_.end()) bytes.bytes = std::move(held->second), held_.erase(held);
         make_room_for(p);
-        load_page(atlas, p, &bytes);
+        load_page(atlas, p, &bytes, kept);
     }
     return p.texture;
 }
@@ -384,6 +388,7 @@ void Assets::enter_scene(int build_index) {
     collect_prefetched();
     queued_.clear();
     held_.clear();
+    passing_pixels_ = {};
     scene_ = build_index;
     auto it = scene_pages_.find(build_index);
     if (it == scene_pages_.end()) {
@@ -535,6 +540,7 @@ Assets::Held Assets::held() {
     for (const auto& [file, r] : prefetched_) h.decoded_bytes += r.pixels.rgba.size(), h.compressed_bytes += r.bytes.size();
     for (const auto& [file, bytes] : held_) h.compressed_bytes += bytes.size();
     for (const Image& pixels : leftovers_) h.decoded_bytes += pixels.rgba.size();
+    h.decoded_bytes += passing_pixels_.rgba.size();
     return h;
 }
 

@@ -166,7 +166,8 @@ private:
     };
     void read_index();
     void use_packed_pages(Atlas& atlas);
-    bool load_page(Atlas& atlas, AtlasPage& page, Ready* ready);
+    // `kept`: the page's compressed bytes, held by the caller, when `ready` has none.
+    bool load_page(Atlas& atlas, AtlasPage& page, Ready* ready, std::string_view kept = {});
     void collect_prefetched();
     static bool read_ahead(Decoded& d);
     struct Upload {
@@ -214,6 +215,7 @@ private:
     std::future<Prefetched> worker_;
     std::map<std::string, Ready> prefetched_;   // file -> pixels, or bytes of an on-draw page
     std::map<std::string, std::string> held_;   // on-draw pages of the current scene: file bytes
+    Image passing_pixels_;                      // the last scenery page decoded, its buffer reused
     std::vector<Image> leftovers_;  // decoded for a scene that did not come, freed a step() at a time
     std::size_t ahead_budget_ = 0;
     std::function<std::size_t()> texture_bytes_;

@@ -68,7 +68,9 @@ std::string reference_path(const std::string& folder, std::string_view name) {
 
 }  // namespace
 
-bool decode_page_against(std::string_view bytes, const Image* reference, Image& out, std::string& error) {
+namespace {
+
+bool decode_into(std::string_view bytes, const Image* reference, Image& out, std::string& error) {
     PageParts p;
     if (!split(bytes, p, error)) return false;
     if (p.reference.empty() != (reference == nullptr)) {
@@ -86,34 +88,47 @@ bool decode_page_against(std::string_view bytes, const Image* reference, Image& 
                 std::to_string(p.height) + " pixels";
         return false;
     }
-    const std::unique_ptr<ZSTD_DCtx, decltype(&ZSTD_freeDCtx)> dctx(ZSTD_createDCtx(), ZSTD_freeDCtx);
+    // A context per thread, kept: a page decoded again in play (scenery coming back into view)
+    // allocates nothing here.
+    thread_local const std::unique_ptr<ZSTD_DCtx, decltype(&ZSTD_freeDCtx)> dctx(ZSTD_createDCtx(), ZSTD_freeDCtx);
     if (!dctx) {
         error = "pixels: out of memory";
         return false;
     }
-    Image img;
-    img.width = static_cast<int>(p.width);
-    img.height = static_cast<int>(p.height);
-    img.rgba.resize(want);
+    // Into out's own buffer, which a kept image has room in already.
+    out.width = static_cast<int>(p.width);
+    out.height = static_cast<int>(p.height);
+    out.rgba.resize(want);
     std::size_t n = reference ? ZSTD_DCtx_refPrefix(dctx.get(), reference->rgba.data(), reference->rgba.size()) : 0;
-    if (!ZSTD_isError(n)) n = ZSTD_decompressDCtx(dctx.get(), img.rgba.data(), want, p.frame.data(), p.frame.size());
+    if (!ZSTD_isError(n)) n = ZSTD_decompressDCtx(dctx.get(), out.rgba.data(), want, p.frame.data(), p.frame.size());
     if (ZSTD_isError(n) || n != want) {
         // A reference other than the one the page was packed against fails the frame's checksum.
         error = std::string("pixels: ") + (ZSTD_isError(n) ? ZSTD_getErrorName(n) : "short data");
         return false;
     }
-    out = std::move(img);
     return true;
+}
+
+}  // namespace
+
+bool decode_page_against(std::string_view bytes, const Image* reference, Image& out, std::string& error) {
+    if (decode_into(bytes, reference, out, error)) return true;
+    out = {};
+    return false;
 }
 
 bool decode_page(std::string_view bytes, const std::string& folder, Image& out, std::string& error) {
     PageParts p;
-    if (!split(bytes, p, error)) return false;
+    if (!split(bytes, p, error)) {
+        out = {};
+        return false;
+    }
     if (p.reference.empty()) return decode_page_against(bytes, nullptr, out, error);
     const std::string path = reference_path(folder, p.reference);
     std::string ref_bytes, ref_error;
     if (const FileRead read = read_file(path, kMaxPageFileBytes, ref_bytes); !read.ok()) {
         error = "reference: " + read.error;
+        out = {};
         return false;
     }
     PageParts r;
@@ -121,6 +136,7 @@ bool decode_page(std::string_view bytes, const std::string& folder, Image& out, 
     if (split(ref_bytes, r, ref_error) && !r.reference.empty()) ref_error = "it is packed against another page itself";
     if (!ref_error.empty() || !decode_page_against(ref_bytes, nullptr, base, ref_error)) {
         error = "reference: " + path + ": " + ref_error;
+        out = {};
         return false;
     }
     return decode_page_against(bytes, &base, out, error);

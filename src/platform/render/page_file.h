@@ -49,7 +49,8 @@ bool encode_pages(const std::vector<PageToEncode>& pages, int level, std::vector
                   int choosing_level = 19);
 
 // Checks the header, the frame's declared size and the decompressed size; on failure `out`
-// is untouched and `error` says what is wrong (without the file's name: the caller adds it).
+// is left empty and `error` says what is wrong (without the file's name: the caller adds it).
+// The pixels go into `out`'s own buffer, so an image kept for it decodes without allocating.
 // A page packed against another reads that page from `folder`.
 bool decode_page(std::string_view bytes, const std::string& folder, Image& out, std::string& error);
 // The same with the reference's pixels at hand (nullptr for a page of its own).
