@@ -71,7 +71,6 @@ TEST(PageFile, broken_pages_are_refused_and_say_which_part_is_wrong) {
     };
     for (const Case& c : cases) {
         eng::Image out = pattern(2, 2);
-        const eng::Image before = out;
         std::string error;
         EXPECT_FALSE(eng::decode_page(c.bytes, "", out, error)) << c.name;
         EXPECT_NE(error.find(c.says), std::string::npos) << c.name << ": " << error;
@@ -181,11 +180,10 @@ TEST_F(PagesAgainst, a_reference_that_is_missing_other_or_out_of_the_folder_is_r
         fs::remove(dir_ / "a.0.page");
         if (!c.reference.empty()) write("a.0.page", c.reference);
         eng::Image out = pattern(2, 2);
-        const eng::Image before = out;
         std::string error;
         EXPECT_FALSE(eng::decode_page(c.bytes, folder(), out, error)) << c.name;
         EXPECT_NE(error.find(c.says), std::string::npos) << c.name << ": " << error;
-        EXPECT_EQ(out.rgba, before.rgba) << c.name << ": left untouched";
+        EXPECT_FALSE(out.valid()) << c.name << ": nothing half-decoded is left in it";
         EXPECT_EQ(eng::page_reference_missing(c.bytes, folder()), c.missing) << c.name;
     }
 }
