@@ -32,8 +32,8 @@ int run_desktop(ShellGame& game, const DesktopOptions& options);
 int run_desktop(const std::function<ShellGame&()>& game, const DesktopOptions& options);
 
 // The end of a desktop game's process. The GL driver's own clean-up (its compiler freeing its
-// tables as SDL unloads it with the last window, and again at exit) costs tens of
-// milliseconds and keeps nothing: the system frees the whole address space at once.
+// tables as SDL unloads it with the last window) costs 8-15 ms of a start-up run and keeps
+// nothing: the system frees the whole address space at once.
 // keep_loaded_libraries, called once the context exists, keeps every library loaded so far
 // loaded until the process ends, so that closing the window still shuts the driver down
 // (its threads joined, its shader cache written) without unloading it. end_process, called
