@@ -235,6 +235,14 @@ TEST_F(PagesAgainst, each_page_is_packed_against_an_earlier_one_only_where_every
 
 // A content folder with one atlas "a" (16x16, frames "left" and "right") whose pages are
 // written by the test: page 0 for scene 1, page 1 for scene 2.
+// Frames go by until the pages read ahead are decoded and those that fit are uploaded.
+void step_until_ahead_done(eng::Assets& a) {
+    for (int i = 0; i < 1000 && !a.ahead_done(); ++i) {
+        a.step();
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+}
+
 class PackedAssets : public ::testing::Test {
 protected:
     void SetUp() override {
@@ -624,10 +632,7 @@ TEST_F(PackedAssets, pages_decoded_ahead_are_uploaded_before_their_scene_as_far_
         a->upload_ahead_within(c.budget, [&] { return live_.size() * kPage; });
         a->enter_scene(1);
         a->prefetch(std::vector<int>{2});
-        for (int i = 0; i < 1000 && !a->ahead_done(); ++i) {
-            a->step();
-            std::this_thread::sleep_for(std::chrono::milliseconds(1));
-        }
+        step_until_ahead_done(*a);
         ASSERT_TRUE(a->ahead_done());
         eng::Atlas& atlas = *a->atlas("a");
         if (c.pick) {
@@ -647,10 +652,7 @@ TEST_F(PackedAssets, a_page_uploaded_ahead_for_a_scene_that_does_not_come_is_rel
     a->upload_ahead_within(1 << 20, [&] { return live_.size() * 256; });
     a->enter_scene(1);
     a->prefetch(std::vector<int>{2});
-    for (int i = 0; i < 1000 && !a->ahead_done(); ++i) {
-        a->step();
-        std::this_thread::sleep_for(std::chrono::milliseconds(1));
-    }
+    step_until_ahead_done(*a);
     ASSERT_EQ(live_.size(), 2u);
     a->enter_scene(1);  // the child went back instead
     EXPECT_EQ(live_.size(), 1u);
@@ -667,10 +669,7 @@ TEST_F(PackedAssets, pages_decoded_for_a_scene_that_does_not_come_are_freed_a_fr
     auto a = assets();
     a->enter_scene(1);
     a->prefetch(std::vector<int>{2});
-    for (int i = 0; i < 1000 && !a->ahead_done(); ++i) {
-        a->step();
-        std::this_thread::sleep_for(std::chrono::milliseconds(1));
-    }
+    step_until_ahead_done(*a);
     ASSERT_EQ(a->held().decoded_bytes, 2u * 256);
     a->enter_scene(3);
     EXPECT_EQ(a->held().decoded_bytes, 2u * 256) << "still there after the load";
