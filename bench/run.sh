@@ -22,6 +22,7 @@ for a in "$@"; do
 done
 source scripts/ensure-packages.sh
 ensure_packages "${BUILD_PACKAGES[@]}" "${RUNTIME_PACKAGES[@]}" "${BENCH_PACKAGES[@]}"
+if [ "$web" = 1 ]; then ensure_packages "${WEB_PACKAGES[@]}"; fi
 cmake --preset release >/dev/null
 cmake --build --preset release -j "$(nproc)" --target toytrain bench_tween bench_scenes bench_allocs bare_gl >/dev/null
 if [ "$web" = 1 ]; then scripts/build-web.sh >/dev/null; fi
