@@ -2,6 +2,7 @@
 // every frame that is not a scene load must allocate nothing.
 //
 //     build/release/bench/bench_allocs [SECONDS] [--seed N] [--colour NAME] [--scene N] [--store file|memory]
+//                                      [--ads fill|nofill|fail|slow|offline]
 //
 // Prints "frames=N load_frames=N allocating_frames=N allocations=N other_threads=N". The
 // first four are the game thread's (loads excluded): a frame is what that thread does. The
@@ -32,6 +33,7 @@
 #include <unistd.h>
 
 #include "bench_game.h"
+#include "platform/simulated/ads_simulated.h"
 
 namespace {
 // Only the game thread ever sets its own flag; every other thread's stays false.
@@ -77,7 +79,8 @@ void* counted_alloc(std::size_t size) {
 
 int usage() {
     std::fprintf(stderr,
-                 "usage: bench_allocs [SECONDS] [--seed N] [--colour yellow|red|black|green] [--scene N] [--store file|memory]\n");
+                 "usage: bench_allocs [SECONDS] [--seed N] [--colour yellow|red|black|green] [--scene N] [--store file|memory]\n"
+                 "                    [--ads fill|nofill|fail|slow|offline]\n");
     return 2;
 }
 }  // namespace
@@ -109,6 +112,11 @@ int main(int argc, char** argv) {
         } else if (arg == "--colour" && has_value) {
             options.colour = game::colour_from_name(argv[++i]);
             if (!options.colour) return usage();
+            continue;
+        } else if (arg == "--ads" && has_value) {
+            const auto mode = eng::ads_mode_from_name(argv[++i]);
+            if (!mode) return usage();
+            options.ads = *mode;
             continue;
         } else if (arg == "--store" && has_value) {
             const std::string store = argv[++i];
