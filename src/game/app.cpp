@@ -290,6 +290,12 @@ void App::hand_textures_to_renderer() {
         },
         [this](eng::TextureId id) {
             if (renderer_) renderer_->destroy_texture(id);
+        },
+        [this](eng::TextureId id, const eng::Image& image, bool repeat, bool premultiplied) {
+            const bool refilled =
+                renderer_ && renderer_->refill_texture(id, image, repeat, premultiplied ? Alpha::premultiplied : Alpha::straight);
+            if (!refilled && renderer_) eng::log().error("atlas texture: " + renderer_->last_error() + " (made anew)");
+            return refilled;
         });
     // The next scene's pages go up while this one plays, as far as a scene's texture memory
     // allows, so that its load frame has less to upload. None before the renderer is there.

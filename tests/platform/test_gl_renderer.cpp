@@ -277,6 +277,33 @@ TEST_P(GlRendererTest, clamped_texture_repeats_its_edge_texel_instead) {
     expect_near(at(render(l), 112, 36), {0, 255, 0, 255}, 0, "right half clamped");
 }
 
+// A scene's load fills a released page's texture with the next page: the id stays, the new
+// pixels and wrap mode draw, and another size gets storage of its own.
+TEST_P(GlRendererTest, a_texture_filled_again_draws_its_new_image_and_wrap_mode) {
+    const Image red_green{2, 1, {255, 0, 0, 255, 0, 255, 0, 255}}, blue_white{2, 1, {0, 0, 255, 255, 255, 255, 255, 255}};
+    const TextureId t = r.create_texture(red_green, false, false, GlRenderer::Alpha::premultiplied);
+    ASSERT_NE(t, 0u) << r.last_error();
+    ASSERT_TRUE(r.refill_texture(t, blue_white, true, GlRenderer::Alpha::premultiplied)) << r.last_error();
+    DrawList l = list_16x9();
+    DrawQuad q = quad(0, 0, 16, 9, t);
+    for (Vec2& uv : q.uv) uv.x += 0.5f;  // u from 0.5 to 1.5: white, then blue again if it wraps
+    l.quads.push_back(q);
+    Image img = render(l);
+    expect_near(at(img, 16, 36), {255, 255, 255, 255}, 0, "the new image");
+    expect_near(at(img, 112, 36), {0, 0, 255, 255}, 0, "wrapped, as the new page asks");
+    EXPECT_EQ(r.texture_bytes(t), 8u);
+
+    ASSERT_TRUE(r.refill_texture(t, solid(4, 2, {0, 255, 0, 255}), false, GlRenderer::Alpha::premultiplied)) << r.last_error();
+    EXPECT_EQ(r.texture_size(t).x, 4);
+    EXPECT_EQ(r.texture_bytes(t), 32u);
+    expect_near(at(render(l), 112, 36), {0, 255, 0, 255}, 0, "another size, clamped");
+
+    EXPECT_FALSE(r.refill_texture(t, solid(3, 3, {1, 2, 3, 255}), true)) << "a repeating image must be a power of two";
+    EXPECT_EQ(r.texture_size(t).x, 4) << "a refused fill leaves the texture as it was";
+    r.destroy_texture(t);
+    EXPECT_FALSE(r.refill_texture(t, blue_white, true));
+}
+
 TEST_P(GlRendererTest, bad_textures_are_refused_with_a_reason) {
     struct Case {
         const char* name;

@@ -10,6 +10,7 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <map>
 #include <set>
 #include <thread>
 
@@ -716,6 +717,90 @@ TEST_F(PackedAssets, an_index_that_does_not_describe_the_atlas_falls_back_to_its
         EXPECT_NE(errors[0].find(c.says), std::string::npos) << c.name << ": " << errors[0];
         EXPECT_EQ(made_.back().width, 16) << c.name;
         EXPECT_FALSE(made_.back().premultiplied) << c.name << ": a PNG is premultiplied on upload";
+    }
+}
+
+// A load puts a page into a released texture of its size, as the renderer fills storage it has
+// far faster than it makes new. The textures held never exceed the more of before and after.
+TEST_F(PackedAssets, a_load_fills_the_released_textures_of_its_pages_sizes_and_frees_the_rest_first) {
+    struct Case {
+        const char* name;
+        int second_side;        // a.1's page: 8 as a.0's, or 4
+        bool second_breaks;     // a.1's file does not decode
+        bool refill_works;
+        int refills, makes;     // over scene 1 then scene 2
+        bool same_id;           // a.1 has the texture a.0 had
+    };
+    const Case cases[] = {
+        {"the same size: filled again", 8, false, true, 1, 1, true},
+        {"another size: released, then made", 4, false, true, 0, 2, false},
+        {"a fill refused: released, then made", 8, false, false, 1, 2, false},
+        {"a page that does not decode: the texture it was to fill is released", 8, true, true, 0, 1, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const int side = c.second_side;
+        write("packs/a.1.page", c.second_breaks ? std::string("broken") : page_bytes(pattern(side, side)));
+        write_index(R"({"version": 1, "atlases": {"a": {"width": 16, "height": 16,
+            "pages": [{"file": "a.0.page", "width": 8, "height": 8, "repeat": true},
+                      {"file": "a.1.page", "width": )" + std::to_string(side) + R"(, "height": )" +
+                    std::to_string(side) + R"(, "repeat": true}],
+            "frames": {"left": [0, false], "right": [1, true]}}},
+            "scenes": {"1": ["a.0.page"], "2": ["a.1.page"]}})");
+        std::map<eng::TextureId, std::size_t> held;  // texture -> bytes
+        std::size_t peak = 0;
+        int refills = 0, makes = 0;
+        eng::TextureId next = 0;
+        const eng::Image* last_filled = nullptr;
+        auto note_peak = [&] {
+            std::size_t bytes = 0;
+            for (const auto& [id, b] : held) bytes += b;
+            peak = std::max(peak, bytes);
+        };
+        eng::Assets a((root_ / "content").string(), (root_ / "packs").string());
+        a.set_textures(
+            [&](const eng::Image& img, bool, bool) {
+                ++makes;
+                held[++next] = img.rgba.size();
+                note_peak();
+                return next;
+            },
+            [&](eng::TextureId id) { EXPECT_EQ(held.erase(id), 1u) << "freed once, and only what is held"; },
+            [&](eng::TextureId id, const eng::Image& img, bool repeat, bool premultiplied) {
+                EXPECT_EQ(held.count(id), 1u) << "only a texture still held is filled";
+                EXPECT_TRUE(repeat);
+                EXPECT_TRUE(premultiplied);
+                ++refills;
+                last_filled = &img;
+                if (c.refill_works) held[id] = img.rgba.size(), note_peak();
+                return c.refill_works;
+            });
+        eng::LogCapture log;
+        a.enter_scene(1);
+        eng::Atlas& atlas = *a.atlas("a");
+        const eng::TextureId first = atlas.pages[0].texture;
+        ASSERT_NE(first, 0u);
+        peak = 0;
+        note_peak();
+        const std::size_t before = peak;
+        a.enter_scene(2);
+        std::size_t after = 0;
+        for (const auto& [id, b] : held) after += b;
+        EXPECT_EQ(refills, c.refills);
+        EXPECT_EQ(makes, c.makes);
+        EXPECT_EQ(atlas.pages[0].texture, 0u);
+        EXPECT_EQ(atlas.pages[1].texture == first, c.same_id);
+        EXPECT_EQ(held.size(), c.second_breaks ? 0u : 1u) << "nothing leaked, nothing kept twice";
+        if (!c.second_breaks) {
+            EXPECT_EQ(held.count(atlas.pages[1].texture), 1u);
+            EXPECT_EQ(after, static_cast<std::size_t>(side * side * 4));
+        }
+        if (c.refills && c.refill_works) {
+            ASSERT_NE(last_filled, nullptr);
+            EXPECT_EQ(last_filled->rgba, pattern(side, side).rgba) << "filled with the new page's pixels";
+        }
+        EXPECT_LE(peak, std::max(before, after)) << "the released textures go before new ones come";
+        EXPECT_EQ(log.texts(eng::LogLevel::error).size(), c.second_breaks ? 1u : 0u);
     }
 }
 

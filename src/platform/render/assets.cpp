@@ -313,8 +313,11 @@ void Assets::use_packed_pages(Atlas& atlas) {
     }
 }
 
-bool Assets::load_page(Atlas& atlas, AtlasPage& page, Ready* ready, std::string_view kept) {
-    if (page.texture || page.failed || !make_texture_) return page.texture != 0;
+bool Assets::load_page(Atlas& atlas, AtlasPage& page, Ready* ready, std::string_view kept, TextureId reuse) {
+    if (page.texture || page.failed || !make_texture_) {
+        if (reuse) free_texture_(reuse);
+        return page.texture != 0;
+    }
     // Scenery that comes back into view decodes into the buffer its last visit left.
     Image fresh;
     Image& pixels = page.in_passing ? passing_pixels_ : fresh;
@@ -344,10 +347,17 @@ bool Assets::load_page(Atlas& atlas, AtlasPage& page, Ready* ready, std::string_
                 " differs from the index's " + std::to_string(page.width) + "x" + std::to_string(page.height);
         ok = false;
     }
-    if (ok) page.texture = make_texture_(pixels, page.repeat, !page.path.empty());
+    if (ok) page.texture = make_texture(pixels, page.repeat, !page.path.empty(), reuse);
+    else if (reuse) free_texture_(reuse);
     if (!ok) log().error(error);
     page.failed = page.texture == 0;
     return !page.failed;
+}
+
+TextureId Assets::make_texture(const Image& pixels, bool repeat, bool premultiplied, TextureId reuse) {
+    if (reuse && refill_texture_(reuse, pixels, repeat, premultiplied)) return reuse;
+    if (reuse) free_texture_(reuse);  // before a new one is made
+    return make_texture_(pixels, repeat, premultiplied);
 }
 
 TextureId Assets::page_texture(Atlas& atlas, int page) {
@@ -396,6 +406,7 @@ void Assets::enter_scene(int build_index) {
         return;
     }
     const auto& wanted = it->second;
+    std::vector<Released> released;
     for (auto& a : atlases_)
         for (std::size_t k = 0; k < a->pages.size(); ++k) {
             AtlasPage& p = a->pages[k];
@@ -403,7 +414,7 @@ void Assets::enter_scene(int build_index) {
             p.checked = listed;
             // A page code picks goes too: the scene's code shows again the one it wants.
             if (p.texture == 0 || p.path.empty() || (listed && !p.on_draw)) continue;
-            if (free_texture_) free_texture_(p.texture);
+            released.push_back({p.texture, p.width, p.height});
             p.texture = 0;
         }
     std::vector<Upload> uploads;
@@ -420,12 +431,29 @@ void Assets::enter_scene(int build_index) {
         if (p.texture || p.failed) continue;
         uploads.push_back({a, &p, ready == prefetched_.end() ? Ready{} : std::move(ready->second)});
     }
+    reuse_released(released, uploads);
     drop_prefetched();
     decode_side_by_side(uploads);
     for (Upload& u : uploads) {
-        load_page(*u.atlas, *u.page, &u.ready);
+        load_page(*u.atlas, *u.page, &u.ready, {}, u.reuse);
         u.ready = {};  // freed as soon as it is up
     }
+}
+
+// Each page to upload takes a released texture of its size, if there is one; the released
+// textures no page takes are freed now, before any new one is made.
+void Assets::reuse_released(std::vector<Released>& released, std::vector<Upload>& uploads) {
+    for (Upload& u : uploads) {
+        if (!refill_texture_) break;
+        auto same = std::find_if(released.begin(), released.end(), [&](const Released& r) {
+            return r.width == u.page->width && r.height == u.page->height;
+        });
+        if (same == released.end()) continue;
+        u.reuse = same->texture;
+        released.erase(same);
+    }
+    if (free_texture_)
+        for (const Released& r : released) free_texture_(r.texture);
 }
 
 // Pages decoded for a scene that did not come are freed over the next frames: freeing many
@@ -689,9 +717,10 @@ Atlas* Assets::atlas(const std::string& name, std::string* error) {
     return raw;
 }
 
-void Assets::set_textures(TextureMaker make, TextureFreer free) {
+void Assets::set_textures(TextureMaker make, TextureFreer free, TextureRefiller refill) {
     make_texture_ = std::move(make);
     free_texture_ = std::move(free);
+    refill_texture_ = std::move(refill);
     if (auto it = scene_pages_.find(scene_); it != scene_pages_.end())  // a scene entered before the renderer
         for (const auto& [name, k] : it->second)
             if (Atlas* a = atlas(name); a && static_cast<std::size_t>(k) < a->pages.size())

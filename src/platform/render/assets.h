@@ -96,13 +96,18 @@ public:
     Atlas* atlas(const std::string& name, std::string* error = nullptr);
     const std::vector<std::unique_ptr<Atlas>>& loaded_atlases() const { return atlases_; }
 
-    // How a renderer makes and frees textures; without them no page is ever loaded.
+    // How a renderer makes and frees textures; without them no page is ever loaded. A refiller
+    // (optional) gives a texture another image of its size in the storage it has, false when it
+    // cannot: a scene's load puts its pages into the textures of the same size that it releases.
     using TextureMaker = std::function<TextureId(const Image&, bool repeat, bool premultiplied)>;
     using TextureFreer = std::function<void(TextureId)>;
-    void set_textures(TextureMaker make, TextureFreer free);
+    using TextureRefiller = std::function<bool(TextureId, const Image&, bool repeat, bool premultiplied)>;
+    void set_textures(TextureMaker make, TextureFreer free, TextureRefiller refill = {});
 
     // A scene is about to load: every other page's texture is released and the pages it
-    // shows are uploaded, those not decoded ahead decoded side by side on threads.
+    // shows are uploaded, those not decoded ahead decoded side by side on threads. A page goes
+    // into a released texture of its size where there is one; the other released textures go
+    // before any texture is made, so the textures held never exceed the more of before and after.
     void enter_scene(int build_index);
     // The next entry into `build_index` is only passed through, never drawn (the menu's frame
     // before a run that starts in another scene): it uploads and releases nothing, and the
@@ -167,14 +172,22 @@ private:
     void read_index();
     void use_packed_pages(Atlas& atlas);
     // `kept`: the page's compressed bytes, held by the caller, when `ready` has none.
-    bool load_page(Atlas& atlas, AtlasPage& page, Ready* ready, std::string_view kept = {});
+    // `reuse`: a released texture of the page's size to fill (it is freed if the page fails).
+    bool load_page(Atlas& atlas, AtlasPage& page, Ready* ready, std::string_view kept = {}, TextureId reuse = 0);
+    TextureId make_texture(const Image& pixels, bool repeat, bool premultiplied, TextureId reuse);
     void collect_prefetched();
     static bool read_ahead(Decoded& d);
     struct Upload {
         Atlas* atlas;
         AtlasPage* page;
         Ready ready;
+        TextureId reuse = 0;
     };
+    struct Released {
+        TextureId texture;
+        int width, height;
+    };
+    void reuse_released(std::vector<Released>& released, std::vector<Upload>& uploads);
     static void decode_side_by_side(std::vector<Upload>& uploads);
     struct ToDecode {
         const std::string* file;
@@ -197,6 +210,7 @@ private:
     std::unordered_map<std::string, Atlas*> by_name_;
     TextureMaker make_texture_;
     TextureFreer free_texture_;
+    TextureRefiller refill_texture_;
     Font* default_font_ = nullptr;
 
     bool index_read_ = false;

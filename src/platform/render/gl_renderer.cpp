@@ -181,8 +181,14 @@ bool GlRenderer::upload(Texture& t, const Image& image, bool create, Alpha alpha
     if (create) glGenTextures(1, &name);
     glBindTexture(GL_TEXTURE_2D, name);
     glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
-    glTexImage2D(GL_TEXTURE_2D, 0, static_cast<GLint>(format), image.width, image.height, 0, format, GL_UNSIGNED_BYTE,
-                 pixels->rgba.data());
+    const int bytes_per_texel = alpha == Alpha::coverage ? 2 : 4;
+    // The same size and format again: into the storage there is (drivers are quick at this
+    // and slow at making new storage).
+    if (!create && t.width == image.width && t.height == image.height && t.bytes_per_texel == bytes_per_texel)
+        glTexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, image.width, image.height, format, GL_UNSIGNED_BYTE, pixels->rgba.data());
+    else
+        glTexImage2D(GL_TEXTURE_2D, 0, static_cast<GLint>(format), image.width, image.height, 0, format, GL_UNSIGNED_BYTE,
+                     pixels->rgba.data());
     const GLint filter = t.smooth ? GL_LINEAR : GL_NEAREST;
     const GLint wrap = t.repeat ? GL_REPEAT : GL_CLAMP_TO_EDGE;
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, filter);
@@ -201,7 +207,7 @@ bool GlRenderer::upload(Texture& t, const Image& image, bool create, Alpha alpha
     t.gl_name = name;
     t.width = image.width;
     t.height = image.height;
-    t.bytes_per_texel = alpha == Alpha::coverage ? 2 : 4;
+    t.bytes_per_texel = bytes_per_texel;
     return true;
 }
 
@@ -236,11 +242,17 @@ const GlRenderer::Texture* GlRenderer::find(TextureId id) const {
 
 bool GlRenderer::update_texture(TextureId id, const Image& image, Alpha alpha) {
     const Texture* found = find(id);
+    return refill_texture(id, image, found && found->repeat, alpha);
+}
+
+bool GlRenderer::refill_texture(TextureId id, const Image& image, bool repeat, Alpha alpha) {
+    const Texture* found = find(id);
     if (!found) {
         last_error_ = "update of unknown texture " + std::to_string(id);
         return false;
     }
     Texture t = *found;
+    t.repeat = repeat;
     if (!upload(t, image, false, alpha)) return false;
     textures_[(id & kSlotMask) - 1] = t;
     return true;

@@ -37,6 +37,10 @@ public:
     TextureId create_texture(const Image& image, bool repeat, bool smooth = true, Alpha alpha = Alpha::straight);
     // Replaces the pixels of an existing texture (same rules as create_texture).
     bool update_texture(TextureId id, const Image& image, Alpha alpha = Alpha::straight);
+    // Gives an existing texture another image and wrap mode, keeping its id. An image of the
+    // texture's own size and format goes into the storage it has: making new storage is the
+    // slow part of an upload (llvmpipe: 5 ms for 2048x1024, against 0.5 ms to fill it again).
+    bool refill_texture(TextureId id, const Image& image, bool repeat, Alpha alpha = Alpha::straight);
     void destroy_texture(TextureId id);
     // Pixel size of a texture; {0, 0} for 0 or an unknown id.
     Vec2 texture_size(TextureId id) const;
