@@ -280,20 +280,18 @@ void App::hand_textures_to_renderer() {
     if (textures_handed_) return;
     textures_handed_ = true;
     using Alpha = eng::GlRenderer::Alpha;
+    const auto alpha = [](bool premultiplied) { return premultiplied ? Alpha::premultiplied : Alpha::straight; };
     assets_.set_textures(
-        [this](const eng::Image& image, bool repeat, bool premultiplied) -> eng::TextureId {
-            const eng::TextureId id =
-                renderer_ ? renderer_->create_texture(image, repeat, true, premultiplied ? Alpha::premultiplied : Alpha::straight)
-                          : 0;
+        [this, alpha](const eng::Image& image, bool repeat, bool premultiplied) -> eng::TextureId {
+            const eng::TextureId id = renderer_ ? renderer_->create_texture(image, repeat, true, alpha(premultiplied)) : 0;
             if (!id) eng::log().error("atlas texture: " + (renderer_ ? renderer_->last_error() : "no renderer yet"));
             return id;
         },
         [this](eng::TextureId id) {
             if (renderer_) renderer_->destroy_texture(id);
         },
-        [this](eng::TextureId id, const eng::Image& image, bool repeat, bool premultiplied) {
-            const bool refilled =
-                renderer_ && renderer_->refill_texture(id, image, repeat, premultiplied ? Alpha::premultiplied : Alpha::straight);
+        [this, alpha](eng::TextureId id, const eng::Image& image, bool repeat, bool premultiplied) {
+            const bool refilled = renderer_ && renderer_->refill_texture(id, image, repeat, alpha(premultiplied));
             if (!refilled && renderer_) eng::log().error("atlas texture: " + renderer_->last_error() + " (made anew)");
             return refilled;
         });

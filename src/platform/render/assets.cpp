@@ -443,15 +443,15 @@ void Assets::enter_scene(int build_index) {
 // Each page to upload takes a released texture of its size, if there is one; the released
 // textures no page takes are freed now, before any new one is made.
 void Assets::reuse_released(std::vector<Released>& released, std::vector<Upload>& uploads) {
-    for (Upload& u : uploads) {
-        if (!refill_texture_) break;
-        auto same = std::find_if(released.begin(), released.end(), [&](const Released& r) {
-            return r.width == u.page->width && r.height == u.page->height;
-        });
-        if (same == released.end()) continue;
-        u.reuse = same->texture;
-        released.erase(same);
-    }
+    if (refill_texture_)
+        for (Upload& u : uploads) {
+            auto same = std::find_if(released.begin(), released.end(), [&](const Released& r) {
+                return r.width == u.page->width && r.height == u.page->height;
+            });
+            if (same == released.end()) continue;
+            u.reuse = same->texture;
+            released.erase(same);
+        }
     if (free_texture_)
         for (const Released& r : released) free_texture_(r.texture);
 }
