@@ -23,6 +23,7 @@ RANKS = {
     # the game, bottom to top
     "state": 6,
     "effects": 6,
+    "feedback": 6,            # celebration, level end, cues and clicks: for levels, menus and finale
     "ads": 7,
     "levels": 8,
     "frontend": 9,

@@ -2,6 +2,8 @@
 
 #include <string>
 
+#include "feedback/celebration.h"
+#include "feedback/feedback.h"
 #include "platform/core/components.h"
 #include "platform/core/tween.h"
 #include "platform/core/world.h"
@@ -56,7 +58,7 @@ std::span<const eng::Method> final_scene::methods() const {
 }
 
 void final_scene::on_first_frame() {
-    if (Object* sound = find("train_sound"); sound && sound->audio()) sound->audio()->play(*sound);
+    play_sound(find("train_sound"));
     set_frames();
     if (Object* boat = find("boat")) {
         boat->set_local_rotation(boat->local_rotation() + 2);
@@ -103,8 +105,7 @@ void final_scene::shw_btns() {
                         .ease(Ease::easeInOutElastic);
         if (std::string(b.name) == "rate") move.then(&object(), "scale_btns");
     }
-    if (Object* stars = find("wakeup_stars"); stars && stars->particles()) stars->particles()->play(*stars);
-    if (Object* end = find("end_scene"); end && end->audio()) end->audio()->play(*end);
+    celebrate_level_end(*this);
 }
 
 void final_scene::scale_btns() {
@@ -113,23 +114,18 @@ void final_scene::scale_btns() {
             .loop(Loop::ping_pong);
 }
 
-void final_scene::click(int from, int to) {
-    if (Object* o = find("btn" + std::to_string(world().random().range(from, to))); o && o->audio())
-        o->audio()->play(*o);
-}
-
 // The new scene starts only after this step, so it sees check1 false.
 void final_scene::home() {
-    click(4, 6);
+    play_click(*this, 4, 6);
     world().load_scene(scenes::menu);
     GameManager::Instance().check1 = false;
 }
 
 void final_scene::replay() {
-    click(1, 4);
+    play_click(*this, 1, 4);
     world().load_scene(scenes::selection);
     GameManager::Instance().check1 = false;
 }
 
 // Only the click: the button's scene binding also sends a grown-up to the store page.
-void final_scene::rate() { click(1, 5); }
+void final_scene::rate() { play_click(*this, 1, 5); }

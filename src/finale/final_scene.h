@@ -22,5 +22,4 @@ private:
     void rate();
 
     void set_frames();
-    void click(int from, int to);
 };

@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "frontend/sounds.h"
+#include "feedback/feedback.h"
 #include "platform/core/components.h"
 #include "platform/core/tween.h"
 #include "platform/core/world.h"
@@ -88,6 +88,6 @@ void ColourPicker::tap_colr(int n) {
     set_buttons(false);
     for (int i = 1; i <= 4; ++i) world().tweens().pause_all(colour_button(world(), i));
     GameManager::Instance().*picker_.flags[n - 1] = true;
-    button_click(world(), picker_.sounds[n - 1].lo, picker_.sounds[n - 1].hi);
+    play_click(*this, picker_.sounds[n - 1].lo, picker_.sounds[n - 1].hi);
     world().load_scene(picker_.next_scene);
 }

@@ -1,8 +1,8 @@
 #include "frontend/mainmenu.h"
 
 #include "ads/mob_ads_network.h"
+#include "feedback/feedback.h"
 #include "frontend/exit_dialog.h"
-#include "frontend/sounds.h"
 #include "platform/core/components.h"
 #include "platform/core/tween.h"
 #include "platform/core/world.h"
@@ -92,12 +92,12 @@ void mainmenu::scale_btns() {
 }
 
 void mainmenu::play() {
-    button_click(world(), 1, 6);
+    play_click(*this, 1, 6);
     if (MobAdsNetwork* ads = ads_manager()) ads->HideBanner();
     world().load_scene(scenes::selection);
 }
 
-void mainmenu::rate() { button_click(world(), 4, 5); }
+void mainmenu::rate() { play_click(*this, 4, 5); }
 
 void mainmenu::okBtn() {
     MobAdsNetwork* ads = ads_manager();

@@ -3,7 +3,7 @@
 #include <string>
 
 #include "ads/mob_ads_network.h"
-#include "frontend/sounds.h"
+#include "feedback/feedback.h"
 #include "platform/core/components.h"
 #include "platform/core/tween.h"
 #include "platform/core/world.h"
@@ -99,7 +99,7 @@ void selection::tap_lock(int i) {
     world().tweens().pause_all(find(numbered("lock", other)));
     world().tweens().pause_all(find(lock));
     if (Object* o = find(numbered("lock", other))) o->set_local_rotation(0);
-    button_click(world(), 1, 6);
+    play_click(*this, 1, 6);
     world().tweens().move(find(lock), {.x = 0, .y = -4}).time(0.8f).ease(Ease::easeOutBounce)
         .then(&object(), numbered("remove", i));
 }
@@ -112,7 +112,7 @@ void selection::remove(int i) {
 void selection::tap_model(int i) {
     const Model& m = kModels[i];
     enable(numbered("train", i).c_str(), false);
-    button_click(world(), m.sound_lo, m.sound_hi);
+    play_click(*this, m.sound_lo, m.sound_hi);
     if (MobAdsNetwork* ads = ads_manager()) ads->HideBanner();
     world().load_scene(m.picker);
 }

@@ -7,10 +7,10 @@
 
 #include "ads/mob_ads_network.h"
 #include "ads/parental_gate.h"
+#include "feedback/feedback.h"
 #include "game/autoplay.h"
 #include "game/game_registry.h"
 #include "game/monkey.h"
-#include "levels/feedback.h"
 #include "platform/render/gl_renderer.h"
 #include "platform/render/image.h"
 #include "platform/base/file_io.h"

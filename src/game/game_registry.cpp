@@ -10,6 +10,8 @@
 #include "effects/cover_view.h"
 #include "effects/looping_effects.h"
 #include "effects/scroll_effects.h"
+#include "feedback/celebration.h"
+#include "feedback/feedback.h"
 #include "frontend/colour_pickers.h"
 #include "frontend/exit_dialog.h"
 #include "frontend/logo.h"
@@ -46,7 +48,7 @@ std::vector<std::string> joined(std::initializer_list<std::vector<std::string>> 
 }
 
 // What every placement celebrates with.
-std::vector<std::string> celebration() { return joined({{"new", "stars"}, numbered("random", 1, 16), numbered("voice", 1, 7)}); }
+std::vector<std::string> celebration() { return joined({{"new"}, placement_objects()}); }
 
 }  // namespace
 
@@ -70,7 +72,7 @@ void register_behaviours(eng::Registry& r) {
     r.add<DeveloperTools>("DeveloperTools", {field<&DeveloperTools::status>("status").needing(eng::needs_text)});
 
     // The front end: logo, menu, exit dialog, selection and the two colour pickers.
-    const auto clicks = numbered("btn", 1, 6);
+    const auto clicks = button_clicks();
     r.add<Logo>("Logo", {}, {"Tarvo", "Wimble", "Quessa", "HatAnim", "MainMenu", "MenuObj"})
         .check = [](const eng::World& w) { return Logo::hat_clip_problem(w); };
     r.add<mainmenu>("mainmenu", {field<&mainmenu::privacyBtnCheck>("privacyBtnCheck")},
@@ -95,45 +97,45 @@ void register_behaviours(eng::Registry& r) {
     for (auto& p : engine_parts) engine_slots.push_back(p + "a");
     r.add<scene5_enginefix>("scene5_enginefix", {},
                             joined({engine_parts, engine_slots, numbered("gear", 1, 3), celebration(),
-                                    {"common", "track1", "next", "wakeup_stars", "end_scene", "scene5_enginefix"}}));
+                                    level_end_objects(), {"common", "track1", "next", "scene5_enginefix"}}));
 
     // The delivery level: the controller and the drop behaviour on each cargo piece.
     std::vector<std::string> cargo;
     for (const char* colour : {"green", "yellow", "red", "black"})
         for (auto& piece : numbered(colour, 1, 3)) cargo.push_back(piece);
     r.add<scene1_train>("scene1_train", loading_overlay_fields<&scene1_train::overlay>(),
-                        joined({cargo, {"touch_track", "delivered", "next", "wakeup_stars", "end_scene"}}));
+                        joined({cargo, level_end_objects(), {"touch_track", "delivered", "next"}}));
     r.add<CollisionScript>("CollisionScript", {field<&CollisionScript::Yes>("Yes")},
-                           joined({{"track1", "track2", "track3", "stars", "scene1_train"}, numbered("gear", 1, 12),
-                                   numbered("random", 1, 16), numbered("voice", 1, 7)}));
+                           joined({{"track1", "track2", "track3", "scene1_train"}, numbered("gear", 1, 12),
+                                   placement_objects()}));
 
     // The parts level: the controller and the drop behaviour on each of its items.
     std::vector<std::string> wagon_items = {"common_item1", "common_item2"};
     for (const char* colour : {"red", "green", "yellow", "black"})
         for (auto& item : numbered(std::string(colour) + "_item", 1, 10)) wagon_items.push_back(item);
     r.add<scene2_parts>("scene2_parts", {},
-                        joined({wagon_items, {"touch_track", "delivered", "next", "wakeup_stars", "end_scene"}}));
+                        joined({wagon_items, level_end_objects(), {"touch_track", "delivered", "next"}}));
     r.add<s2_collision>("s2_collision", {},
-                        joined({{"track1", "track2", "track3", "Arrow", "stars", "scene2_parts"}, numbered("gear", 1, 12),
-                                numbered("random", 1, 16), numbered("voice", 1, 7)}));
+                        joined({{"track1", "track2", "track3", "Arrow", "scene2_parts"}, numbered("gear", 1, 12),
+                                placement_objects()}));
 
     const auto train_parts = joined({numbered("part", 1, 13), numbered("common", 1, 5)});
     std::vector<std::string> train_slots;
     for (auto& p : train_parts) train_slots.push_back(p + "a");
     r.add<scene4_trainfix>("scene4_trainfix", loading_overlay_fields<&scene4_trainfix::overlay>(),
                            joined({train_parts, train_slots,
-                                   {"pick", "new", "next", "wakeup_stars", "end_scene", "scene4_trainfix"}}));
+                                   level_end_objects(), {"pick", "new", "next", "scene4_trainfix"}}));
 
     const auto wagon_parts = numbered("part", 1, 17);
     std::vector<std::string> wagon_slots;
     for (auto& p : wagon_parts) wagon_slots.push_back(p + "a");
     r.add<scene3_bogie>("scene3_bogie", {},
-                        joined({wagon_parts, wagon_slots, {"pick", "new", "next", "wakeup_stars", "end_scene"}}));
+                        joined({wagon_parts, wagon_slots, level_end_objects(), {"pick", "new", "next"}}));
 
     r.add<final_scene>("final_scene", {},
                        joined({{"train_sound", "train", "bogie1", "bogie2", "bogie3", "train_move", "boat", "final_scene",
-                                "home", "replay", "rate", "wakeup_stars", "end_scene"},
-                               numbered("tire", 1, 8), numbered("btn", 1, 6)}));
+                                "home", "replay", "rate"},
+                               level_end_objects(), numbered("tire", 1, 8), button_clicks()}));
 
     // The build levels' drags: the snap-in looks up the dragged part and its slot ("part3a").
     r.add<s3_drag>("s3_drag", {field<&Drag::pos>("pos"), field<&Drag::sort_ord>("sort_ord")},

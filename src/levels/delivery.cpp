@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "feedback/celebration.h"
 #include "levels/drag.h"
 #include "platform/base/log.h"
 #include "platform/core/components.h"
@@ -14,10 +15,6 @@ using eng::Object;
 namespace {
 
 constexpr float kDeliveryX = 18.78f, kDeliveryY = -1.67f;
-
-void play_audio(Object* o) {
-    if (o && o->audio()) o->audio()->play(*o);
-}
 
 }  // namespace
 
@@ -54,9 +51,7 @@ void Delivery::deliver(int voices) {
     }
     world().tweens().move(piece, {.x = kDeliveryX, .y = kDeliveryY}).time(2).ease(Ease::linear)
         .then(&piece, "stop_all", &piece);
-    if (Object* stars = find("stars"); stars && stars->particles()) stars->particles()->play(*stars);
-    play_audio(find("random" + std::to_string(world().random().range(1, 16))));
-    play_audio(find("voice" + std::to_string(world().random().range(1, voices))));
+    celebrate_placement(*this, voices);
 }
 
 void Delivery::stop_all(Object* abc) {

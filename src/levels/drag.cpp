@@ -2,7 +2,8 @@
 
 #include <cmath>
 
-#include "levels/feedback.h"
+#include "feedback/celebration.h"
+#include "feedback/feedback.h"
 #include "platform/core/components.h"
 #include "platform/core/tween.h"
 #include "platform/core/world.h"
@@ -186,12 +187,7 @@ void Drag::snap_in(const std::string& first_object, const std::string& second_ob
     tint(part, Color::white(0));
     tint(slot, Color::white(1));
     part->set_parent(find("new"));
-    if (Object* stars = find("stars"); stars && stars->particles()) stars->particles()->play(*stars);
-    auto play = [&](const std::string& name) {
-        if (Object* o = find(name); o && o->audio()) o->audio()->play(*o);
-    };
-    play("random" + std::to_string(world().random().range(1, 16)));
-    play("voice" + std::to_string(world().random().range(1, 7)));
+    celebrate_placement(*this);
     world().tweens().shake(slot, {0.03f, 0.03f}).time(1.0f).ease(Ease::easeOutBounce);
     world().tweens().rotate(slot, 1080).time(0.5f).ease(Ease::easeOutExpo);
     if (Object* controller = find(variant_.controller)) controller->send(variant_.controller_method);

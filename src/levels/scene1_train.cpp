@@ -3,9 +3,9 @@
 #include <string>
 
 #include "ads/mob_ads_network.h"
+#include "feedback/celebration.h"
+#include "feedback/feedback.h"
 #include "levels/drag.h"
-#include "levels/feedback.h"
-#include "levels/level_end.h"
 #include "platform/core/components.h"
 #include "platform/core/tween.h"
 #include "platform/core/world.h"
@@ -76,7 +76,7 @@ void scene1_train::on_every_frame() {
     if (Object* delivered = find("delivered"); delivered && delivered->child_count() == kPieces && !check_all) {
         world().tweens().move(find("next"), {.x = 3.39f, .y = -1.98f}).time(1).ease(Ease::easeInOutElastic).local()
             .then(&object(), "track");
-        celebrate_level_end(world());
+        celebrate_level_end(*this);
         check_all = true;
     }
     overlay.every_frame(world(), [this] {

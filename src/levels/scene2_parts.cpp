@@ -2,8 +2,8 @@
 
 #include <string>
 
+#include "feedback/celebration.h"
 #include "levels/drag.h"
-#include "levels/level_end.h"
 #include "platform/core/components.h"
 #include "platform/core/tween.h"
 #include "platform/core/world.h"
@@ -112,7 +112,7 @@ void scene2_parts::on_every_frame() {
     if (delivered->child_count() >= kFinishAt && !check_sec) {
         world().tweens().move(find("next"), {.x = 3.63f, .y = -2.15f}).time(1).ease(Ease::easeInOutElastic).local()
             .then(&object(), "track");
-        celebrate_level_end(world());
+        celebrate_level_end(*this);
         world().rating().show_if_conditions_met();
         check_sec = true;
     }

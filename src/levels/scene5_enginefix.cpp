@@ -2,10 +2,10 @@
 
 #include <string>
 
+#include "feedback/celebration.h"
+#include "feedback/feedback.h"
 #include "levels/colour_dressing.h"
 #include "levels/drag.h"
-#include "levels/feedback.h"
-#include "levels/level_end.h"
 #include "platform/core/components.h"
 #include "platform/base/log.h"
 #include "platform/core/tween.h"
@@ -120,7 +120,7 @@ void scene5_enginefix::on_every_frame() {
     Object* placed = find("new");
     if (!placed || placed->child_count() != kPartCount || all) return;
     world().tweens().move(find("next"), {.x = 4.16f, .y = -2.34f}).time(1).ease(Ease::linear).local();
-    celebrate_level_end(world());
+    celebrate_level_end(*this);
     play_cue(world(), Cue::train_finished);
     all = true;
 }

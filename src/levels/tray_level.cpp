@@ -1,7 +1,7 @@
 #include "levels/tray_level.h"
 
-#include "levels/feedback.h"
-#include "levels/level_end.h"
+#include "feedback/celebration.h"
+#include "feedback/feedback.h"
 #include "platform/base/log.h"
 #include "platform/core/components.h"
 #include "platform/core/tween.h"
@@ -85,7 +85,7 @@ void TrayLevel::on_every_frame() {
     eng::log().debug(variant_.end_line);
     world().tweens().move(find("next"), {.x = variant_.next_at.x, .y = variant_.next_at.y}).time(1)
         .ease(Ease::linear).local();
-    celebrate_level_end(world());
+    celebrate_level_end(*this);
     if (variant_.finished_train) play_cue(world(), Cue::train_finished);
     check_all = true;
 }

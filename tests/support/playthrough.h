@@ -7,9 +7,9 @@
 #include <string>
 #include <vector>
 
+#include "feedback/feedback.h"
 #include "game/autoplay.h"
 #include "game/game_registry.h"
-#include "levels/feedback.h"
 #include "platform/headless/driver.h"
 #include "state/game_manager.h"
 

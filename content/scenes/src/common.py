@@ -6,9 +6,26 @@ lays out what is its own.
 """
 import json
 import os
+import re
 
 SCENES = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
 CONTENT = os.path.dirname(SCENES)
+GAME_SRC = os.path.join(os.path.dirname(CONTENT), "src")
+
+
+def game_count(header, name):
+    """A count the game's code holds ("constexpr int kCheers = 16;"), read from its header so
+    that the scenes hold exactly the objects the code picks from."""
+    with open(os.path.join(GAME_SRC, header)) as f:
+        m = re.search(r"constexpr int %s = (\d+);" % name, f.read())
+    if not m:
+        raise SystemExit("%s: no 'constexpr int %s'" % (header, name))
+    return int(m.group(1))
+
+
+CHEERS = game_count("feedback/celebration.h", "kCheers")
+VOICES = game_count("feedback/celebration.h", "kVoices")
+CLICKS = game_count("feedback/feedback.h", "kClicks")
 
 
 def layout(name):
@@ -46,22 +63,33 @@ def camera_and_background():
     ]
 
 
-def celebration(stars_at, end_stars_at):
-    """Stars, sixteen cheers, seven voices, and the end-of-level burst and sound."""
-    objs = [
-        {"name": "stars", "position": [r(stars_at[0]), r(stars_at[1])],
-         "particles": {"atlas": "common", "frame": "star", "burst": 40, "lifetime": 1.3, "speed": [3, 7.5],
-                       "gravity": -6, "size": [0.62, 0.22], "spin": 300, "order": 72}},
+def level_end(end_stars_at):
+    """The big burst and the closing sound of a finished level (and of the finale)."""
+    return [
         {"name": "wakeup_stars", "position": [r(end_stars_at[0]), r(end_stars_at[1])],
          "particles": {"atlas": "common", "frame": "star_big", "burst": 60, "lifetime": 1.8, "speed": [3, 9],
                        "gravity": -5, "size": [0.55, 0.15], "spin": 240, "order": 74}},
         {"name": "end_scene", "audio": {"clip": "end_scene", "volume": 0.9}},
     ]
+
+
+def celebration(stars_at, end_stars_at):
+    """Stars, the cheers, the spoken words, and the end-of-level burst and sound."""
+    objs = [
+        {"name": "stars", "position": [r(stars_at[0]), r(stars_at[1])],
+         "particles": {"atlas": "common", "frame": "star", "burst": 40, "lifetime": 1.3, "speed": [3, 7.5],
+                       "gravity": -6, "size": [0.62, 0.22], "spin": 300, "order": 72}},
+    ] + level_end(end_stars_at)
     # The cheer sits under the spoken word that starts with it (the words also start a quarter
     # second into their clips), so the word is heard clearly over the bell.
-    objs += [{"name": "random%d" % i, "audio": {"clip": "random%d" % i, "volume": 0.55}} for i in range(1, 17)]
-    objs += [{"name": "voice%d" % i, "audio": {"clip": "voice%d" % i}} for i in range(1, 8)]
+    objs += [{"name": "random%d" % i, "audio": {"clip": "random%d" % i, "volume": 0.55}} for i in range(1, CHEERS + 1)]
+    objs += [{"name": "voice%d" % i, "audio": {"clip": "voice%d" % i}} for i in range(1, VOICES + 1)]
     return objs
+
+
+def clicks():
+    """The wooden clicks a scene's buttons pick from."""
+    return [{"name": "btn%d" % i, "audio": {"clip": "btn%d" % i}} for i in range(1, CLICKS + 1)]
 
 
 # "next" waits below the view of every shape down to 5:4 (y -4.55) until it slides in.
@@ -98,15 +126,19 @@ def backdrop_board(name, lo, hi, order, parent=None):
 COLOURS = ["yellow", "green", "black", "red"]
 
 
-def write(index, objects, frames_by_code=(), frames_by_survivors=()):
+def write(index, objects, frames_by_code=(), frames_by_survivors=(), frames_in_passing=()):
     """frames_by_code: "atlas/frame" of every frame the scene's code picks itself (the colour
     dressings), so the atlas packer puts them on the scene's pages; frames_by_survivors: those
-    that code surviving every load (adverts, gates, the rating prompt) picks in any scene."""
+    that code surviving every load (adverts, gates, the rating prompt) picks in any scene;
+    frames_in_passing: lists of "atlas/frame" the travelling camera passes by, each list on pages
+    of its own that come and go with the view."""
     path = os.path.join(SCENES, "%d.json" % index)
     with open(path, "w") as f:
         f.write("{\n")
         if frames_by_code:
             f.write('  "frames_by_code": %s,\n' % json.dumps(list(frames_by_code)))
+        if frames_in_passing:
+            f.write('  "frames_in_passing": %s,\n' % json.dumps([list(group) for group in frames_in_passing]))
         if frames_by_survivors:
             f.write('  "frames_by_survivors": %s,\n' % json.dumps(list(frames_by_survivors)))
         f.write('  "objects": [\n')

@@ -6,7 +6,7 @@ with its background) until the logo slides it in; its title and "Play" wait insi
 (title at scale 0, "Play" below the view of screens down to 5:4) for the entrance. The exit dialog rests at
 (10, 0, 0): narrow enough to stay hidden there on screens up to 21:9.
 """
-from common import frame_size, r, write
+from common import clicks, frame_size, r, write
 
 # The ads network's published test units; a store build sets the app's own units here.
 TEST_BANNER = "ca-app-pub-3940256099942544/6300978111"
@@ -101,7 +101,7 @@ def menu():
                collider={"size": [1.15, 1.15]}, button={"target": "parents", "method": "open"},
                behaviours=[{"type": "ParentsCorner"}]),
     ]
-    objs += [{"name": "btn%d" % i, "audio": {"clip": "btn%d" % i}} for i in range(1, 7)]
+    objs += clicks()
     return objs
 
 

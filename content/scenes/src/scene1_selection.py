@@ -5,7 +5,7 @@ overlay.
 The padlocks hang from a hook above their picture (the frame's pivot), so the wobble swings
 them and the fall to (0, -4) takes them wholly below even a 5:4 screen's view.
 """
-from common import camera_and_background, r, write
+from common import camera_and_background, clicks, r, write
 from loading import loading_overlay, overlay_fields
 
 MODELS = [  # number, picture, x, picture y, shade size
@@ -36,7 +36,7 @@ def objects():
         ]
     objs.append({"name": "select", "position": [0, HEADING_AWAY], "sprite": {"atlas": "choose", "frame": "select", "order": 30}})
     objs.append({"name": "letsplay", "audio": {"clip": "letsplay"}})
-    objs += [{"name": "btn%d" % i, "audio": {"clip": "btn%d" % i}} for i in range(1, 7)]
+    objs += clicks()
     objs += loading_overlay()
     return objs
 

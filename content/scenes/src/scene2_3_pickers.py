@@ -1,7 +1,7 @@
 """Scenes 2 and 3: the train's and the wagon's colour. Four bright cards, each showing the
 model in one colour (1 yellow, 2 green, 3 black, 4 red), under the palette that drops in as
 the title."""
-from common import COLOURS, camera_and_background, write
+from common import COLOURS, camera_and_background, clicks, write
 
 PICKERS = [(2, "seltraincolor", "train"), (3, "selbogiecolor", "wagon")]
 CARD_X = [-3.75, -1.25, 1.25, 3.75]
@@ -19,7 +19,7 @@ def objects(controller, model):
                      "sprite": {"atlas": "choose", "frame": "tile_%s_%s" % (model, colour), "order": 40},
                      "collider": "sprite",
                      "button": {"target": controller, "method": "tap_colr%d" % n, "enabled": False}})
-    objs += [{"name": "btn%d" % i, "audio": {"clip": "btn%d" % i}} for i in range(1, 7)]
+    objs += clicks()
     return objs
 
 

@@ -110,10 +110,10 @@ objects += landscape()
 objects += track()
 objects += train()
 objects += buttons()
-objects.append({"name": "wakeup_stars", "position": [50.8, 0.2],
-                "particles": {"atlas": "common", "frame": "star_big", "burst": 60, "lifetime": 1.8, "speed": [3, 9],
-                              "gravity": -5, "size": [0.55, 0.15], "spin": 240, "order": 74}})
-objects.append({"name": "end_scene", "audio": {"clip": "end_scene", "volume": 0.9}})
-objects += [{"name": "btn%d" % i, "audio": {"clip": "btn%d" % i}} for i in range(1, 7)]
+objects += level_end((50.8, 0.2))
+objects += clicks()
 # The departing train and wagons in the chosen colours (final_scene).
-write(9, objects, ["finale/bogie%d" % i for i in range(1, 5)] + ["finale/train%d" % i for i in range(1, 5)])
+# The scenery the camera passes, each group on pages of its own uploaded as it comes into view.
+PASSING = [["finale_land/lake", "finale_land/boat"], ["finale_land/bridge"], ["finale_land/station"]]
+write(9, objects, ["finale/bogie%d" % i for i in range(1, 5)] + ["finale/train%d" % i for i in range(1, 5)],
+      frames_in_passing=PASSING)

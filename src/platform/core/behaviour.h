@@ -67,8 +67,8 @@ public:
     // Methods reachable by name.
     virtual std::span<const Method> methods() const { return {}; }
 
-protected:
-    // Short forms for the lookups every behaviour makes.
+    // The lookups every behaviour makes, and the shared helpers make for it (so that what a
+    // behaviour looks up is still seen as its own).
     Object* find(std::string_view name) const;
 
 private:

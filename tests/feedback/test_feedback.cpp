@@ -3,7 +3,7 @@
 // offers its first pieces, the whistle when a train is finished, a click for each tap.
 #include <gtest/gtest.h>
 
-#include "levels/feedback.h"
+#include "feedback/feedback.h"
 #include "state/scene_list.h"
 #include "support/fixtures.h"
 #include "support/playthrough.h"

@@ -1,6 +1,8 @@
-#include "levels/feedback.h"
+#include "feedback/feedback.h"
 
 #include "platform/audio/audio.h"
+#include "platform/core/behaviour.h"
+#include "platform/core/components.h"
 #include "platform/core/world.h"
 
 namespace {
@@ -26,4 +28,16 @@ void play_cue(eng::World& world, Cue cue) {
         if (c.cue == cue) world.audio().play(c.clip, false, c.volume);
 }
 
-std::vector<std::string> button_clicks() { return {"btn1", "btn2", "btn3", "btn4", "btn5", "btn6"}; }
+std::vector<std::string> button_clicks() {
+    std::vector<std::string> out;
+    for (int i = 1; i <= kClicks; ++i) out.push_back("btn" + std::to_string(i));
+    return out;
+}
+
+void play_click(const eng::Behaviour& by, int lo, int hi) {
+    play_sound(by.find("btn" + std::to_string(by.world().random().range(lo, hi))));
+}
+
+void play_sound(eng::Object* source) {
+    if (source && source->audio()) source->audio()->play(*source);
+}
