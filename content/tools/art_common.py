@@ -64,6 +64,21 @@ class Icon:
 BTN = 184  # 1.15 units including the chunky side
 
 
+def hand_doc():
+    """A white-gloved hand pointing up and to the left: at Play on the menu, and the hint's hand
+    that shows a child where to tap or drag."""
+    doc = Doc(200, 200)
+    ic = Icon()
+    ic.shape(rrect(84, 18, 34, 100, 17))                       # the pointing finger
+    ic.shape(rrect(56, 84, 104, 86, 34))                       # the palm with curled fingers
+    ic.shape(rrect(40, 96, 40, 52, 20))                        # the thumb
+    ic.shape(rrect(70, 160, 76, 32, 10), "#3A8FE0")            # the cuff
+    doc.add(group([ic.render(doc, "#9FB3C8")], "rotate(-28 100 100)"))
+    for x, y in ((122, 122), (140, 122)):
+        doc.add(group([line([(x - 28, y), (x - 28, y + 14)], "#DCE3EC", 4)], "rotate(-28 100 100)"))
+    return doc
+
+
 def button(face, make_icon):
     doc = Doc(BTN, BTN)
     cx, cy, r = BTN / 2, BTN / 2 - 5, 80
@@ -253,5 +268,6 @@ def atlases():
         Frame("online", online_doc()),
         Frame("offline", offline_doc()),
         Frame("padlock", padlock_doc()),
+        Frame("hand", hand_doc()),
     ]
     return [Atlas("common", frames)]

@@ -9,7 +9,7 @@ Pixels at 160 per world unit, y down.
 import math
 
 import art_enginefix as engine
-from art_common import Icon, button
+from art_common import Icon, button, hand_doc
 from atlas_spec import Atlas, Frame
 from svgkit import (GLASS, METAL, MODEL, OUTLINE, OUTLINE_W, WOOD, Doc, Shape, circle, darker, ellipse, f, fill,
                     group, lighter, line, rpoly, rrect, shaded, star, stroke)
@@ -195,20 +195,6 @@ def icon_door():
 
 def big_button(face, icon, px):
     return scaled(button(face, icon), px, px)
-
-
-def hand_doc():
-    """A white-gloved hand pointing up and to the left, at Play."""
-    doc = Doc(200, 200)
-    ic = Icon()
-    ic.shape(rrect(84, 18, 34, 100, 17))                       # the pointing finger
-    ic.shape(rrect(56, 84, 104, 86, 34))                       # the palm with curled fingers
-    ic.shape(rrect(40, 96, 40, 52, 20))                        # the thumb
-    ic.shape(rrect(70, 160, 76, 32, 10), "#3A8FE0")            # the cuff
-    doc.add(group([ic.render(doc, "#9FB3C8")], "rotate(-28 100 100)"))
-    for x, y in ((122, 122), (140, 122)):
-        doc.add(group([line([(x - 28, y), (x - 28, y + 14)], "#DCE3EC", 4)], "rotate(-28 100 100)"))
-    return doc
 
 
 def title_doc():

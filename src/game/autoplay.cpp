@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "game/moves.h"
 #include "levels/drag.h"
 #include "platform/core/components.h"
 #include "platform/core/tween.h"
@@ -28,43 +29,10 @@ constexpr float kFingerSpeed = 9; // world units per second, an unhurried child'
 
 eng::Vec2 Autoplayer::screen(eng::Vec2 w) const { return world_.world_to_screen(w); }
 
-// A part the child may move now: it carries a drag behaviour, can be touched and shows.
-eng::Object* Autoplayer::offered_part() const {
-    for (auto& up : world_.objects()) {
-        eng::Object& o = *up;
-        if (o.destroyed() || !o.active_in_hierarchy() || !o.collider() || !o.get<Drag>()) continue;
-        if (o.sprite() && o.sprite()->tint.a <= 0) continue;
-        if (drop_target(o)) return &o;
-    }
-    return nullptr;
-}
-
-// Where the part goes: its slot in the build levels, the track in the delivery levels (while
-// the track still takes deliveries).
-eng::Object* Autoplayer::drop_target(const eng::Object& part) const {
-    if (eng::Object* slot = world_.find(part.name() + "a")) return slot;
-    eng::Object* track = world_.find("touch_track");
-    return track && track->collider() ? track : nullptr;
-}
-
-// The world point the part's grabbed point is carried to: the slot itself, or the point of
-// the track straight below the part, kept on the screen as a finger must stay.
-eng::Vec2 Autoplayer::drop_point(const eng::Object& part, const eng::Object& target) const {
-    if (!target.collider() || world_.find(part.name() + "a") == &target) return target.position().xy();
-    eng::Vec2 lo, hi;
-    target.collider()->world_bounds(target, lo, hi);
-    const eng::Vec2 a = world_.screen_to_world({0, 0}), b = world_.screen_to_world(world_.screen_size());
-    constexpr float kInside = 0.6f;  // keep the whole part over the track and on the screen
-    const float left = std::max(lo.x, std::min(a.x, b.x)) + kInside;
-    const float right = std::min(hi.x, std::max(a.x, b.x)) - kInside;
-    const float x = left <= right ? std::clamp(part.position().x, left, right) : (lo.x + hi.x) / 2;
-    return {x, (lo.y + hi.y) / 2};
-}
-
 // "next", once it can be tapped: not while the rating dialog lies over it.
 eng::Object* Autoplayer::ready_next_button() const {
     eng::Object* next = world_.find("next");
-    return next && ready_to_tap(*next) ? next : nullptr;
+    return next && ready_to_tap(world_, *next) ? next : nullptr;
 }
 
 // Still on the screen: neither the object nor the camera moved for a few frames.
@@ -74,21 +42,10 @@ eng::Object* Autoplayer::advert_close_button() const {
     return close && close->active_in_hierarchy() && close->collider() && close->button() ? close : nullptr;
 }
 
-// A button a finger can tap now: it reacts, shows, and nothing lies over the point of it
-// the finger would touch (a loading overlay, a panel), which must be on the screen.
-bool Autoplayer::ready_to_tap(const eng::Object& b) const {
-    if (!b.active_in_hierarchy() || !b.button() || !b.button()->enabled || !b.collider()) return false;
-    if (b.sprite() && (!b.sprite()->visible || b.sprite()->tint.a <= 0)) return false;
-    const eng::Vec2 at = b.to_world(b.collider()->offset);
-    const eng::Vec2 px = screen(at), size = world_.screen_size();
-    if (px.x < 0 || px.y < 0 || px.x > size.x || px.y > size.y) return false;
-    return world_.collider_at(at) == &b;
-}
-
 eng::Object* Autoplayer::front_end_button() {
     for (const char* name : kFrontEndButtons)
-        if (eng::Object* b = world_.find(name); b && ready_to_tap(*b)) return b;
-    if (eng::Object* b = world_.find(kFinaleButtons[finales_ % 2]); b && ready_to_tap(*b)) return b;
+        if (eng::Object* b = world_.find(name); b && ready_to_tap(world_, *b)) return b;
+    if (eng::Object* b = world_.find(kFinaleButtons[finales_ % 2]); b && ready_to_tap(world_, *b)) return b;
     eng::Object* first = world_.find("color1");
     if (!first) return nullptr;
     if (first->id() != picker_) {  // a picker's visit: choose its colour once
@@ -96,12 +53,12 @@ eng::Object* Autoplayer::front_end_button() {
         picked_ = colour_ ? *colour_ : dice_.range(1, 4);
     }
     eng::Object* b = world_.find("color" + std::to_string(picked_));
-    return b && ready_to_tap(*b) ? b : nullptr;
+    return b && ready_to_tap(world_, *b) ? b : nullptr;
 }
 
 void Autoplayer::tap(const eng::Object& b) {
     if (b.name() == kFinaleButtons[finales_ % 2]) ++finales_;
-    world_.pointer_down(screen(b.to_world(b.collider()->offset)));
+    world_.pointer_down(screen(tap_point(b)));
     state_ = State::tapping;
 }
 
@@ -120,7 +77,7 @@ void Autoplayer::start_drag(eng::Object& part, eng::Object& target) {
     // Grab a little off centre, as a finger does, and carry that point onto the target.
     const eng::Vec2 grab{0.08f, -0.05f};
     from_ = part.position().xy() + grab;
-    to_ = drop_point(part, target) + grab;
+    to_ = drop_point(world_, part, target) + grab;
     const eng::Vec2 d = to_ - from_;
     steps_ = std::max(8, static_cast<int>(std::hypot(d.x, d.y) / kFingerSpeed * 60));
     step_ = 0;
@@ -179,9 +136,9 @@ void Autoplayer::before_frame() {
         if (still(*b) && still_frames_ >= kLookFrames) tap(*b);
         return;
     }
-    eng::Object* part = offered_part();
+    eng::Object* part = offered_part(world_);
     if (!part || !still(*part)) return;
-    if (eng::Object* target = drop_target(*part)) start_drag(*part, *target);
+    if (eng::Object* target = drop_target(world_, *part)) start_drag(*part, *target);
 }
 
 }  // namespace game

@@ -38,13 +38,9 @@ public:
 
 private:
     enum class State { looking, dragging, holding, tapping };
-    eng::Object* offered_part() const;
-    eng::Object* drop_target(const eng::Object& part) const;
-    eng::Vec2 drop_point(const eng::Object& part, const eng::Object& target) const;
     eng::Object* ready_next_button() const;
     eng::Object* advert_close_button() const;
     eng::Object* front_end_button();
-    bool ready_to_tap(const eng::Object& button) const;
     void tap(const eng::Object& button);
     bool still(const eng::Object& o);
     void start_drag(eng::Object& part, eng::Object& target);

@@ -464,6 +464,7 @@ void World::pointer_pressed(Vec2 px) {
     pointer_px_ = px;
     pointer_held_ = true;
     pressed_this_frame_ = true;
+    ++touches_;
     captured_ = hit_test(screen_to_world(px));
     if (!captured_) return;
     if (Button* b = captured_->button(); b && b->enabled) b->pressed = true;

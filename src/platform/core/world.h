@@ -123,6 +123,9 @@ public:
     void heard(const std::string& clip);
     Vec2 pointer_screen() const { return pointer_px_; }
     bool pointer_held() const { return pointer_held_; }
+    // How many times a finger has gone down since the world began (a tap between two
+    // frames counts too): what a guide watching for any touch compares.
+    std::uint64_t touches() const { return touches_; }
     Object* pointer_target() const;
     void set_screen_size(Vec2 px) { screen_size_ = px; }
     Vec2 screen_size() const { return screen_size_; }
@@ -237,6 +240,7 @@ private:
     Vec2 pointer_px_{};
     Vec2 screen_size_{1280, 720};
     bool pointer_held_ = false;
+    std::uint64_t touches_ = 0;
     bool pressed_this_frame_ = false;
     Object* captured_ = nullptr;
     std::uint32_t captured_id_ = 0;
