@@ -97,7 +97,7 @@ void operator delete[](void* p, std::size_t) noexcept { std::free(p); }
 int main(int argc, char** argv) {
     double seconds = 300;
     game::AppOptions options;
-    options.colour = game::Colour::green;
+    options.colour = Colour::green;
     options.seed = 3;
     options.autoplay = true;
     bool file_store = true;
@@ -110,7 +110,7 @@ int main(int argc, char** argv) {
         } else if (arg == "--scene" && has_value) {
             options.start_scene = static_cast<int>(std::strtol(argv[++i], &end, 10));
         } else if (arg == "--colour" && has_value) {
-            options.colour = game::colour_from_name(argv[++i]);
+            options.colour = colour_from_name(argv[++i]);
             if (!options.colour) return usage();
             continue;
         } else if (arg == "--ads" && has_value) {

@@ -16,7 +16,7 @@ void BM_engine_fix_frame(benchmark::State& state) {
     }
     game::AppOptions options;
     options.start_scene = 8;
-    options.colour = game::Colour::red;
+    options.colour = Colour::red;
     options.seed = 3;
     bench::Game game(options, gl.renderer());
     game::App& app = game.app();

@@ -154,7 +154,7 @@ int main(int argc, char** argv) {
     game::AppOptions options;
     const int from = previous_scene(scene);
     options.start_scene = from;
-    options.colour = game::Colour::red;
+    options.colour = Colour::red;
     options.seed = 3;
     options.autoplay = true;
     bench::Game game(options, renderer);

@@ -7,6 +7,7 @@
 #include "platform/core/components.h"
 #include "platform/core/tween.h"
 #include "platform/core/world.h"
+#include "state/colour_dressing.h"
 #include "state/game_manager.h"
 #include "state/scene_list.h"
 
@@ -16,23 +17,13 @@ using eng::Object;
 
 namespace {
 
-// Checked in this order, each setting the frames anew: of several flags the last one wins;
-// with none the scene's own frames stay.
-struct FrameChoice {
-    bool GameManager::*flag;
-    const char* objects[3];
-    const char* frame;
+// The wagons first, then the train; by colour: yellow, green, black, red.
+const Dressing kWagons[] = {
+    {"bogie1", {"bogie2", "bogie4", "bogie1", "bogie3"}},
+    {"bogie2", {"bogie2", "bogie4", "bogie1", "bogie3"}},
+    {"bogie3", {"bogie2", "bogie4", "bogie1", "bogie3"}},
 };
-const FrameChoice kFrames[] = {
-    {&GameManager::yellow_bogie, {"bogie1", "bogie2", "bogie3"}, "bogie2"},
-    {&GameManager::green_bogie, {"bogie1", "bogie2", "bogie3"}, "bogie4"},
-    {&GameManager::black_bogie, {"bogie1", "bogie2", "bogie3"}, "bogie1"},
-    {&GameManager::red_bogie, {"bogie1", "bogie2", "bogie3"}, "bogie3"},
-    {&GameManager::yellow, {"train"}, "train3"},
-    {&GameManager::green, {"train"}, "train4"},
-    {&GameManager::black, {"train"}, "train2"},
-    {&GameManager::red, {"train"}, "train1"},
-};
+const Dressing kTrain[] = {{"train", {"train3", "train4", "train2", "train1"}}};
 
 constexpr int kTires = 8;
 
@@ -73,12 +64,8 @@ void final_scene::on_first_frame() {
 }
 
 void final_scene::set_frames() {
-    const GameManager& game = GameManager::Instance();
-    for (const FrameChoice& c : kFrames) {
-        if (!(game.*c.flag)) continue;
-        for (const char* name : c.objects)
-            if (Object* o = name ? find(name) : nullptr; o && o->sprite()) o->sprite()->set_frame(c.frame);
-    }
+    dress_in_colour(world(), Vehicle::bogie, kWagons);
+    dress_in_colour(world(), Vehicle::train, kTrain);
 }
 
 // The train group rides on the camera: it keeps its place on the screen while the

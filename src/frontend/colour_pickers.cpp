@@ -6,6 +6,7 @@
 #include "platform/core/components.h"
 #include "platform/core/tween.h"
 #include "platform/core/world.h"
+#include "state/colours.h"
 #include "state/game_manager.h"
 #include "state/scene_list.h"
 
@@ -15,7 +16,7 @@ using eng::Object;
 enum class TitleMotion { pulse, sway };
 
 struct Picker {
-    bool GameManager::*flags[4];  // by button: yellow, green, black, red
+    Vehicle whose;  // buttons 1 to 4 set its flags of the colours in kColourFlags' order
     struct { int lo, hi; } sounds[4];
     TitleMotion title_motion;
     int next_scene;
@@ -23,12 +24,12 @@ struct Picker {
 
 namespace {
 
-const Picker kTrainPicker{{&GameManager::yellow, &GameManager::green, &GameManager::black, &GameManager::red},
+const Picker kTrainPicker{Vehicle::train,
                           {{4, 6}, {1, 6}, {4, 6}, {1, 6}},
                           TitleMotion::pulse,
                           scenes::train_delivery};
 const Picker kBogiePicker{
-    {&GameManager::yellow_bogie, &GameManager::green_bogie, &GameManager::black_bogie, &GameManager::red_bogie},
+    Vehicle::bogie,
     {{1, 6}, {1, 6}, {1, 6}, {1, 6}},
     TitleMotion::sway,
     scenes::parts};
@@ -60,8 +61,7 @@ void ColourPicker::set_buttons(bool enabled) {
 // The buttons wait until the title has landed.
 void ColourPicker::on_first_frame() {
     set_buttons(false);
-    GameManager& game = GameManager::Instance();
-    for (bool GameManager::*flag : picker_.flags) game.*flag = false;
+    clear_colours(GameManager::Instance(), picker_.whose);
     world().tweens().move(find("title"), {.x = 0, .y = 1.79f}).time(0.8f).ease(Ease::easeInOutBounce)
         .then(&object(), "enable_btns");
 }
@@ -87,7 +87,7 @@ void ColourPicker::enable_btns() {
 void ColourPicker::tap_colr(int n) {
     set_buttons(false);
     for (int i = 1; i <= 4; ++i) world().tweens().pause_all(colour_button(world(), i));
-    GameManager::Instance().*picker_.flags[n - 1] = true;
+    GameManager::Instance().*colour_flag(picker_.whose, kColourFlags[n - 1].colour) = true;
     play_click(*this, picker_.sounds[n - 1].lo, picker_.sounds[n - 1].hi);
     world().load_scene(picker_.next_scene);
 }

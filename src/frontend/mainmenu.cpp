@@ -6,6 +6,7 @@
 #include "platform/core/components.h"
 #include "platform/core/tween.h"
 #include "platform/core/world.h"
+#include "state/colours.h"
 #include "state/game_manager.h"
 #include "ads/loading_overlay.h"
 #include "state/scene_list.h"
@@ -55,8 +56,8 @@ void mainmenu::on_first_frame() {
     screen.never_sleep = true;
 
     GameManager& game = GameManager::Instance();
-    game.clear_train_colours();
-    game.clear_bogie_colours();
+    clear_colours(game, Vehicle::train);
+    clear_colours(game, Vehicle::bogie);
     game.check1 = false;
 
     if (MobAdsNetwork* ads = ads_manager()) ads->showBanner();

@@ -7,6 +7,7 @@
 #include "platform/core/components.h"
 #include "platform/core/tween.h"
 #include "platform/core/world.h"
+#include "state/colours.h"
 #include "state/game_manager.h"
 #include "state/scene_list.h"
 
@@ -57,8 +58,8 @@ void selection::on_first_frame() {
 
     // The train's colour must last to the finale, so only the train's visit forgets it.
     GameManager& game = GameManager::Instance();
-    if (!game.check1) game.clear_train_colours();
-    game.clear_bogie_colours();
+    if (!game.check1) clear_colours(game, Vehicle::train);
+    clear_colours(game, Vehicle::bogie);
 
     const int offered = game.check1 ? 2 : 1;
     const std::string lock = numbered("lock", offered);

@@ -19,6 +19,7 @@
 #include "platform/simulated/simulated_rating_prompt.h"
 #include "platform/core/scene_file.h"
 #include "platform/simulated/simulated_services.h"
+#include "state/colours.h"
 #include "state/game_manager.h"
 #include "state/scene_list.h"
 #include "state/stored_settings.h"
@@ -29,14 +30,6 @@ std::vector<eng::SettingsRule> settings_rules() {
     std::vector<eng::SettingsRule> rules = stored::setting_rules();
     for (auto& r : eng::SimulatedRatingPrompt::setting_rules()) rules.push_back(r);
     return rules;
-}
-
-std::optional<Colour> colour_from_name(const std::string& name) {
-    if (name == "yellow") return Colour::yellow;
-    if (name == "green") return Colour::green;
-    if (name == "black") return Colour::black;
-    if (name == "red") return Colour::red;
-    return std::nullopt;
 }
 
 App::App(const AppOptions& options, const AppServices& services, const eng::ClipLibrary& clips)
@@ -149,13 +142,9 @@ bool App::build_scene(eng::World& w, int build_index) {
 void App::apply_colour() {
     if (!options_.colour) return;
     GameManager& g = GameManager::Instance();
-    g.clear_train_colours();
-    g.clear_bogie_colours();
-    switch (*options_.colour) {
-        case Colour::yellow: g.yellow = g.yellow_bogie = true; break;
-        case Colour::green: g.green = g.green_bogie = true; break;
-        case Colour::black: g.black = g.black_bogie = true; break;
-        case Colour::red: g.red = g.red_bogie = true; break;
+    for (Vehicle whose : {Vehicle::train, Vehicle::bogie}) {
+        clear_colours(g, whose);
+        g.*colour_flag(whose, *options_.colour) = true;
     }
 }
 

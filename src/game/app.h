@@ -16,6 +16,7 @@
 #include "platform/base/settings.h"
 #include "platform/core/shell.h"
 #include "platform/core/world.h"
+#include "state/colours.h"
 
 namespace game {
 
@@ -24,9 +25,6 @@ class Monkey;
 
 // Every stored key's rule: the game's own two and the rating prompt's counters.
 std::vector<eng::SettingsRule> settings_rules();
-
-enum class Colour { yellow, green, black, red };
-std::optional<Colour> colour_from_name(const std::string& name);
 
 struct AppOptions {
     std::optional<int> start_scene;   // none: the game's own start

@@ -8,6 +8,7 @@
 #include "platform/core/registry.h"
 #include "platform/core/tween.h"
 #include "platform/core/world.h"
+#include "state/colours.h"
 #include "state/game_manager.h"
 
 namespace game {
@@ -145,8 +146,8 @@ bool Monkey::after_frame() {
     ++frames_;
     scenes_seen_.insert(world_.scene_index());
     const GameManager& g = GameManager::Instance();
-    if (g.red + g.green + g.yellow + g.black > 1) fail("more than one train colour flag is set");
-    if (g.yellow_bogie + g.red_bogie + g.black_bogie + g.green_bogie > 1) fail("more than one bogie colour flag is set");
+    if (colour_flags_set(g, Vehicle::train) > 1) fail("more than one train colour flag is set");
+    if (colour_flags_set(g, Vehicle::bogie) > 1) fail("more than one bogie colour flag is set");
     if (g.pick < 0 || g.pick > kMostPick) fail("pick is " + std::to_string(g.pick));
     if (g.pick_parts < 0 || g.pick_parts > kMostPickParts) fail("pick_parts is " + std::to_string(g.pick_parts));
     if (!bad_lookups_.empty()) fail(bad_lookups_.front());

@@ -9,6 +9,7 @@
 #include "platform/core/components.h"
 #include "platform/core/tween.h"
 #include "platform/core/world.h"
+#include "state/colours.h"
 #include "state/game_manager.h"
 #include "state/scene_list.h"
 
@@ -39,17 +40,16 @@ constexpr float kPanRight = 9.57f, kPanBack = 0.48f;
 // By the train's colour: which group the child delivers, which are dimmed, where the camera
 // settles (none: it stays where the pan back left it).
 struct Choice {
-    bool GameManager::*flag;
-    const char* colour;
+    Colour colour;
     const char* dimmed[3];
     bool moves_camera;
     float camera_x;
 };
 const Choice kChoices[] = {
-    {&GameManager::yellow, "yellow", {"black", "green", "red"}, true, 3.08f},
-    {&GameManager::green, "green", {"black", "yellow", "red"}, false, 0},
-    {&GameManager::black, "black", {"green", "yellow", "red"}, true, 9.57f},
-    {&GameManager::red, "red", {"green", "yellow", "black"}, true, 7.33f},
+    {Colour::yellow, {"black", "green", "red"}, true, 3.08f},
+    {Colour::green, {"black", "yellow", "red"}, false, 0},
+    {Colour::black, {"green", "yellow", "red"}, true, 9.57f},
+    {Colour::red, {"green", "yellow", "black"}, true, 7.33f},
 };
 
 }  // namespace
@@ -106,9 +106,9 @@ void scene1_train::re_cam() { move_camera(kPanBack, 2, "drag_parts"); }
 void scene1_train::drag_parts() {
     const GameManager& game = GameManager::Instance();
     for (const Choice& c : kChoices) {
-        if (!(game.*c.flag)) continue;
+        if (!(game.*colour_flag(Vehicle::train, c.colour))) continue;
         for (int i = 1; i <= kPieces; ++i) {
-            Object* piece = find(c.colour + std::to_string(i));
+            Object* piece = find(colour_flags(c.colour).name + std::to_string(i));
             if (!piece) continue;
             piece->add<s1_drag>();
             world().tweens().scale(piece, {.x = 0.95f, .y = 1.1f}).time(1).ease(Ease::easeOutElastic)

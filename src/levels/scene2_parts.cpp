@@ -8,6 +8,7 @@
 #include "platform/core/tween.h"
 #include "platform/core/world.h"
 #include "platform/services/rating_prompt.h"
+#include "state/colours.h"
 #include "state/game_manager.h"
 #include "state/scene_list.h"
 
@@ -29,17 +30,9 @@ const Group kPopIn[] = {{"red_item", 0.2f}, {"green_item", 0.6f}, {"yellow_item"
 constexpr float kCommonPopInDelay = 2.0f;
 const char* const kCommonItems[] = {"common_item1", "common_item2"};
 
-// By the bogie colour, in the order the flags are tested: the group the child delivers.
-struct Choice {
-    bool GameManager::*flag;
-    const char* prefix;
-};
-const Choice kChoices[] = {{&GameManager::yellow_bogie, "yellow_item"},
-                           {&GameManager::green_bogie, "green_item"},
-                           {&GameManager::black_bogie, "black_item"},
-                           {&GameManager::red_bogie, "red_item"}};
-
 std::string item(const char* prefix, int n) { return prefix + std::to_string(n); }
+// The group the child delivers is the bogie colour's ("yellow_item1" on).
+std::string item(const ColourFlags& c, int n) { return std::string(c.name) + "_item" + std::to_string(n); }
 
 }  // namespace
 
@@ -88,14 +81,14 @@ void scene2_parts::make_draggable(Object* item) {
 
 void scene2_parts::drag_items() {
     const GameManager& game = GameManager::Instance();
-    for (const Choice& c : kChoices) {
-        if (!(game.*c.flag)) continue;
-        for (int n = 1; n <= kPerColour; ++n) make_draggable(find(item(c.prefix, n)));
+    for (const ColourFlags& c : kColourFlags) {
+        if (!(game.*c.bogie)) continue;
+        for (int n = 1; n <= kPerColour; ++n) make_draggable(find(item(c, n)));
         for (const char* name : kCommonItems) make_draggable(find(name));
-        for (const Choice& other : kChoices) {
+        for (const ColourFlags& other : kColourFlags) {
             if (&other == &c) continue;
             for (int n = 1; n <= kPerColour; ++n)
-                if (Object* o = find(item(other.prefix, n)); o && o->sprite()) o->sprite()->tint = eng::Color::white(0.5f);
+                if (Object* o = find(item(other, n)); o && o->sprite()) o->sprite()->tint = eng::Color::white(0.5f);
         }
     }
 }

@@ -4,12 +4,12 @@
 
 #include "feedback/celebration.h"
 #include "feedback/feedback.h"
-#include "levels/colour_dressing.h"
 #include "levels/drag.h"
 #include "platform/core/components.h"
 #include "platform/base/log.h"
 #include "platform/core/tween.h"
 #include "platform/core/world.h"
+#include "state/colour_dressing.h"
 #include "state/game_manager.h"
 #include "state/scene_list.h"
 
@@ -63,7 +63,7 @@ void scene5_enginefix::on_first_frame() {
         world().tweens().rotate(g, -1440).time(5).ease(Ease::linear).loop(eng::Loop::loop);
         world().tweens().resume_all(g);
     }
-    dress_in_colour(world(), Model::train, kDressing);
+    dress_in_colour(world(), Vehicle::train, kDressing);
     send_to_offer_spot("common1", "drag_parts");
     play_cue(world(), Cue::arriving);
 }

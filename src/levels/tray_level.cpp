@@ -36,7 +36,7 @@ void TrayLevel::set_up() {
 void TrayLevel::bring_first_part() { slide_tray(kTrayInX, 0, "drag_parts"); }
 
 void TrayLevel::dress_and_load_first_part() {
-    dress_in_colour(world(), variant_.model, variant_.dressing);
+    dress_in_colour(world(), variant_.dressed, variant_.dressing);
     load_onto_tray(variant_.order.front());
 }
 

@@ -6,9 +6,9 @@
 
 #include <span>
 
-#include "levels/colour_dressing.h"
 #include "platform/base/math.h"
 #include "platform/core/behaviour.h"
+#include "state/colour_dressing.h"
 
 class GameManager;
 
@@ -17,7 +17,7 @@ struct TrayLevelVariant {
     std::span<const char* const> order;     // the part brought in for each counter value
     void (*make_draggable)(eng::Object& part);
     void (*keep_drag_room)(eng::World& world);  // at the load: room for the one drag out at a time
-    Model model;                            // whose colour flags dress the model
+    Vehicle dressed;                        // whose colour flags dress the model
     std::span<const Dressing> dressing;
     const char* end_line;                   // debug line of the end sequence
     eng::Vec2 next_at;                      // where "next" slides to, local

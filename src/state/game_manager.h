@@ -18,9 +18,6 @@ public:
     int pick_parts = 0;  // step counter of the train fix and engine fix levels
     bool check1 = false; // the train path is finished: the selection offers the bogie
 
-    void clear_train_colours() { red = green = yellow = black = false; }
-    void clear_bogie_colours() { yellow_bogie = red_bogie = black_bogie = green_bogie = false; }
-
     // Tests run many games in one process; the real game never calls this.
     static void reset_for_tests();
 

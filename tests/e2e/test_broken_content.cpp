@@ -75,7 +75,7 @@ TEST(BrokenContent, a_broken_font_or_sound_manifest_is_said_once_and_the_game_pl
         game::AppOptions o;
         o.autoplay = true;
         o.seed = 4;
-        o.colour = game::Colour::green;
+        o.colour = Colour::green;
         o.content_dir = dir.string();
         game::App app(o, {&settings, &audio, &platform}, clips);
         eng::DrawList out;

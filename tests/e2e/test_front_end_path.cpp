@@ -25,7 +25,7 @@ struct Outcome {
     int panel_keys = 0;
 };
 
-Outcome play(std::optional<game::Colour> colour, std::uint64_t seed) {
+Outcome play(std::optional<Colour> colour, std::uint64_t seed) {
     fixtures::reset_run_statics();
     eng::LogCapture log;
     eng::ClipLibrary clips;
@@ -65,10 +65,10 @@ Outcome play(std::optional<game::Colour> colour, std::uint64_t seed) {
 
 TEST(FrontEndPath, autoplay_plays_two_whole_rounds_from_the_logo_by_replay_and_then_home) {
     struct Case {
-        std::optional<game::Colour> colour;
+        std::optional<Colour> colour;
         std::uint64_t seed;
     };
-    for (const Case c : {Case{game::Colour::red, 5}, Case{std::nullopt, 9}}) {
+    for (const Case c : {Case{Colour::red, 5}, Case{std::nullopt, 9}}) {
         SCOPED_TRACE(c.colour ? "--colour red" : "seeded colours");
         const Outcome r = play(c.colour, c.seed);
         const std::vector<std::string> round = {"scene 1 loaded", "scene 2 loaded", "scene 4 loaded", "scene 7 loaded",

@@ -51,7 +51,7 @@ TEST(WebQuery, flags_reach_the_command_line_parser) {
     const auto cl = game::parse_command_line(f.args, error);
     ASSERT_TRUE(cl) << error;
     EXPECT_EQ(cl->app.start_scene, 8);
-    EXPECT_EQ(cl->app.colour, game::Colour::red);
+    EXPECT_EQ(cl->app.colour, Colour::red);
     EXPECT_EQ(cl->app.seed, 5u);
     EXPECT_TRUE(cl->app.autoplay);
     EXPECT_TRUE(cl->fixed_step);
