@@ -1,5 +1,8 @@
-// Heap allocations per frame across an autoplay run of the whole game, with the renderer:
-// every frame that is not a scene load must allocate nothing.
+// Heap allocations per frame across an autoplay run of the whole game as toytrain --headless
+// runs it: the desktop shell's own loop (events, the renderer, the swap) around the desktop
+// game on its shipped services (bench_game.h). Every frame that is not a scene load must
+// allocate nothing. A frame is counted from the start of one game frame to the start of the
+// next, so what the shell does between them (drawing, swapping, reading events) is in it.
 //
 //     build/release/bench/bench_allocs [SECONDS] [--seed N] [--colour NAME] [--scene N] [--store file|memory]
 //                                      [--ads fill|nofill|fail|slow|offline]
@@ -11,7 +14,8 @@
 // that allocates is named on stderr with its scene ("frame 240 scene 0: 3 allocations").
 //
 // The store is the desktop game's by default: a settings file, in a folder of this run's own
-// that starts empty (a first start, when every key is new) and is removed at the end.
+// that starts empty (a first start, when every key is new) and is removed at the end;
+// --store memory keeps it in memory instead.
 //
 // With TOYTRAIN_ALLOC_TRACE=N set, the first N allocations of each frame print a backtrace
 // (a frame found to be a load afterwards says so), one line per call with its file offset, so
@@ -19,7 +23,6 @@
 //     TOYTRAIN_ALLOC_TRACE=50 bench_allocs 120 2>trace.txt
 //     grep -o '0x[0-9a-f]*]' trace.txt | tr -d ] | addr2line -Cfipe build/release/bench/bench_allocs
 // (a build with -g names more; any build gives the function names of the lines themselves).
-#include <GLES2/gl2.h>
 #include <dlfcn.h>
 #include <execinfo.h>
 
@@ -33,6 +36,7 @@
 #include <unistd.h>
 
 #include "bench_game.h"
+#include "platform/desktop/desktop.h"
 #include "platform/simulated/ads_simulated.h"
 
 namespace {
@@ -83,6 +87,62 @@ int usage() {
                  "                    [--ads fill|nofill|fail|slow|offline]\n");
     return 2;
 }
+
+// The game as the shell sees it, counting between one frame's start and the next's.
+class CountedGame : public eng::ShellGame {
+public:
+    explicit CountedGame(game::App& app) : app_(app) {}
+
+    void on_pointer(const eng::PointerEvent& e) override { app_.on_pointer(e); }
+    void on_back() override { app_.on_back(); }
+    void on_focus(bool active) override { app_.on_focus(active); }
+    bool frame_shown() const override { return app_.frame_shown(); }
+    void on_renderer_ready(eng::GlRenderer& r) override { app_.on_renderer_ready(r); }
+
+    bool frame(float dt, int w, int h, eng::DrawList& out) override {
+        close_frame();
+        const auto loads_before = app_.world().load_requests().size();
+        loading_ = app_.world().pending_load().has_value() || frame_ == 0;
+        g_frame = frame_;
+        g_trace_left = g_trace_per_frame;
+        g_scene = app_.world().scene_index();
+        before_ = g_allocations, others_before_ = g_other_threads.load();
+        t_game_thread = true;
+        g_frame_running = !loading_;
+        const bool go_on = app_.frame(dt, w, h, out);
+        // A frame that applies a load, or asks for one, builds scenes: allowed to allocate.
+        loading_ = loading_ || app_.world().load_requests().size() != loads_before;
+        open_ = true;
+        return go_on;
+    }
+
+    long frames = 0, load_frames = 0, allocating = 0;
+    std::uint64_t outside_loads = 0, other_threads = 0;
+
+private:
+    void close_frame() {
+        if (!open_) return;
+        open_ = false;
+        g_frame_running = false;
+        ++frames, ++frame_;
+        if (loading_) {
+            ++load_frames;
+            if (g_trace_left < g_trace_per_frame) std::fprintf(stderr, "--- frame %ld loads: its allocations do not count\n", frame_ - 1);
+            return;
+        }
+        const std::uint64_t n = g_allocations - before_;
+        if (n) {
+            ++allocating, outside_loads += n;
+            std::fprintf(stderr, "frame %ld scene %d: %llu allocations\n", frame_ - 1, g_scene, static_cast<unsigned long long>(n));
+        }
+        other_threads += g_other_threads.load() - others_before_;
+    }
+
+    game::App& app_;
+    long frame_ = 0;
+    bool open_ = false, loading_ = false;
+    std::uint64_t before_ = 0, others_before_ = 0;
+};
 }  // namespace
 
 void* operator new(std::size_t size) { return counted_alloc(size); }
@@ -131,13 +191,6 @@ int main(int argc, char** argv) {
         if (!end || *end || end == argv[i]) return usage();
     }
 
-    bench::OffscreenGl gl;
-    std::string error;
-    if (!gl.open(error)) {
-        std::fprintf(stderr, "bench_allocs: %s\n", error.c_str());
-        return 1;
-    }
-    eng::GlRenderer& renderer = gl.renderer();
     // Removed at the end, also when the game wrote nothing into it.
     struct Folder {
         std::filesystem::path path;
@@ -146,7 +199,6 @@ int main(int argc, char** argv) {
             if (!path.empty()) std::filesystem::remove_all(path, ignored);
         }
     } folder;
-    std::unique_ptr<eng::FileSettings> settings;
     if (file_store) {
         folder.path = std::filesystem::temp_directory_path() / ("bench_allocs." + std::to_string(::getpid()));
         std::error_code failed;
@@ -156,44 +208,18 @@ int main(int argc, char** argv) {
             folder.path.clear();
             return 1;
         }
-        settings = std::make_unique<eng::FileSettings>((folder.path / "settings.txt").string(), game::settings_rules());
     }
-    bench::Game game(options, renderer, settings.get());
-    game::App& app = game.app();
+    bench::Game game(options, nullptr, folder.path.string());
     if (const char* t = std::getenv("TOYTRAIN_ALLOC_TRACE")) g_trace_per_frame = std::atoi(t);
-    t_game_thread = true;
 
-    eng::DrawList list;
-    long frames = 0, load_frames = 0, allocating = 0;
-    std::uint64_t outside_loads = 0, other_threads = 0;
-    for (int f = 0; f < static_cast<int>(seconds * 60) && !app.finished(); ++f) {
-        const auto loads_before = app.world().load_requests().size();
-        const bool loading = app.world().pending_load().has_value();
-        const std::uint64_t before = g_allocations, others_before = g_other_threads.load();
-        g_frame = f;
-        g_trace_left = g_trace_per_frame;
-        g_scene = app.world().scene_index();
-        g_frame_running = !loading && f > 0;
-        app.frame(bench::kStep, bench::kWidth, bench::kHeight, list);
-        renderer.draw(list, bench::kWidth, bench::kHeight);
-        g_frame_running = false;
-        glFinish();
-        ++frames;
-        // A frame that applies a load, or asks for one, builds scenes: allowed to allocate.
-        if (loading || f == 0 || app.world().load_requests().size() != loads_before) {
-            ++load_frames;
-            if (g_trace_left < g_trace_per_frame) std::fprintf(stderr, "--- frame %d loads: its allocations do not count\n", f);
-            continue;
-        }
-        const std::uint64_t n = g_allocations - before;
-        if (n) {
-            ++allocating, outside_loads += n;
-            std::fprintf(stderr, "frame %d scene %d: %llu allocations\n", f, g_scene, static_cast<unsigned long long>(n));
-        }
-        other_threads += g_other_threads.load() - others_before;
-    }
-    std::printf("frames=%ld load_frames=%ld allocating_frames=%ld allocations=%llu other_threads=%llu\n", frames,
-                load_frames, allocating, static_cast<unsigned long long>(outside_loads),
-                static_cast<unsigned long long>(other_threads));
+    CountedGame counted(game.app());
+    eng::DesktopOptions shell;
+    shell.headless = true;  // the offscreen driver's hidden window, fixed 1/60 s steps
+    shell.seconds_limit = seconds;
+    shell.width = bench::kWidth, shell.height = bench::kHeight;
+    if (eng::run_desktop(counted, shell) != 0) return 1;
+    std::printf("frames=%ld load_frames=%ld allocating_frames=%ld allocations=%llu other_threads=%llu\n", counted.frames,
+                counted.load_frames, counted.allocating, static_cast<unsigned long long>(counted.outside_loads),
+                static_cast<unsigned long long>(counted.other_threads));
     return 0;
 }

@@ -1,5 +1,8 @@
 #include "bench_game.h"
 
+#include <cstdio>
+
+#include "platform/audio/audio_openal.h"
 #include "platform/base/memory.h"
 
 namespace bench {
@@ -29,12 +32,17 @@ OffscreenGl::~OffscreenGl() {
     SDL_Quit();
 }
 
-Game::Game(const game::AppOptions& options, eng::GlRenderer& renderer, eng::Settings* settings) {
+Game::Game(const game::AppOptions& options, eng::GlRenderer* renderer, const std::string& settings_dir) {
     eng::return_large_blocks_promptly();  // as the game's main does: loads cost what they cost there
-    std::string error;  // without the manifest every clip is unknown and plays as silence
-    clips_.load_manifest(eng::Assets::default_content_dir() + "/sounds", error);
-    app_ = std::make_unique<game::App>(options, game::AppServices{settings ? settings : &settings_, &audio_, &platform_}, clips_);
-    app_->on_renderer_ready(renderer);
+    app::DesktopGameOptions o;
+    o.links = false;
+    o.settings_dir = settings_dir;
+    o.will_draw = true;
+    game_ = app::make_desktop_game(options, o);
+    if (!dynamic_cast<eng::OpenALAudio*>(game_->audio.get()))
+        std::fprintf(stderr, "stand-in: silent audio (no OpenAL device opened; set ALSOFT_DRIVERS=null)\n");
+    if (settings_dir.empty()) std::fprintf(stderr, "stand-in: settings kept in memory, not in a file\n");
+    if (renderer) game_->app->on_renderer_ready(*renderer);
 }
 
 }  // namespace bench

@@ -1,14 +1,13 @@
 // What every game benchmark stands on: a hidden 1280x720 window on SDL's offscreen driver
-// (llvmpipe) with an OpenGL ES 2 context and the game's renderer, and the game itself as the
-// headless shell runs it (silent audio over the real clips, an in-memory store unless the
-// bench hands in a store of its own).
+// (llvmpipe) with an OpenGL ES 2 context and the game's renderer, and the desktop game on the
+// services it ships with.
 #pragma once
 
 #include <SDL.h>
 
 #include <string>
 
-#include "game/app.h"
+#include "app/desktop_game.h"
 #include "platform/render/gl_renderer.h"
 
 namespace bench {
@@ -33,17 +32,18 @@ private:
     eng::GlRenderer renderer_;
 };
 
+// The desktop game made as toytrain makes it (app/desktop_game.h): sound through OpenAL
+// (bench/run.sh sets ALSOFT_DRIVERS=null, a device that plays into nothing), the settings file
+// in `settings_dir` ("" keeps them in memory) and the desktop's platform services, whose
+// network watch runs as in the game. Only links stay closed: a benchmark never starts a browser.
+// What stands in for a shipped service is said on stderr as the game is made.
 class Game {
 public:
-    Game(const game::AppOptions& options, eng::GlRenderer& renderer, eng::Settings* settings = nullptr);
-    game::App& app() { return *app_; }
+    Game(const game::AppOptions& options, eng::GlRenderer* renderer, const std::string& settings_dir = "");
+    game::App& app() { return *game_->app; }
 
 private:
-    eng::ClipLibrary clips_;
-    eng::SilentAudio audio_{clips_};
-    eng::MemorySettings settings_;
-    eng::PlatformServices platform_;
-    std::unique_ptr<game::App> app_;  // made once the clips are read
+    std::unique_ptr<app::DesktopGame> game_;
 };
 
 }  // namespace bench

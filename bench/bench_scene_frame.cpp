@@ -18,7 +18,7 @@ void BM_engine_fix_frame(benchmark::State& state) {
     options.start_scene = 8;
     options.colour = Colour::red;
     options.seed = 3;
-    bench::Game game(options, gl.renderer());
+    bench::Game game(options, &gl.renderer());
     game::App& app = game.app();
     eng::DrawList list;
     // Into the level: the gears turn and the first part slides in.

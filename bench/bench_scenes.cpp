@@ -157,7 +157,7 @@ int main(int argc, char** argv) {
     options.colour = Colour::red;
     options.seed = 3;
     options.autoplay = true;
-    bench::Game game(options, renderer);
+    bench::Game game(options, &renderer);
     game::App& app = game.app();
 
     eng::DrawList list, busiest;

@@ -34,6 +34,7 @@ quick = os.environ["QUICK"] == "1"
 repeats = int(os.environ.get("REPEATS", "3" if quick else "5"))
 B = "build/release"
 rows = []  # (what, ours, peer, ratio, target)
+stand_ins = set()  # what a benchmark said stands in for a shipped service
 
 def row(what, ours, peer, ratio, target=""):
     rows.append((what, ours, peer, ratio, target))
@@ -96,7 +97,9 @@ for s in scenes:
     for _ in range(repeats):
         # The finale plays whole (18 s): its scenery pages come and go as the camera travels.
         seconds = "18" if s == 9 else "4" if quick else "8"
-        out = run([B + "/bench/bench_scenes", str(s), seconds, "15"]).stdout
+        p = run([B + "/bench/bench_scenes", str(s), seconds, "15"])
+        stand_ins.update(l for l in p.stderr.splitlines() if l.startswith("stand-in:"))
+        out = p.stdout
         runs.append(dict(kv.split("=") for kv in out.split()))
     med = lambda k: statistics.median(float(r[k]) for r in runs)
     row("scene %d load frame (ms, of it the game's update) / 33 ms" % s,
@@ -110,11 +113,16 @@ for s in scenes:
     row("scene %d busiest frame: render / hand-written batch" % s, "%.2f ms" % med("render_ms"),
         "%.2f ms" % med("batch_ms"), "%.2f" % med("batch_ratio"), "<= 1.05")
 
-# --- allocations per frame over a whole autoplay run ---
-out = run([B + "/bench/bench_allocs", "120" if quick else "300"]).stdout
-a = dict(kv.split("=") for kv in out.split())
-row("autoplay run: frames that allocate (loads excluded) / frames", a["allocating_frames"],
-    str(int(a["frames"]) - int(a["load_frames"])), "%s allocations" % a["allocations"], "0")
+# --- allocations per frame over a whole autoplay run, in every advert mode ---
+# bench_allocs runs the desktop shell's headless loop around the desktop game on its shipped
+# services (OpenAL on the null device, the settings file, the network watch).
+alloc_s = 120 if quick else 600
+for mode in ("fill", "nofill", "fail", "slow", "offline"):
+    p = run([B + "/bench/bench_allocs", str(alloc_s), "--ads", mode])
+    stand_ins.update(l for l in p.stderr.splitlines() if l.startswith("stand-in:"))
+    a = dict(kv.split("=") for kv in p.stdout.split())
+    row("autoplay %d s, --ads %s: frames that allocate (loads excluded) / frames" % (alloc_s, mode), a["allocating_frames"],
+        str(int(a["frames"]) - int(a["load_frames"])), "%s allocations" % a["allocations"], "0")
 
 # --- peak memory of a long headless autoplay against its peak at 60 s ---
 def peak_kib(seconds):
@@ -144,6 +152,8 @@ if os.path.isfile(os.path.join(site, "content", "plan.json")):
 else:
     print("  (no build/web: bench/run.sh --web sizes the browser download)", file=sys.stderr)
 
+for s in sorted(stand_ins):
+    print("  " + s, file=sys.stderr)
 print("| what | ours | peer or budget | ratio | target |")
 print("|---|---|---|---|---|")
 for r in rows:

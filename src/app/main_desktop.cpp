@@ -3,9 +3,8 @@
 #include <future>
 #include <memory>
 
-#include "game/app.h"
+#include "app/desktop_game.h"
 #include "game/command_line.h"
-#include "platform/audio/audio_openal.h"
 #include "platform/desktop/desktop.h"
 #include "platform/headless/loop.h"
 #include "platform/base/log.h"
@@ -13,38 +12,12 @@
 
 namespace {
 
-// Everything the App runs on, made in one piece (on a thread of its own while the window opens).
-struct DesktopGame {
-    eng::ClipLibrary clips;
-    std::unique_ptr<eng::AudioBackend> audio;
-    std::unique_ptr<eng::Settings> settings;
-    eng::PlatformServices platform;
-    std::unique_ptr<game::App> app;
-};
-
-std::unique_ptr<DesktopGame> make_game(const game::CommandLine& cl, bool will_draw) {
-    auto g = std::make_unique<DesktopGame>();
-    std::string error;
-    if (!g->clips.load_manifest(eng::Assets::default_content_dir() + "/sounds", error)) eng::log().error(error);
-
-    if (!cl.headless) {
-        auto openal = std::make_unique<eng::OpenALAudio>();
-        if (openal->open(g->clips, error)) g->audio = std::move(openal);
-    }
-    if (!g->audio) {
-        eng::log().info(cl.headless ? "audio: headless, running silent" : "audio: no device, running silent");
-        g->audio = std::make_unique<eng::SilentAudio>(g->clips);
-    }
-
-    const std::string dir = cl.headless ? "" : eng::xdg_data_dir("toytrain");
-    if (dir.empty()) g->settings = std::make_unique<eng::MemorySettings>();
-    else g->settings = std::make_unique<eng::FileSettings>(dir + "/settings.txt", game::settings_rules());
-
-    eng::use_desktop_services(g->platform, cl.headless);
-    g->app = std::make_unique<game::App>(cl.app, game::AppServices{g->settings.get(), g->audio.get(), &g->platform},
-                                         g->clips);
-    if (will_draw) g->app->expect_renderer();
-    return g;
+std::unique_ptr<app::DesktopGame> make_game(const game::CommandLine& cl, bool will_draw) {
+    app::DesktopGameOptions o;
+    o.sound = o.links = !cl.headless;
+    if (!cl.headless) o.settings_dir = eng::xdg_data_dir("toytrain");
+    o.will_draw = will_draw;
+    return app::make_desktop_game(cl.app, o);
 }
 
 }  // namespace
@@ -70,9 +43,9 @@ int main(int argc, char** argv) {
     const bool logic_only = cl->headless && cl->app.monkey_events > 0 && cl->screenshot.empty();
     // The sounds, the settings, the font and the first scene's pages are made while the
     // driver opens the window and the context; the shell waits for them only then.
-    std::future<std::unique_ptr<DesktopGame>> making =
+    std::future<std::unique_ptr<app::DesktopGame>> making =
         std::async(std::launch::async, make_game, std::cref(*cl), !logic_only);
-    std::unique_ptr<DesktopGame> g;
+    std::unique_ptr<app::DesktopGame> g;
     const struct Untimed {
         ~Untimed() { timed = nullptr; }
     } untimed;

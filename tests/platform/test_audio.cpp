@@ -16,6 +16,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include "support/heap_count.h"
 #include "platform/audio/audio.h"
 #include "platform/audio/audio_openal.h"
 #include "platform/audio/audio_vorbis.h"
@@ -771,6 +772,22 @@ TEST_F(OpenALTest, each_clip_that_cannot_play_is_said_once_and_the_others_play_o
     }
     EXPECT_NE(audio->play("tick", false, 1.0f), 0u);
     EXPECT_NE(audio->play("hum", true, 1.0f), 0u);
+}
+
+// Decoded ahead: a first play in the game neither decodes nor allocates; a clip that does
+// not decode still says so on its first play, once.
+TEST_F(OpenALTest, clips_decoded_ahead_play_first_without_allocating) {
+    OPEN_OR_SKIP(audio);
+    audio->finish_decoding_ahead();
+    for (const char* clip : {"hum", "tick"}) {
+        test_support::HeapCount heap;
+        EXPECT_NE(audio->play(clip, false, 1.0f), 0u) << clip << ": " << audio->last_error();
+        EXPECT_EQ(heap.allocations(), 0) << clip;
+    }
+    eng::LogCapture log;
+    EXPECT_EQ(audio->play("broken", false, 1.0f), 0u);
+    EXPECT_EQ(audio->play("broken", false, 1.0f), 0u);
+    EXPECT_EQ(log.texts(eng::LogLevel::error).size(), 1u);
 }
 
 TEST_F(OpenALTest, AClipWhoseFileIsStillOnItsWayPlaysOnceItArrives) {

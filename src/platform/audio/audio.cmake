@@ -53,8 +53,9 @@ if(BUILD_TESTING AND NOT EMSCRIPTEN)
     find_package(GTest REQUIRED)
     include(GoogleTest)
     get_filename_component(ENG_AUDIO_ROOT "${ENG_AUDIO_DIR}/../../.." ABSOLUTE)
-    add_executable(test_audio ${ENG_AUDIO_ROOT}/tests/platform/test_audio.cpp)
+    add_executable(test_audio ${ENG_AUDIO_ROOT}/tests/platform/test_audio.cpp ${ENG_AUDIO_ROOT}/tests/support/heap_count.cpp)
     target_link_libraries(test_audio PRIVATE eng_audio GTest::gtest_main)
+    target_include_directories(test_audio PRIVATE ${ENG_AUDIO_ROOT}/tests)
     target_compile_definitions(test_audio PRIVATE
         ENG_AUDIO_FIXTURES="${ENG_AUDIO_ROOT}/tests/platform/fixtures/audio"
         ENG_PACK_SOUNDS_TOOL="${ENG_AUDIO_ROOT}/content/tools/pack_sounds.py")

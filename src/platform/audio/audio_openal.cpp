@@ -76,10 +76,38 @@ bool OpenALAudio::open(const ClipLibrary& clips, std::string& error) {
         close();
         return false;
     }
+    std::vector<std::string> names = clips.names();
+    buffers_.reserve(names.size());
+    for (const std::string& name : names) buffers_[name];  // the map never grows in play
+#ifndef __EMSCRIPTEN__
+    stop_ahead_ = false;
+    ahead_ = std::thread(&OpenALAudio::decode_ahead, this, std::move(names));
+#endif
     return true;
 }
 
+// Off the game thread: reads and decodes, never calls OpenAL (its error state is shared).
+// A clip that does not read or decode is left for its first play, which says why.
+void OpenALAudio::decode_ahead(std::vector<std::string> clips) {
+    for (const std::string& clip : clips) {
+        if (stop_ahead_) return;
+        std::string ogg, why;
+        if (clips_->read(clip, ogg, why) != ClipLibrary::Read::ok) continue;
+        Pcm pcm;
+        if (!decode_ogg_memory(reinterpret_cast<const unsigned char*>(ogg.data()), ogg.size(), clips_->path(clip), pcm, why) ||
+            pcm.samples.empty())
+            continue;
+        const std::lock_guard lock(decoding_);
+        Buffer& entry = buffers_.find(clip)->second;
+        if (!entry.taken) entry.decoded = std::move(pcm), entry.ready = true;
+    }
+}
+
 void OpenALAudio::close() {
+    if (ahead_.joinable()) {
+        stop_ahead_ = true;
+        ahead_.join();
+    }
     if (context_) {
         for (Slot& slot : slots_) {
             alSourceStop(slot.source);
@@ -131,8 +159,19 @@ void OpenALAudio::release(Slot& slot) {
 }
 
 const OpenALAudio::Buffer& OpenALAudio::buffer_for(const std::string& clip) {
-    auto found = buffers_.find(clip);
-    if (found != buffers_.end()) return found->second;
+    Buffer* found = nullptr;
+    Pcm pcm;
+    {
+        const std::lock_guard lock(decoding_);
+        auto it = buffers_.find(clip);
+        if (it == buffers_.end()) it = buffers_.emplace(clip, Buffer{}).first;  // added to the library since open()
+        found = &it->second;
+        if (found->buffer || !found->error.empty()) return *found;  // made, or left out, before
+        found->taken = true;  // the thread ahead leaves it alone from here on
+        if (found->ready) pcm = std::move(found->decoded), found->decoded = {}, found->ready = false;
+    }
+    Buffer& entry = *found;
+    if (!pcm.samples.empty()) return upload(clip, entry, pcm);
 
     // A clip whose file has not arrived yet (the browser fetches them as the game plays) is
     // not an error and not remembered: the next play asks again.
@@ -142,7 +181,6 @@ const OpenALAudio::Buffer& OpenALAudio::buffer_for(const std::string& clip) {
         not_yet_.error = why + " (not downloaded yet)";
         return not_yet_;
     }
-    Buffer& entry = buffers_[clip];
     // Said once per clip (the entry is kept): the game plays on without the sound.
     const auto left_out = [&]() -> const Buffer& {
         log().error("sound \"" + clip + "\": " + entry.error + "; it is left out");
@@ -152,14 +190,20 @@ const OpenALAudio::Buffer& OpenALAudio::buffer_for(const std::string& clip) {
         entry.error = why;
         return left_out();
     }
-    Pcm pcm;
+    std::string error;
     if (!decode_ogg_memory(reinterpret_cast<const unsigned char*>(ogg.data()), ogg.size(), clips_->path(clip), pcm,
-                           entry.error))
+                           error)) {
+        entry.error = error;
         return left_out();
+    }
     if (pcm.samples.empty()) {
         entry.error = clips_->path(clip) + ": no audio in the file";
         return left_out();
     }
+    return upload(clip, entry, pcm);
+}
+
+const OpenALAudio::Buffer& OpenALAudio::upload(const std::string& clip, Buffer& entry, const Pcm& pcm) {
     alGetError();
     ALuint buffer = 0;
     alGenBuffers(1, &buffer);
@@ -170,7 +214,8 @@ const OpenALAudio::Buffer& OpenALAudio::buffer_for(const std::string& clip) {
         if (buffer) alDeleteBuffers(1, &buffer);
         entry.error = clips_->path(clip) + ": OpenAL refused the sound data (AL error " +
                       hex(err) + ")";
-        return left_out();
+        log().error("sound \"" + clip + "\": " + entry.error + "; it is left out");
+        return entry;
     }
     entry.buffer = buffer;
     return entry;

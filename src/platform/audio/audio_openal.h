@@ -2,12 +2,16 @@
 // Only core OpenAL 1.1 calls, so every target's implementation serves.
 #pragma once
 
+#include <atomic>
 #include <cstdint>
+#include <mutex>
 #include <string>
+#include <thread>
 #include <unordered_map>
 #include <vector>
 
 #include "platform/audio/audio.h"
+#include "platform/audio/audio_vorbis.h"
 
 namespace eng {
 
@@ -26,14 +30,22 @@ public:
 
     bool available() const override { return context_ != nullptr; }
     // When every source is busy the oldest non-looping voice is cut off for the new one; if
-    // all are looping nothing plays. Clips are decoded on their first play and kept; one
-    // whose file is not there yet plays nothing and is tried again on its next play.
+    // all are looping nothing plays. Every clip is decoded ahead on a thread of its own as the
+    // device opens (not in the browser, which has no threads and fetches the clips later), so
+    // a first play in the game costs no decoding and allocates nothing; a clip the thread has
+    // not reached yet is decoded on its first play. Decoded clips are kept; one whose file is
+    // not there yet plays nothing and is tried again on its next play.
     VoiceId play(const std::string& clip, bool loop, float volume) override;
     void stop(VoiceId id) override;
     bool playing(VoiceId id) const override;
     void set_volume(VoiceId id, float volume) override;
     void pause_all(bool paused) override;
     void update(float dt) override;
+
+    // Waits until the thread decoding ahead has been through every clip.
+    void finish_decoding_ahead() {
+        if (ahead_.joinable()) ahead_.join();
+    }
 
     int source_count() const { return static_cast<int>(slots_.size()); }
     int busy_count() const;
@@ -53,6 +65,10 @@ private:
     struct Buffer {
         std::uint32_t buffer = 0;  // 0 when decoding failed; not retried
         std::string error;
+        // Under `decoding_`: what the thread ahead decoded, until a play takes the entry.
+        Pcm decoded;
+        bool ready = false;  // `decoded` holds the clip
+        bool taken = false;  // a play has the entry: buffer and error are the game thread's
     };
 
     const Slot* resolve(VoiceId id) const;
@@ -61,6 +77,8 @@ private:
     void release(Slot& slot);
     bool finished(const Slot& slot) const;
     const Buffer& buffer_for(const std::string& clip);
+    const Buffer& upload(const std::string& clip, Buffer& entry, const Pcm& pcm);
+    void decode_ahead(std::vector<std::string> clips);
     void close();
 
     int max_sources_;
@@ -68,7 +86,10 @@ private:
     void* device_ = nullptr;   // ALCdevice*, kept opaque so the AL headers stay out of here
     void* context_ = nullptr;  // ALCcontext*
     std::vector<Slot> slots_;
-    std::unordered_map<std::string, Buffer> buffers_;
+    std::unordered_map<std::string, Buffer> buffers_;  // an entry for every clip from open() on
+    std::mutex decoding_;  // guards each entry's `decoded` and `ready` against the thread ahead
+    std::thread ahead_;
+    std::atomic<bool> stop_ahead_{false};
     Buffer not_yet_;  // what buffer_for answers for a clip whose file is still on its way
     std::uint64_t play_count_ = 0;
     bool paused_ = false;

@@ -2,8 +2,13 @@
 // SDL's offscreen driver for tests and screenshots; plus the desktop's platform services.
 #pragma once
 
+#include <atomic>
+#include <chrono>
+#include <condition_variable>
 #include <functional>
+#include <mutex>
 #include <string>
+#include <thread>
 #include <string_view>
 #include <vector>
 
@@ -52,7 +57,27 @@ bool open_link_desktop(const std::string& url);
 void use_desktop_services(PlatformServices& services, bool headless);
 
 // True when an interface other than loopback is up and carries a default route. Sends nothing.
+// Reads two kernel tables and the interface list: about 70 us, too much for every frame.
 bool network_reachable_desktop();
+
+// A reachability check (network_reachable_desktop) kept up to date by a thread of its own,
+// asked `every` so often and once as the watch is made: reachable() is one atomic load.
+class NetworkWatch {
+public:
+    explicit NetworkWatch(std::function<bool()> check = network_reachable_desktop,
+                          std::chrono::milliseconds every = std::chrono::seconds(1));
+    ~NetworkWatch();  // stops the thread at once, without waiting out its sleep
+    NetworkWatch(const NetworkWatch&) = delete;
+    NetworkWatch& operator=(const NetworkWatch&) = delete;
+    bool reachable() const { return reachable_.load(std::memory_order_relaxed); }
+
+private:
+    std::atomic<bool> reachable_;
+    std::mutex mutex_;
+    std::condition_variable stop_;
+    bool stopping_ = false;
+    std::thread watcher_;
+};
 
 // $XDG_DATA_HOME/app, or ~/.local/share/app, created if missing; "" when that fails or the
 // name is not a plain file name.

@@ -1,6 +1,7 @@
 // Platform services of the desktop build: links, network reachability, the data folder.
 #include "platform/desktop/desktop.h"
 
+#include <fcntl.h>
 #include <ifaddrs.h>
 #include <net/if.h>
 #include <pwd.h>
@@ -9,10 +10,16 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
+#include <chrono>
+#include <condition_variable>
 #include <cstdlib>
-#include <fstream>
-#include <sstream>
+#include <memory>
+#include <mutex>
+#include <string_view>
+#include <thread>
+#include <utility>
 
 extern char** environ;
 
@@ -22,11 +29,55 @@ namespace {
 
 bool starts_with(std::string_view s, std::string_view prefix) { return s.substr(0, prefix.size()) == prefix; }
 
+// The whole of a small kernel table; "" when it cannot be read.
 std::string read_text(const char* path) {
-    std::ifstream in(path);
-    std::ostringstream text;
-    text << in.rdbuf();
-    return text.str();
+    std::string text;
+    const int fd = ::open(path, O_RDONLY | O_CLOEXEC);
+    if (fd < 0) return text;
+    char buf[4096];
+    for (ssize_t n; (n = ::read(fd, buf, sizeof buf)) > 0;) text.append(buf, static_cast<std::size_t>(n));
+    ::close(fd);
+    return text;
+}
+
+// The next whitespace-separated field of `line`, taken off its front ("" at the end).
+std::string_view next_field(std::string_view& line) {
+    const auto blank = [](char c) { return c == ' ' || c == '\t' || c == '\r'; };
+    std::size_t i = 0;
+    while (i < line.size() && blank(line[i])) ++i;
+    std::size_t j = i;
+    while (j < line.size() && !blank(line[j])) ++j;
+    const std::string_view field = line.substr(i, j - i);
+    line.remove_prefix(j);
+    return field;
+}
+
+// The first `count` fields of a line, false when it has fewer.
+template <std::size_t N>
+bool fields(std::string_view line, std::string_view (&out)[N]) {
+    for (std::string_view& f : out)
+        if ((f = next_field(line)).empty()) return false;
+    return true;
+}
+
+unsigned long hex(std::string_view field) {
+    unsigned long v = 0;
+    for (char c : field) {
+        const int d = c >= '0' && c <= '9' ? c - '0' : c >= 'a' && c <= 'f' ? c - 'a' + 10 : c >= 'A' && c <= 'F' ? c - 'A' + 10 : -1;
+        if (d < 0) return 0;
+        v = v * 16 + static_cast<unsigned long>(d);
+    }
+    return v;
+}
+
+// Calls `each` with every line of `text`.
+template <class Fn>
+void for_each_line(std::string_view text, Fn each) {
+    while (!text.empty()) {
+        const std::size_t end = std::min(text.find('\n'), text.size());
+        each(text.substr(0, end));
+        text.remove_prefix(std::min(end + 1, text.size()));
+    }
 }
 
 constexpr unsigned long kRouteUp = 0x0001, kRouteReject = 0x0200;  // RTF_UP, RTF_REJECT
@@ -56,9 +107,27 @@ bool open_link_desktop(const std::string& url) {
     return true;
 }
 
+NetworkWatch::NetworkWatch(std::function<bool()> check, std::chrono::milliseconds every) : reachable_(check()) {
+    watcher_ = std::thread([this, check = std::move(check), every] {
+        std::unique_lock lock(mutex_);
+        while (!stop_.wait_for(lock, every, [this] { return stopping_; }))
+            reachable_.store(check(), std::memory_order_relaxed);
+    });
+}
+
+NetworkWatch::~NetworkWatch() {
+    {
+        const std::lock_guard lock(mutex_);
+        stopping_ = true;
+    }
+    stop_.notify_one();
+    watcher_.join();
+}
+
 void use_desktop_services(PlatformServices& services, bool headless) {
-    services.reachability_probe = [] {
-        return network_reachable_desktop() ? Reachability::local_network : Reachability::not_reachable;
+    // The loading picture asks every frame; the tables are read once a second on a thread.
+    services.reachability_probe = [watch = std::make_shared<NetworkWatch>()] {
+        return watch->reachable() ? Reachability::local_network : Reachability::not_reachable;
     };
     services.open_link_hook = [headless](const std::string& url) { return !headless && open_link_desktop(url); };
     services.store_links = PlatformServices::StoreLinks::web_page;
@@ -76,26 +145,24 @@ std::vector<std::string> default_route_interfaces(std::string_view ipv4_table, s
     };
 
     // Iface Destination Gateway Flags RefCnt Use Metric Mask ... (hex fields); first line is a header.
-    std::istringstream v4{std::string(ipv4_table)};
-    std::string line;
-    std::getline(v4, line);
-    while (std::getline(v4, line)) {
-        std::istringstream f(line);
-        std::string iface, dest, gateway, flags, refcnt, use, metric, mask;
-        if (!(f >> iface >> dest >> gateway >> flags >> refcnt >> use >> metric >> mask)) continue;
-        const unsigned long fl = std::strtoul(flags.c_str(), nullptr, 16);
-        if (dest == "00000000" && mask == "00000000" && (fl & kRouteUp) && !(fl & kRouteReject)) add(iface);
-    }
+    bool header = true;
+    for_each_line(ipv4_table, [&](std::string_view line) {
+        if (std::exchange(header, false)) return;
+        std::string_view f[8];  // iface dest gateway flags refcnt use metric mask
+        if (!fields(line, f)) return;
+        const unsigned long fl = hex(f[3]);
+        if (f[1] == "00000000" && f[7] == "00000000" && (fl & kRouteUp) && !(fl & kRouteReject)) add(std::string(f[0]));
+    });
 
     // dest prefix_len src src_len next_hop metric refcnt use flags iface, no header.
-    std::istringstream v6{std::string(ipv6_table)};
-    while (std::getline(v6, line)) {
-        std::istringstream f(line);
-        std::string dest, dest_len, src, src_len, hop, metric, refcnt, use, flags, iface;
-        if (!(f >> dest >> dest_len >> src >> src_len >> hop >> metric >> refcnt >> use >> flags >> iface)) continue;
-        const unsigned long fl = std::strtoul(flags.c_str(), nullptr, 16);
-        if (dest == std::string(32, '0') && dest_len == "00" && (fl & kRouteUp) && !(fl & kRouteReject)) add(iface);
-    }
+    for_each_line(ipv6_table, [&](std::string_view line) {
+        std::string_view f[10];
+        if (!fields(line, f)) return;
+        const unsigned long fl = hex(f[8]);
+        if (f[0] == std::string_view("00000000000000000000000000000000") && f[1] == "00" && (fl & kRouteUp) &&
+            !(fl & kRouteReject))
+            add(std::string(f[9]));
+    });
     return found;
 }
 

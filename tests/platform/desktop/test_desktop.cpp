@@ -8,6 +8,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -453,6 +454,24 @@ TEST(DesktopServices, default_routes_come_from_up_non_loopback_entries) {
         {"garbage", "x\ny z\n\n", "1 2 3\n", {}},
     };
     for (const Case& c : cases) EXPECT_EQ(detail::default_route_interfaces(c.v4, c.v6), c.want) << c.name;
+}
+
+// The watch answers from its last look; a change shows within a period; it stops at once
+// even when its period is long (a hang here is the fault).
+TEST(DesktopServices, network_watch_follows_the_check_from_its_own_thread) {
+    std::atomic<bool> up{false};
+    std::atomic<int> looks{0};
+    const auto check = [&] { return ++looks, up.load(); };
+    {
+        NetworkWatch watch(check, std::chrono::milliseconds(5));
+        EXPECT_FALSE(watch.reachable());
+        EXPECT_GE(looks.load(), 1);  // the first answer is there before the first period
+        up = true;
+        for (int i = 0; i < 2000 && !watch.reachable(); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        EXPECT_TRUE(watch.reachable());
+    }
+    NetworkWatch slow(check, std::chrono::hours(1));
+    EXPECT_TRUE(slow.reachable());
 }
 
 TEST(DesktopServices, data_dir_follows_xdg_rules_and_is_created) {
