@@ -6,6 +6,7 @@
 #include "feedback/celebration.h"
 #include "feedback/feedback.h"
 #include "levels/drag.h"
+#include "levels/model_outline.h"
 #include "platform/core/components.h"
 #include "platform/core/tween.h"
 #include "platform/core/world.h"
@@ -70,6 +71,7 @@ void scene1_train::on_first_frame() {
     world().keep_room_for<s1_drag>(kPieces);  // the chosen colour's pieces become draggable
     check_all = false;
     overlay.open();
+    object().add<DropZoneMark>();
 }
 
 void scene1_train::on_every_frame() {

@@ -4,6 +4,7 @@
 
 #include "feedback/celebration.h"
 #include "levels/drag.h"
+#include "levels/model_outline.h"
 #include "platform/core/components.h"
 #include "platform/core/tween.h"
 #include "platform/core/world.h"
@@ -54,6 +55,7 @@ void scene2_parts::on_first_frame() {
     world().keep_room_for<DownArrowEffect>(2);  // the bob on, and the one that follows
     check_first = false;
     check_sec = false;
+    object().add<DropZoneMark>();
     for (const Group& g : kPopIn)
         for (int n = 1; n <= kPerColour; ++n) {
             Object* o = find(item(g.prefix, n));

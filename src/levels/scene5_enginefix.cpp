@@ -5,6 +5,7 @@
 #include "feedback/celebration.h"
 #include "feedback/feedback.h"
 #include "levels/drag.h"
+#include "levels/model_outline.h"
 #include "platform/core/components.h"
 #include "platform/base/log.h"
 #include "platform/core/tween.h"
@@ -20,6 +21,9 @@ namespace {
 
 constexpr float kOfferX = -2.4f, kOfferY = -1.48f;
 constexpr int kPartCount = 7;
+
+// The parts in the order they go in.
+const char* const kOrder[] = {"common1", "common2", "common3", "part1", "part2", "part3", "part4"};
 
 // The part also sent in after a placement, by the step counter's value (1 to 5).
 const char* const kNextPart[] = {nullptr, "common3", "part1", "part2", "part3", "part4"};
@@ -64,6 +68,7 @@ void scene5_enginefix::on_first_frame() {
         world().tweens().resume_all(g);
     }
     dress_in_colour(world(), Vehicle::train, kDressing);
+    object().add<ModelOutline>(kOrder);
     send_to_offer_spot("common1", "drag_parts");
     play_cue(world(), Cue::arriving);
 }

@@ -2,6 +2,7 @@
 
 #include "feedback/celebration.h"
 #include "feedback/feedback.h"
+#include "levels/model_outline.h"
 #include "platform/base/log.h"
 #include "platform/core/components.h"
 #include "platform/core/tween.h"
@@ -37,6 +38,7 @@ void TrayLevel::bring_first_part() { slide_tray(kTrayInX, 0, "drag_parts"); }
 
 void TrayLevel::dress_and_load_first_part() {
     dress_in_colour(world(), variant_.dressed, variant_.dressing);
+    object().add<ModelOutline>(variant_.order);
     load_onto_tray(variant_.order.front());
 }
 
