@@ -1,6 +1,5 @@
 #include "feedback/feedback.h"
 
-#include "platform/audio/audio.h"
 #include "platform/core/behaviour.h"
 #include "platform/core/components.h"
 #include "platform/core/world.h"

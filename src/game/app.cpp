@@ -22,6 +22,7 @@
 #include "state/colours.h"
 #include "state/game_manager.h"
 #include "state/scene_list.h"
+#include "state/sound_switches.h"
 #include "state/stored_settings.h"
 
 namespace game {
@@ -49,6 +50,7 @@ App::App(const AppOptions& options, const AppServices& services, const eng::Clip
                                                   std::chrono::steady_clock::now().time_since_epoch().count());
     world_->random().reseed(seed);
     world_->set_button_clicks(button_clicks());
+    sound_switches::apply(*world_);  // the stored switches hold from the first sound on
     world_->set_scene_builder([this](eng::World& w, int index) { return build_scene(w, index); });
     world_->on_missing_scene = [this](int index) {
         // A scene file that is there but broken has said why already.
@@ -165,7 +167,7 @@ void App::on_pointer(const eng::PointerEvent& e) {
 
 void App::on_back() { world_->back_key(); }
 
-void App::on_focus(bool active) { services_.audio->pause_all(!active); }
+void App::on_focus(bool active) { world_->audio().pause_all(!active); }
 
 bool App::frame(float dt, int width_px, int height_px, eng::DrawList& out) {
     world_->set_screen_size({static_cast<float>(width_px), static_cast<float>(height_px)});

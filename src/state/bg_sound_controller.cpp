@@ -13,8 +13,7 @@ void BgSoundController::on_created() {
     }
     instance = this;
     world().keep_across_loads(object());
-    // The tune answers to the music switch; the stored switches hold from the run's start.
-    if (eng::AudioSource* tune = object().audio()) tune->music = true;
+    // The stored switches hold from the run's start.
     sound_switches::apply(world());
 }
 

@@ -1,15 +1,21 @@
-// The two keys the game stores, and the values each may hold when read back: "ConsentSet" is
-// 1 (personalised adverts accepted) or 0 (declined); "PrivacyPanelShownOnce" is only ever 1.
+// The keys the game stores, and the values each may hold when read back: "ConsentSet" is
+// 1 (the privacy panel's OK) or 0 (declined); "PrivacyPanelShownOnce" is only ever 1; the three
+// sound switches are 1 (off) or 0 (on).
 #pragma once
 
 #include <vector>
 
 #include "platform/base/settings.h"
+#include "state/sound_switches.h"
 
 namespace stored {
 
 inline std::vector<eng::SettingsRule> setting_rules() {
-    return {{"ConsentSet", 0, 1}, {"PrivacyPanelShownOnce", 1, 1}};
+    return {{"ConsentSet", 0, 1},
+            {"PrivacyPanelShownOnce", 1, 1},
+            {sound_switches::kMusicOffKey, 0, 1},
+            {sound_switches::kSoundsOffKey, 0, 1},
+            {sound_switches::kVoiceOffKey, 0, 1}};
 }
 
 }  // namespace stored

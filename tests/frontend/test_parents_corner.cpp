@@ -13,11 +13,13 @@ using fixtures::FrontEnd;
 
 float music_volume(FrontEnd& f) { return f.driver.audio().volume(f.find("bg_sound")->audio()->voice); }
 
-// A button click as the menu plays one: the volume it was started at.
-float click_volume(FrontEnd& f) {
+// A button click as the menu plays one: whether it reaches the speaker (a voice started at a
+// volume above 0).
+bool click_heard(FrontEnd& f) {
     eng::Object* click = f.find("btn1");
+    const std::size_t before = f.driver.audio().plays.size();
     click->audio()->play(*click);
-    return f.driver.audio().plays.back().volume;
+    return f.driver.audio().plays.size() > before && f.driver.audio().plays.back().volume > 0;
 }
 
 void pass_gate(FrontEnd& f) {
@@ -32,7 +34,7 @@ TEST(ParentsCorner, opens_only_behind_the_gate_and_its_switches_act_at_once) {
     f.open_menu();
     const float tune = music_volume(f);
     ASSERT_GT(tune, 0);
-    ASSERT_GT(click_volume(f), 0);
+    ASSERT_TRUE(click_heard(f));
 
     f.tap("parents");
     ASSERT_NE(f.find(ParentalGate::kRootName), nullptr);
@@ -47,16 +49,16 @@ TEST(ParentsCorner, opens_only_behind_the_gate_and_its_switches_act_at_once) {
 
     f.tap(ParentsCorner::kMusicName);
     EXPECT_EQ(music_volume(f), 0) << "the playing tune falls silent at once";
-    EXPECT_GT(click_volume(f), 0);
+    EXPECT_TRUE(click_heard(f));
     EXPECT_EQ(label(f, ParentsCorner::kMusicName), "Music: off");
     EXPECT_EQ(f.driver.settings().get(sound_switches::kMusicOffKey), 1);
 
     f.tap(ParentsCorner::kSoundsName);
-    EXPECT_EQ(click_volume(f), 0);
+    EXPECT_FALSE(click_heard(f));
     EXPECT_EQ(label(f, ParentsCorner::kSoundsName), "Sounds: off");
     f.tap(ParentsCorner::kMusicName);
     EXPECT_FLOAT_EQ(music_volume(f), tune) << "the tune comes back where it plays";
-    EXPECT_EQ(click_volume(f), 0) << "the sounds switch is its own";
+    EXPECT_FALSE(click_heard(f)) << "the sounds switch is its own";
 
     f.back();  // Back closes the corner, not the game
     EXPECT_EQ(f.find(ParentsCorner::kRootName), nullptr);
@@ -75,7 +77,7 @@ TEST(ParentsCorner, the_switches_hold_for_the_next_run_and_across_scene_loads) {
         f.driver.settings().set(sound_switches::kSoundsOffKey, c.sounds_off);
         f.open_menu();
         EXPECT_EQ(music_volume(f) > 0, c.music_off == 0);
-        EXPECT_EQ(click_volume(f) > 0, c.sounds_off == 0);
+        EXPECT_EQ(click_heard(f), c.sounds_off == 0);
         f.load(scenes::selection);  // the tune survives the load, and so does its switch
         f.step(2);
         EXPECT_EQ(music_volume(f) > 0, c.music_off == 0);

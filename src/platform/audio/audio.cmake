@@ -1,11 +1,12 @@
 # Audio layer: include() from the top-level CMakeLists.txt.
-#   eng_audio    static library: ClipLibrary, SilentAudio, RecordingAudio, OpenALAudio, OGG decoding
+#   eng_audio    static library: ClipLibrary, SilentAudio, RecordingAudio, OpenALAudio, Mixer, OGG decoding
 #   test_audio   GoogleTest executable (not on emscripten; needs BUILD_TESTING, e.g. include(CTest))
 # audio_vorbis.cpp is the one translation unit that compiles stb_vorbis: nothing else may.
 set(ENG_AUDIO_DIR ${CMAKE_CURRENT_LIST_DIR})
 set(ENG_AUDIO_SOURCES
     ${ENG_AUDIO_DIR}/audio.cpp
     ${ENG_AUDIO_DIR}/audio_openal.cpp
+    ${ENG_AUDIO_DIR}/mixer.cpp
     ${ENG_AUDIO_DIR}/audio_vorbis.cpp)
 
 add_library(eng_audio STATIC ${ENG_AUDIO_SOURCES})

@@ -54,9 +54,9 @@ void BoxCollider::world_bounds(const Object& owner, Vec2& min, Vec2& max) const 
 // --- audio source ---
 
 void AudioSource::play(Object& owner) {
-    AudioBackend& backend = owner.world().audio();
-    if (voice) backend.stop(voice);
-    voice = backend.play(clip, loop, volume * owner.world().loudness(*this));
+    Mixer& mixer = owner.world().audio();
+    if (voice) mixer.stop(voice);
+    voice = mixer.play(clip, loop, volume);
     owner.world().heard(clip);
 }
 

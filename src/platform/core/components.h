@@ -55,7 +55,6 @@ struct AudioSource {
     bool loop = false;
     float volume = 1;
     bool play_on_awake = false;
-    bool music = false;  // the background tune: the music switch decides, not the sounds switch
 
     void play(Object& owner);
     void stop(Object& owner);

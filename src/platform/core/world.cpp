@@ -54,17 +54,23 @@ void Timers::drop_dead() {
 
 // --- world ---
 
-World::World(WorldServices s) : tweens_(std::make_unique<Tweens>()) {
+namespace {
+
+// The backend the world plays through: the one handed in, else a silent one of its own.
+AudioBackend& silent_unless(AudioBackend* given, std::unique_ptr<AudioBackend>& own) {
+    if (given) return *given;
+    static const ClipLibrary no_clips;
+    own = std::make_unique<SilentAudio>(no_clips);
+    return *own;
+}
+
+}  // namespace
+
+World::World(WorldServices s) : tweens_(std::make_unique<Tweens>()), mixer_(silent_unless(s.audio, own_audio_)) {
     if (!s.settings) own_settings_ = std::make_unique<MemorySettings>(), s.settings = own_settings_.get();
     if (!s.assets) own_assets_ = std::make_unique<Assets>(), s.assets = own_assets_.get();
     if (!s.platform) own_platform_ = std::make_unique<PlatformServices>(), s.platform = own_platform_.get();
-    if (!s.audio) {
-        static const ClipLibrary no_clips;
-        own_audio_ = std::make_unique<SilentAudio>(no_clips);
-        s.audio = own_audio_.get();
-    }
     settings_ = s.settings;
-    audio_ = s.audio;
     assets_ = s.assets;
     platform_ = s.platform;
     make_ads_ = std::move(s.make_ads);
@@ -498,7 +504,7 @@ void World::tap(const Button& button) {
     tapping_ = false;
     // The clicks take turns, so taps sound varied without drawing on the game's random numbers.
     if (!tap_clicked_ && !button_clicks_.empty())
-        audio_->play(button_clicks_[next_click_++ % button_clicks_.size()], false, 1);
+        mixer_.play(button_clicks_[next_click_++ % button_clicks_.size()], false, 1);
 }
 
 void World::heard(const std::string& clip) {
@@ -552,14 +558,6 @@ void World::route_pointer() {
     }
 }
 
-// --- sound ---
-
-void World::set_sound_switches(SoundSwitches on) {
-    switches_ = on;
-    for (auto& o : objects_)
-        if (AudioSource* a = o->audio(); a && !o->destroyed_ && a->voice) audio_->set_volume(a->voice, a->volume * loudness(*a));
-}
-
 // --- every frame ---
 
 void World::run_every_frame() {
@@ -578,7 +576,7 @@ void World::step_components() {
         if (o.animator()) o.animator()->advance(dt_, o.sprite());
         if (o.particles()) o.particles()->simulate(o, dt_, random_);
     }
-    audio_->update(dt_);
+    mixer_.update(dt_);
 }
 
 // --- end of frame ---

@@ -14,6 +14,7 @@
 #include <utility>
 #include <vector>
 
+#include "platform/audio/mixer.h"
 #include "platform/render/assets.h"
 #include "platform/base/string_map.h"
 #include "platform/core/behaviour.h"
@@ -26,7 +27,6 @@
 
 namespace eng {
 
-class AudioBackend;
 class AdsSdk;
 class RatingPrompt;
 class Tweens;
@@ -147,16 +147,8 @@ public:
     Random& random() { return random_; }
     Settings& settings() { return *settings_; }
     const Settings& settings() const { return *settings_; }
-    AudioBackend& audio() { return *audio_; }
-    // The two sound switches: music, and every other sound. They act at once on what plays;
-    // a silenced voice plays on at volume 0, so the tune goes on where it is.
-    struct SoundSwitches {
-        bool music = true, sounds = true;
-        bool operator==(const SoundSwitches&) const = default;
-    };
-    void set_sound_switches(SoundSwitches on);
-    SoundSwitches sound_switches() const { return switches_; }
-    float loudness(const AudioSource& source) const { return (source.music ? switches_.music : switches_.sounds) ? 1.0f : 0.0f; }
+    // Every sound goes through here: the mixer holds the music, sounds and voice switches.
+    Mixer& audio() { return mixer_; }
     Assets& assets() { return *assets_; }
     PlatformServices& platform() { return *platform_; }
     // The ads SDK and the rating prompt: made by the services' factories unless set.
@@ -249,7 +241,6 @@ private:
     std::size_t next_click_ = 0;
     bool tapping_ = false, tap_clicked_ = false;
     bool back_went_down_ = false;
-    SoundSwitches switches_;
 
     std::vector<std::pair<std::uint32_t, std::uint32_t>> overlaps_, overlaps_now_;
 
@@ -265,7 +256,7 @@ private:
     std::unique_ptr<Assets> own_assets_;
     std::unique_ptr<PlatformServices> own_platform_;
     Settings* settings_;
-    AudioBackend* audio_;
+    Mixer mixer_;
     Assets* assets_;
     PlatformServices* platform_;
     std::unique_ptr<AdsSdk> ads_;
