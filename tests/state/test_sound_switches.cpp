@@ -9,7 +9,7 @@
 
 #include <unistd.h>
 
-#include "levels/feedback.h"
+#include "feedback/feedback.h"
 #include "platform/base/settings.h"
 #include "state/sound_switches.h"
 #include "state/stored_settings.h"
