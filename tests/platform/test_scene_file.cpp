@@ -118,6 +118,12 @@ std::string nested(int depth) {
     return R"({"objects": [{"name": "a", "tag": )" + std::string(depth, '[') + std::string(depth, ']') + "}]}";
 }
 
+std::string repeated(const std::string& part, int count) {
+    std::string out;
+    for (int i = 0; i < count; ++i) out += part;
+    return out;
+}
+
 std::string objects(int count) {
     std::string out = R"({"objects": [)";
     for (int i = 0; i < count; ++i) out += std::string(i ? "," : "") + R"({"name": "o"})";
@@ -151,6 +157,12 @@ TEST(SceneFile, hostile_files_end_in_one_error_line_naming_the_field) {
         {R"({"objects": [{"name": "a", "particles": {"atlas": "fixture", "frame": "part", "burst": 1000000}}]})",
          "particles.burst: must be 0 to 2000"},
         {objects(10001), "objects: more than 10000 objects"},
+        {R"({"objects": [)" + repeated("{},", 1000000) + "{}]}", "objects: more than 10000 objects"},
+        {R"({"objects": [{"name": "t", "text": {"value": ")" + std::string(3000000, 'A') + R"("}}]})",
+         "a text of 3000000 bytes, more than 4096"},
+        {R"({"objects": [{"name": "t", "text": {"value": ")" + std::string(4097, 'A') + R"("}}]})",
+         "a text of 4097 bytes, more than 4096"},
+        {R"({"objects": [{")" + std::string(5000, 'k') + R"(": 1}]})", "a text of 5000 bytes, more than 4096"},
         {R"({"objects": [{"name": "a", "behaviours": [{"type": "Marker", "speed": 1}]}]})", R"(object "a": Marker.other: missing)"},
         {R"({"objects": [{"name": "lamp"}, {"name": "a", "behaviours": [{"type": "Labeller", "label": "lamp"}]}]})",
          R"(object "a": Labeller.label: "lamp" has no text)"},
@@ -170,6 +182,32 @@ TEST(SceneFile, hostile_files_end_in_one_error_line_naming_the_field) {
         EXPECT_NE(error.find(c.message_part), std::string::npos) << error;
         d.step();
         EXPECT_TRUE(d.world().objects().empty()) << "a failed load leaves no objects";
+    }
+}
+
+// The limits stop the parse, not the build after it: the last value within each still loads
+// (or fails on what it means), the first beyond fails on the limit.
+TEST(SceneFile, each_limit_lets_the_last_value_within_it_through) {
+    struct Case {
+        std::string json;
+        bool loads;
+        const char* message_part;
+    };
+    const Case cases[] = {
+        {objects(10000), true, ""},
+        {R"({"objects": [{"name": "t", "text": {"value": ")" + std::string(4096, 'A') + R"("}}]})", true, ""},
+        // 3 levels before the tag (the file, its list, the object): 29 more make 32.
+        {nested(29), false, "tag: expected"},
+        {nested(30), false, "nested deeper than 32 levels"},
+        // Only the list of objects counts its elements: a long list elsewhere is no object.
+        {R"({"objects": [{"name": "a", "tag": "x"}], "other": [)" + repeated("{},", 10001) + "{}]}", true, ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.json.substr(0, 120));
+        eng::HeadlessDriver d(options());
+        std::string error;
+        EXPECT_EQ(d.load_text(c.json, &error), c.loads) << error;
+        EXPECT_NE(error.find(c.message_part), std::string::npos) << error;
     }
 }
 

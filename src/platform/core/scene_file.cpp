@@ -17,13 +17,79 @@ namespace {
 
 using nlohmann::json;
 
-// A scene is a few hundred objects a few levels deep; anything far beyond is not a scene.
-constexpr int kMaxNesting = 32;
-constexpr std::size_t kMaxObjects = 10000;
+// Builds the document as nlohmann's own DOM parser does, and stops the parse at the first
+// value beyond the scene limits. (nlohmann has no limits of its own, and its callback parser
+// looks through every earlier element at the end of each object: quadratic in a long list.)
+class LimitedParser {
+public:
+    using Dom = nlohmann::detail::json_sax_dom_parser<json>;
+    using number_integer_t = json::number_integer_t;
+    using number_unsigned_t = json::number_unsigned_t;
+    using number_float_t = json::number_float_t;
+    using string_t = json::string_t;
+    using binary_t = json::binary_t;
 
-// Thrown from the parser's callback: nlohmann has no depth limit of its own.
-struct TooDeep : std::runtime_error {
-    TooDeep() : std::runtime_error("nested deeper than " + std::to_string(kMaxNesting) + " levels") {}
+    explicit LimitedParser(json& root) : dom_(root, /*allow_exceptions=*/false) {}
+    std::string error;  // empty while the parse goes well
+
+    bool null() { return value() && dom_.null(); }
+    bool boolean(bool v) { return value() && dom_.boolean(v); }
+    bool number_integer(number_integer_t v) { return value() && dom_.number_integer(v); }
+    bool number_unsigned(number_unsigned_t v) { return value() && dom_.number_unsigned(v); }
+    bool number_float(number_float_t v, const string_t& s) { return value() && dom_.number_float(v, s); }
+    bool string(string_t& v) { return short_enough(v) && value() && dom_.string(v); }
+    bool binary(binary_t& v) { return value() && dom_.binary(v); }
+    bool key(string_t& k) {
+        if (depth_ == 1) next_is_objects_ = k == "objects";
+        return short_enough(k) && dom_.key(k);
+    }
+    bool start_object(std::size_t n) { return value() && open() && dom_.start_object(n); }
+    bool end_object() { return close() && dom_.end_object(); }
+    bool start_array(std::size_t n) {
+        const bool objects = depth_ == 1 && next_is_objects_;
+        if (!value() || !open()) return false;
+        if (objects) objects_depth_ = depth_;
+        return dom_.start_array(n);
+    }
+    bool end_array() {
+        if (depth_ == objects_depth_) objects_depth_ = -1;
+        return close() && dom_.end_array();
+    }
+    bool parse_error(std::size_t, const std::string&, const nlohmann::detail::exception& e) {
+        error = std::string("broken JSON: ") + e.what();  // syntax, and numbers no double holds (1e400)
+        return false;
+    }
+
+private:
+    // Every value, container or not, starts here: one more element of the list of objects?
+    bool value() {
+        next_is_objects_ = next_is_objects_ && depth_ != 1;
+        if (depth_ != objects_depth_ || ++objects_ <= max_scene_objects) return true;
+        return stop("objects: more than " + std::to_string(max_scene_objects) + " objects");
+    }
+    bool open() {
+        if (++depth_ <= max_scene_nesting) return true;
+        return stop("nested deeper than " + std::to_string(max_scene_nesting) + " levels");
+    }
+    bool close() {
+        --depth_;
+        return true;
+    }
+    bool short_enough(const string_t& s) {
+        if (s.size() <= max_scene_string_bytes) return true;
+        return stop("a text of " + std::to_string(s.size()) + " bytes, more than " +
+                    std::to_string(max_scene_string_bytes));
+    }
+    bool stop(std::string why) {
+        error = std::move(why);
+        return false;
+    }
+
+    Dom dom_;
+    int depth_ = 0;
+    int objects_depth_ = -1;  // the depth of the elements of the root's "objects" list, once in it
+    bool next_is_objects_ = false;
+    std::size_t objects_ = 0;
 };
 
 // The member `key` of an object, or nullptr: no copies, no exceptions.
@@ -54,8 +120,6 @@ public:
         if (!root.is_object()) throw SceneError({}, "the file must hold one JSON object");
         const json* objects = member(root, "objects");
         if (!objects || !objects->is_array()) throw SceneError({"", "objects"}, "expected a list of objects");
-        if (objects->size() > kMaxObjects)
-            throw SceneError({"", "objects"}, "more than " + std::to_string(kMaxObjects) + " objects");
         for (const json& o : *objects) build_object(o);
         // Frames the scene's code picks: named here so the atlas packer puts them on the
         // scene's pages; a name that is no frame is a broken scene.
@@ -433,16 +497,9 @@ std::string describe(const std::string& label, const SceneError& e) {
 SceneLoadResult load_scene_text(World& world, const std::string& text, const std::string& label,
                                 const SceneLoadOptions& options) {
     json root;
-    try {
-        root = json::parse(text, [](int depth, json::parse_event_t, json&) {
-            if (depth > kMaxNesting) throw TooDeep();
-            return true;
-        });
-    } catch (const TooDeep& e) {
-        return {false, label + ": " + e.what()};
-    } catch (const json::exception& e) {  // syntax, and numbers no double can hold (1e400)
-        return {false, label + ": broken JSON: " + e.what()};
-    }
+    LimitedParser parser(root);
+    if (!json::sax_parse(text, &parser) || !parser.error.empty())
+        return {false, label + ": " + (parser.error.empty() ? "broken JSON" : parser.error)};
     Builder builder(world, options);
     world.begin_scene_build();
     try {

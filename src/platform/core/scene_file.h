@@ -15,6 +15,12 @@ class World;
 
 // No scene file is larger: anything that is is refused unread.
 inline constexpr std::size_t max_scene_file_bytes = 4 << 20;
+// A scene is a few hundred objects a few levels deep, and its longest text (a name, a frame
+// list) a few hundred bytes: the parse stops at the first value beyond these, so no hostile
+// file costs more than a linear read of its bytes.
+inline constexpr std::size_t max_scene_objects = 10000;
+inline constexpr int max_scene_nesting = 32;
+inline constexpr std::size_t max_scene_string_bytes = 4096;
 
 struct SceneLoadResult {
     bool ok = false;
