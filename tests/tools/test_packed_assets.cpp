@@ -36,6 +36,19 @@ std::string page_bytes(const eng::Image& img) {
     return bytes;
 }
 
+// A page header claiming 8192x8192 on a zstd frame header that claims all of its pixels
+// (268435456 bytes), and no pixels at all: a few bytes that once made the reader allocate
+// a quarter of a gigabyte.
+std::string claims_the_largest_page() {
+    std::string b(eng::kPageMagic, 8);
+    for (int side = 0; side < 2; ++side)
+        for (int i = 0; i < 4; ++i) b += static_cast<char>((8192u >> (8 * i)) & 0xff);
+    b += std::string("\x28\xb5\x2f\xfd", 4);  // the zstd magic
+    b += '\xa0';                               // one segment, a 4-byte content size
+    for (int i = 0; i < 4; ++i) b += static_cast<char>((268435456u >> (8 * i)) & 0xff);
+    return b + std::string(64, '\0');
+}
+
 TEST(PageFile, a_page_comes_back_as_it_was_packed) {
     const eng::Image img = pattern(8, 4);
     eng::Image out;
@@ -77,6 +90,35 @@ TEST(PageFile, broken_pages_are_refused_and_say_which_part_is_wrong) {
         EXPECT_NE(error.find(c.says), std::string::npos) << c.name << ": " << error;
         EXPECT_FALSE(out.valid()) << c.name << ": nothing half-decoded is left in it";
         EXPECT_TRUE(out.rgba.empty()) << c.name;
+    }
+}
+
+// The index's size, given, holds the header to it before anything is allocated or decoded.
+TEST(PageFile, a_header_of_another_size_than_expected_is_refused_before_its_pixels) {
+    const std::string good = page_bytes(pattern(8, 4));
+    struct Case {
+        const char* name;
+        std::string bytes;
+        eng::PageSize expected;
+        const char* says;  // nullptr: decodes
+    };
+    const Case cases[] = {
+        {"the expected size", good, {8, 4}, nullptr},
+        {"any size", good, {}, nullptr},
+        {"wider than expected", good, {4, 4}, "header: size 8x4 differs from the index's 4x4"},
+        {"taller than expected", good, {8, 2}, "header: size 8x4 differs from the index's 8x2"},
+        {"the largest page for a small one", claims_the_largest_page(), {8, 4},
+         "header: size 8192x8192 differs from the index's 8x4"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        eng::Image out;
+        std::string error;
+        EXPECT_EQ(eng::decode_page(c.bytes, "", out, error, c.expected), c.says == nullptr) << error;
+        if (c.says) {
+            EXPECT_EQ(error, c.says);
+        }
+        EXPECT_EQ(out.valid(), c.says == nullptr);
     }
 }
 
@@ -168,6 +210,8 @@ TEST_F(PagesAgainst, a_reference_that_is_missing_other_or_out_of_the_folder_is_r
         {"reference packed against another itself", against(red, blue, "a.9.page"), good,
          "is packed against another page itself", false},
         {"reference of another size", page_bytes(picture(32, 64, 200)), good, "is 32x64, not 64x64", false},
+        {"reference claiming the largest page", claims_the_largest_page(), good, "reference: a.0.page is 8192x8192, not 64x64",
+         false},
         {"reference changed since", page_bytes(noise(64, 64)), good, "pixels:", false},
         {"reference not a page", "not a page", good, "header: not an atlas page", false},
         {"name out of the folder", page_bytes(red), with_name("../a.0.page"), "header: the reference is not", false},
@@ -579,7 +623,7 @@ TEST_F(PackedAssets, a_load_decoding_several_pages_keeps_the_good_ones_and_names
         {"cut short", [this] { write("packs/a.0.page", page_bytes(pattern(8, 8)).substr(0, 40)); }, "a.0.page: pixels:"},
         {"not a page", [this] { write("packs/a.0.page", "junk"); }, "a.0.page: header:"},
         {"missing", [this] { fs::remove(root_ / "packs/a.0.page"); }, "a.0.page"},
-        {"another size", [this] { write("packs/a.0.page", page_bytes(pattern(4, 4))); }, "a.0.page: size 4x4 differs"},
+        {"another size", [this] { write("packs/a.0.page", page_bytes(pattern(4, 4))); }, "a.0.page: header: size 4x4 differs"},
     };
     for (const Case& c : cases) {
         write("packs/a.0.page", page_bytes(pattern(8, 8)));
@@ -751,7 +795,7 @@ TEST_F(PackedAssets, a_load_fills_the_released_textures_of_its_pages_sizes_and_f
         std::size_t peak = 0;
         int refills = 0, makes = 0;
         eng::TextureId next = 0;
-        const eng::Image* last_filled = nullptr;
+        std::vector<std::uint8_t> last_filled;  // a copy: the image is freed once it is up
         auto note_peak = [&] {
             std::size_t bytes = 0;
             for (const auto& [id, b] : held) bytes += b;
@@ -771,7 +815,7 @@ TEST_F(PackedAssets, a_load_fills_the_released_textures_of_its_pages_sizes_and_f
                 EXPECT_TRUE(repeat);
                 EXPECT_TRUE(premultiplied);
                 ++refills;
-                last_filled = &img;
+                last_filled = img.rgba;
                 if (c.refill_works) held[id] = img.rgba.size(), note_peak();
                 return c.refill_works;
             });
@@ -796,8 +840,7 @@ TEST_F(PackedAssets, a_load_fills_the_released_textures_of_its_pages_sizes_and_f
             EXPECT_EQ(after, static_cast<std::size_t>(side * side * 4));
         }
         if (c.refills && c.refill_works) {
-            ASSERT_NE(last_filled, nullptr);
-            EXPECT_EQ(last_filled->rgba, pattern(side, side).rgba) << "filled with the new page's pixels";
+            EXPECT_EQ(last_filled, pattern(side, side).rgba) << "filled with the new page's pixels";
         }
         EXPECT_LE(peak, std::max(before, after)) << "the released textures go before new ones come";
         EXPECT_EQ(log.texts(eng::LogLevel::error).size(), c.second_breaks ? 1u : 0u);
@@ -814,7 +857,63 @@ TEST_F(PackedAssets, a_page_whose_size_differs_from_the_index_draws_nothing_and_
     EXPECT_EQ(atlas->texture(atlas->frames[0]), 0u);
     const auto errors = log.texts(eng::LogLevel::error);
     ASSERT_EQ(errors.size(), 1u);
-    EXPECT_NE(errors[0].find("a.0.page: size 4x4 differs from the index's 8x8"), std::string::npos) << errors[0];
+    EXPECT_NE(errors[0].find("a.0.page: header: size 4x4 differs from the index's 8x8"), std::string::npos) << errors[0];
+}
+
+// A small file whose header claims the largest page (its frame says 256 MiB of pixels): every
+// page of a scene so made is refused at its header, each named once, whether read ahead or at
+// the load, and the scene plays on without them.
+TEST_F(PackedAssets, pages_claiming_another_size_are_refused_at_their_header_once_each) {
+    for (const bool ahead : {false, true}) {
+        SCOPED_TRACE(ahead ? "read ahead" : "read at the load");
+        for (const char* page : {"packs/a.0.page", "packs/a.1.page"}) write(page, claims_the_largest_page());
+        eng::LogCapture log;
+        auto a = assets();
+        a->enter_scene(2);
+        if (ahead) {
+            a->prefetch(std::vector<int>{3});
+            step_until_ahead_done(*a);
+        }
+        a->enter_scene(3);
+        eng::Atlas& atlas = *a->atlas("a");
+        for (int frame = 0; frame < 3; ++frame)
+            for (const eng::AtlasFrame& f : atlas.frames) EXPECT_EQ(atlas.texture(f), 0u);
+        a->enter_scene(1);
+        const auto errors = log.texts(eng::LogLevel::error);
+        ASSERT_EQ(errors.size(), 2u);
+        for (const std::string& e : errors)
+            EXPECT_NE(e.find(".page: header: size 8192x8192 differs from the index's 8x8"), std::string::npos) << e;
+        EXPECT_TRUE(made_.empty());
+    }
+}
+
+// What one scene's load may decode: 64 MiB of pixels (a 4096x4096 page) and not a byte more.
+TEST_F(PackedAssets, an_index_whose_scene_decodes_more_than_the_limit_is_refused_before_any_page_is_read) {
+    struct Case {
+        int side;
+        bool refused;
+    };
+    for (const Case c : {Case{4096, false}, Case{8192, true}}) {
+        SCOPED_TRACE(c.side);
+        const std::string side = std::to_string(c.side);
+        write_index(R"({"version": 1, "atlases": {"a": {"width": 16, "height": 16,
+            "pages": [{"file": "a.0.page", "width": 8, "height": 8, "repeat": true},
+                      {"file": "a.1.page", "width": 8, "height": 8, "repeat": true}],
+            "frames": {"left": [0, false], "right": [1, true]}},
+            "b": {"width": )" + side + R"(, "height": )" + side + R"(, "pages": [{"file": "b.0.page", "width": )" + side +
+                    R"(, "height": )" + side + R"(, "repeat": false}], "frames": {}}},
+            "scenes": {"1": ["b.0.page"], "2": ["a.0.page", "a.1.page"]}})");
+        eng::LogCapture log;
+        auto a = assets();
+        a->enter_scene(2);
+        EXPECT_EQ(a->atlas("a")->pages[0].path.empty(), c.refused) << "refused: the PNG serves";
+        const auto errors = log.texts(eng::LogLevel::error);
+        ASSERT_EQ(errors.size(), c.refused ? 1u : 0u);
+        if (c.refused) {
+            EXPECT_NE(errors[0].find("scenes.1: its pages hold 268435456 bytes of pixels, more than 67108864"),
+                      std::string::npos) << errors[0];
+        }
+    }
 }
 
 }  // namespace

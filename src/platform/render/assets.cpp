@@ -190,6 +190,9 @@ struct Assets::PackedAtlas {
 namespace {
 
 constexpr std::size_t kMaxIndexBytes = 4 << 20;
+// The pixels of one scene's pages together: what its load decodes at most (the largest scene
+// shows about 37 MiB), so an index that lists more is refused before anything is decoded.
+constexpr std::size_t kMaxSceneDecodedBytes = 64u << 20;
 
 bool is_power_of_two(int n) { return n > 0 && (n & (n - 1)) == 0; }
 
@@ -275,14 +278,20 @@ void Assets::read_index() {
                 throw AtlasError("scenes." + scene + ": expected a build index");
             if (!files.is_array()) throw AtlasError("scenes." + scene + ": expected a list of page files");
             auto& list = scene_pages[std::stoi(scene)];
+            std::size_t decoded = 0;
             for (const json& f : files) {
                 bool found = false;
                 for (auto& [name, a] : packed)
                     for (std::size_t k = 0; k < a->pages.size() && !found; ++k)
-                        if (f.is_string() && a->pages[k].path == packs_dir_ + "/" + f.get<std::string>())
+                        if (f.is_string() && a->pages[k].path == packs_dir_ + "/" + f.get<std::string>()) {
                             list.emplace_back(name, static_cast<int>(k)), found = true;
+                            decoded += static_cast<std::size_t>(a->pages[k].width) * static_cast<std::size_t>(a->pages[k].height) * 4;
+                        }
                 if (!found) throw AtlasError("scenes." + scene + ": " + f.dump() + " is no page of the index");
             }
+            if (decoded > kMaxSceneDecodedBytes)
+                throw AtlasError("scenes." + scene + ": its pages hold " + std::to_string(decoded) + " bytes of pixels, more than " +
+                                 std::to_string(kMaxSceneDecodedBytes));
         }
         packed_ = std::move(packed);
         scene_pages_ = std::move(scene_pages);
@@ -326,7 +335,11 @@ bool Assets::load_page(Atlas& atlas, AtlasPage& page, Ready* ready, std::string_
     if (ready && ready->pixels.valid()) {
         pixels = std::move(ready->pixels);
     } else if (page.path.empty()) {
-        ok = load_png(atlas.image_path, pixels, error);
+        // Its header first: a PNG that grew since the atlas was read is not decoded at all.
+        int w = 0, h = 0;
+        if (!png_size(atlas.image_path, w, h)) error = atlas.image_path + ": not a PNG of at most 8192x8192";
+        else if (w != atlas.image_width || h != atlas.image_height) error = atlas.image_path + ": the PNG changed size since it was read";
+        ok = error.empty() && load_png(atlas.image_path, pixels, error);
         if (ok && (pixels.width != atlas.image_width || pixels.height != atlas.image_height)) {
             error = atlas.image_path + ": the PNG changed size since it was read";
             ok = false;
@@ -338,15 +351,11 @@ bool Assets::load_page(Atlas& atlas, AtlasPage& page, Ready* ready, std::string_
         if (ready && !ready->bytes.empty()) bytes = std::move(ready->bytes);
         else if (kept.empty()) r = read_file(page.path, kMaxPageFileBytes, bytes);
         // The index names pages beside it (read_index), so their references are in packs_dir_.
-        ok = r.ok() && decode_page(bytes.empty() ? kept : bytes, packs_dir_, pixels, error);
+        ok = r.ok() && decode_page(bytes.empty() ? kept : bytes, packs_dir_, pixels, error, {page.width, page.height});
         if (!r.ok()) error = r.error;
         else if (!ok) error = page.path + ": " + error;
     }
-    if (ok && !page.path.empty() && (pixels.width != page.width || pixels.height != page.height)) {
-        error = page.path + ": size " + std::to_string(pixels.width) + "x" + std::to_string(pixels.height) +
-                " differs from the index's " + std::to_string(page.width) + "x" + std::to_string(page.height);
-        ok = false;
-    }
+    // (A page decoded ahead was held to the index's size by its decode.)
     if (ok) page.texture = make_texture(pixels, page.repeat, !page.path.empty(), reuse);
     else if (reuse) free_texture_(reuse);
     if (!ok) log().error(error);
@@ -383,10 +392,17 @@ TextureId Assets::page_texture(Atlas& atlas, int page) {
 void Assets::collect_prefetched() {
     if (!worker_.valid()) return;
     Prefetched done = worker_.get();
-    for (const std::string& error : done.errors) log().error(error);  // loading it again will say so too
+    for (const auto& [file, error] : done.errors) page_failed(file, error);
     for (auto& [file, ready] : done.ready)
         if (auto it = prefetched_.find(file); it != prefetched_.end()) it->second = std::move(ready);
     prefetched_.merge(done.ready);  // the others: nodes and all, nothing allocated in the frame
+}
+
+void Assets::page_failed(const std::string& file, const std::string& error) {
+    log().error(error);
+    for (auto& a : atlases_)
+        for (AtlasPage& p : a->pages)
+            if (p.path == file) p.failed = true;
 }
 
 void Assets::enter_scene(int build_index) {
@@ -469,7 +485,8 @@ void Assets::drop_prefetched() {
 void Assets::decode_side_by_side(std::vector<Upload>& uploads) {
     std::vector<ToDecode> todo;
     for (Upload& u : uploads)
-        if (!u.ready.pixels.valid() && !u.page->path.empty()) todo.push_back({&u.page->path, &u.ready});
+        if (!u.ready.pixels.valid() && !u.page->path.empty())
+            todo.push_back({&u.page->path, &u.ready, {u.page->width, u.page->height}});
     if (todo.size() >= 2) decode_on_threads(todo);
 }
 
@@ -484,7 +501,7 @@ void Assets::decode_on_threads(std::span<const ToDecode> todo) {
             const std::string& file = *todo[i].file;
             if (r.bytes.empty() && !read_file(file, kMaxPageFileBytes, r.bytes).ok()) continue;
             std::string error;
-            if (decode_page(r.bytes, page_folder(file), r.pixels, error)) r.bytes = {};
+            if (decode_page(r.bytes, page_folder(file), r.pixels, error, todo[i].size)) r.bytes = {};
         }
     };
     const std::size_t threads = std::min<std::size_t>(todo.size(), std::max(2u, std::thread::hardware_concurrency()));
@@ -501,15 +518,15 @@ void Assets::coming(int build_index) {
 #ifndef __EMSCRIPTEN__
     auto it = scene_pages_.find(build_index);
     if (!make_texture_ || it == scene_pages_.end()) return;
-    std::vector<std::string> wanted;  // its pages that its load would decode
+    std::map<std::string, PageSize> wanted;  // its pages that its load would decode
     for (const auto& [name, k] : it->second)
         if (auto a = by_name_.find(name); a != by_name_.end() && static_cast<std::size_t>(k) < a->second->pages.size())
             if (const AtlasPage& p = a->second->pages[static_cast<std::size_t>(k)]; !p.on_draw && !p.texture && !p.failed && !p.path.empty())
-                wanted.push_back(p.path);
+                wanted[p.path] = {p.width, p.height};
     std::vector<Decoded> mine;
-    for (const std::string& file : wanted)
+    for (const auto& [file, size] : wanted)
         if (auto r = prefetched_.find(file); r != prefetched_.end() && !r->second.pixels.valid() && !r->second.bytes.empty()) {
-            mine.push_back({file, false, std::move(r->second), {}});
+            mine.push_back({file, size, false, std::move(r->second), {}});
             prefetched_.erase(r);
         }
     if (mine.empty() && !worker_.valid()) return;
@@ -519,8 +536,8 @@ void Assets::coming(int build_index) {
         for (Decoded& d : mine) out.ready[d.file] = std::move(d.ready);
         std::vector<ToDecode> todo;
         for (auto& [file, ready] : out.ready)
-            if (!ready.pixels.valid() && !ready.bytes.empty() && std::find(wanted.begin(), wanted.end(), file) != wanted.end())
-                todo.push_back({&file, &ready});
+            if (auto w = wanted.find(file); !ready.pixels.valid() && !ready.bytes.empty() && w != wanted.end())
+                todo.push_back({&file, &ready, w->second});
         decode_on_threads(todo);
         return out;
     });
@@ -544,7 +561,7 @@ void Assets::prefetch(std::span<const int> build_indices) {
             const AtlasPage& p = a->pages[static_cast<std::size_t>(k)];
             const bool queued = std::any_of(queued_.begin(), queued_.end(), [&](const Decoded& d) { return d.file == p.path; });
             if ((p.texture == 0 || p.on_draw) && !p.failed && !p.path.empty() && !queued && !prefetched_.count(p.path))
-                queued_.push_back({p.path, p.on_draw || !decode, {}, {}});
+                queued_.push_back({p.path, {p.width, p.height}, p.on_draw || !decode, {}, {}});
         }
     }
 #ifndef __EMSCRIPTEN__
@@ -553,7 +570,7 @@ void Assets::prefetch(std::span<const int> build_indices) {
         Prefetched out;
         for (Decoded& d : files) {
             read_ahead(d);
-            if (!d.error.empty()) out.errors.push_back(std::move(d.error));
+            if (!d.error.empty()) out.errors.emplace_back(d.file, std::move(d.error));
             else out.ready[d.file] = std::move(d.ready);
         }
         return out;
@@ -639,7 +656,7 @@ bool Assets::read_ahead(Decoded& d) {
     if (r.ok() && !d.keep_compressed && page_reference_missing(bytes, page_folder(d.file))) return false;
     if (!r.ok()) d.error = r.error;
     else if (d.keep_compressed) d.ready.bytes = std::move(bytes);
-    else if (!decode_page(bytes, page_folder(d.file), d.ready.pixels, d.error)) d.error = d.file + ": " + d.error;
+    else if (!decode_page(bytes, page_folder(d.file), d.ready.pixels, d.error, d.size)) d.error = d.file + ": " + d.error;
     return r.status != FileRead::Status::missing;
 }
 
@@ -662,7 +679,7 @@ void Assets::step() {
     queued_.pop_back();
     // A page file the browser has not fetched yet is read when its scene comes (that waits for it).
     if (!read_ahead(d)) return;
-    if (!d.error.empty()) log().error(d.error);
+    if (!d.error.empty()) page_failed(d.file, d.error);
     else prefetched_[d.file] = std::move(d.ready);
 }
 

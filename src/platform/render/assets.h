@@ -22,6 +22,7 @@
 
 #include "platform/render/draw_list.h"
 #include "platform/render/image.h"
+#include "platform/render/page_file.h"
 #include "platform/base/math.h"
 #include "platform/base/string_map.h"
 
@@ -165,6 +166,7 @@ private:
     };
     struct Decoded {
         std::string file;
+        PageSize size;  // the index's: a file claiming another is refused unread
         bool keep_compressed = false;
         Ready ready;
         std::string error;
@@ -192,6 +194,7 @@ private:
     struct ToDecode {
         const std::string* file;
         Ready* ready;
+        PageSize size;
     };
     static void decode_on_threads(std::span<const ToDecode> todo);
     void drop_prefetched();
@@ -224,8 +227,10 @@ private:
     // collecting them only splices them in.
     struct Prefetched {
         std::map<std::string, Ready> ready;
-        std::vector<std::string> errors;
+        std::vector<std::pair<std::string, std::string>> errors;  // file, what is wrong
     };
+    // A page file that cannot give its page: said once, and no page of that file is tried again.
+    void page_failed(const std::string& file, const std::string& error);
     std::future<Prefetched> worker_;
     std::map<std::string, Ready> prefetched_;   // file -> pixels, or bytes of an on-draw page
     std::map<std::string, std::string> held_;   // on-draw pages of the current scene: file bytes

@@ -62,6 +62,14 @@ bool split(std::string_view bytes, PageParts& p, std::string& error) {
     return true;
 }
 
+bool expected_size(const PageParts& p, PageSize expected, std::string& error) {
+    if (expected.width == 0 || (static_cast<int>(p.width) == expected.width && static_cast<int>(p.height) == expected.height))
+        return true;
+    error = "header: size " + std::to_string(p.width) + "x" + std::to_string(p.height) + " differs from the index's " +
+            std::to_string(expected.width) + "x" + std::to_string(expected.height);
+    return false;
+}
+
 std::string reference_path(const std::string& folder, std::string_view name) {
     return (folder.empty() ? std::string() : folder + "/") + std::string(name);
 }
@@ -70,9 +78,9 @@ std::string reference_path(const std::string& folder, std::string_view name) {
 
 namespace {
 
-bool decode_into(std::string_view bytes, const Image* reference, Image& out, std::string& error) {
+bool decode_into(std::string_view bytes, const Image* reference, Image& out, std::string& error, PageSize expected) {
     PageParts p;
-    if (!split(bytes, p, error)) return false;
+    if (!split(bytes, p, error) || !expected_size(p, expected, error)) return false;
     if (p.reference.empty() != (reference == nullptr)) {
         error = p.reference.empty() ? "header: a page of its own given a reference" : "reference: not given";
         return false;
@@ -111,15 +119,17 @@ bool decode_into(std::string_view bytes, const Image* reference, Image& out, std
 
 }  // namespace
 
-bool decode_page_against(std::string_view bytes, const Image* reference, Image& out, std::string& error) {
-    if (decode_into(bytes, reference, out, error)) return true;
+bool decode_page_against(std::string_view bytes, const Image* reference, Image& out, std::string& error,
+                         PageSize expected) {
+    if (decode_into(bytes, reference, out, error, expected)) return true;
     out = {};
     return false;
 }
 
-bool decode_page(std::string_view bytes, const std::string& folder, Image& out, std::string& error) {
+bool decode_page(std::string_view bytes, const std::string& folder, Image& out, std::string& error,
+                 PageSize expected) {
     PageParts p;
-    if (!split(bytes, p, error)) {
+    if (!split(bytes, p, error) || !expected_size(p, expected, error)) {
         out = {};
         return false;
     }
@@ -134,6 +144,13 @@ bool decode_page(std::string_view bytes, const std::string& folder, Image& out, 
     PageParts r;
     Image base;
     if (split(ref_bytes, r, ref_error) && !r.reference.empty()) ref_error = "it is packed against another page itself";
+    // A reference of another size is refused before it is decoded.
+    if (ref_error.empty() && (r.width != p.width || r.height != p.height)) {
+        error = "reference: " + std::string(p.reference) + " is " + std::to_string(r.width) + "x" + std::to_string(r.height) +
+                ", not " + std::to_string(p.width) + "x" + std::to_string(p.height);
+        out = {};
+        return false;
+    }
     if (!ref_error.empty() || !decode_page_against(ref_bytes, nullptr, base, ref_error)) {
         error = "reference: " + path + ": " + ref_error;
         out = {};

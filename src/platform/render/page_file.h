@@ -20,6 +20,7 @@
 
 namespace eng {
 
+// The limits of the page reader, each checked before the bytes it guards are allocated.
 constexpr int kMaxPageSide = 8192;
 constexpr std::size_t kMaxPageFileBytes = 256u << 20;
 constexpr char kPageMagic[8] = {'T', 'T', 'P', 'A', 'G', 'E', '1', '\n'};
@@ -48,13 +49,21 @@ struct PageToEncode {
 bool encode_pages(const std::vector<PageToEncode>& pages, int level, std::vector<std::string>& out, std::string& error,
                   int choosing_level = 19);
 
+// The size a page must have (the index's): a header that claims another is refused before a
+// byte is allocated or decoded, so a small file claiming 8192x8192 costs nothing. {0, 0}: any
+// size up to kMaxPageSide (tools, tests).
+struct PageSize {
+    int width = 0, height = 0;
+};
 // Checks the header, the frame's declared size and the decompressed size; on failure `out`
 // is left empty and `error` says what is wrong (without the file's name: the caller adds it).
 // The pixels go into `out`'s own buffer, so an image kept for it decodes without allocating.
-// A page packed against another reads that page from `folder`.
-bool decode_page(std::string_view bytes, const std::string& folder, Image& out, std::string& error);
+// A page packed against another reads that page from `folder` (which must be the same size).
+bool decode_page(std::string_view bytes, const std::string& folder, Image& out, std::string& error,
+                 PageSize expected = {});
 // The same with the reference's pixels at hand (nullptr for a page of its own).
-bool decode_page_against(std::string_view bytes, const Image* reference, Image& out, std::string& error);
+bool decode_page_against(std::string_view bytes, const Image* reference, Image& out, std::string& error,
+                         PageSize expected = {});
 // True when the page is packed against a page that is not in `folder` (yet): in the browser
 // the two may arrive in either order.
 bool page_reference_missing(std::string_view bytes, const std::string& folder);
