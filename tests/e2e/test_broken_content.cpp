@@ -59,6 +59,8 @@ TEST(BrokenContent, a_broken_font_or_sound_manifest_is_said_once_and_the_game_pl
          "/sounds/sounds.json: "},
         {"a clip's file gone", "sounds", [](const fs::path& d) { fs::remove(d / "sounds/pop.ogg"); },
          "/sounds/sounds.json: clip \"pop\": file not found: "},
+        {"a clip's file empty", "sounds", [](const fs::path& d) { put(d / "sounds/pop.ogg", ""); },
+         "/sounds/sounds.json: clip \"pop\": empty file: "},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);

@@ -70,10 +70,14 @@ struct BadManifest {
     const char* what;
     std::optional<std::string> text;  // nullopt: no sounds.json at all
     const char* expected;             // part of the error after the file name
+    const char* left_out = nullptr;   // a clip that cannot be played: the manifest loads without it
+    const char* kept = nullptr;       // a good clip beside it, loaded
 };
 
 class ClipLibraryBadManifest : public testing::TestWithParam<BadManifest> {};
 
+// A manifest that is not one is refused whole, the clips loaded before kept; a clip that cannot
+// be played is left out with one error line, and the manifest loads without it.
 TEST_P(ClipLibraryBadManifest, FailsNamingTheFileAndKeepsTheClipsItHad) {
     const BadManifest& c = GetParam();
     TempDir dir;
@@ -89,12 +93,27 @@ TEST_P(ClipLibraryBadManifest, FailsNamingTheFileAndKeepsTheClipsItHad) {
     ClipLibrary lib;
     lib.add("kept", "/somewhere/kept.ogg", 1.5f);
     std::string error;
-    EXPECT_FALSE(lib.load_manifest(dir.str(), error));
+    eng::LogCapture log;
+    const bool loaded = lib.load_manifest(dir.str(), error);
     const std::string manifest = (fs::path(dir.str()) / "sounds.json").string();
-    EXPECT_EQ(error.rfind(manifest + ": ", 0), 0u) << error;
-    EXPECT_NE(error.find(c.expected), std::string::npos) << error;
-    EXPECT_EQ(lib.names(), std::vector<std::string>{"kept"});
-    EXPECT_FLOAT_EQ(lib.seconds("kept"), 1.5f);
+    if (!c.left_out) {
+        EXPECT_FALSE(loaded);
+        EXPECT_EQ(error.rfind(manifest + ": ", 0), 0u) << error;
+        EXPECT_NE(error.find(c.expected), std::string::npos) << error;
+        EXPECT_EQ(lib.names(), std::vector<std::string>{"kept"});
+        EXPECT_FLOAT_EQ(lib.seconds("kept"), 1.5f);
+        return;
+    }
+    EXPECT_TRUE(loaded) << error;
+    const auto errors = log.texts(eng::LogLevel::error);
+    ASSERT_EQ(errors.size(), 1u);
+    EXPECT_EQ(errors[0].rfind(manifest + ": ", 0), 0u) << errors[0];
+    EXPECT_NE(errors[0].find(c.expected), std::string::npos) << errors[0];
+    EXPECT_NE(errors[0].find("; that sound is left out"), std::string::npos) << errors[0];
+    EXPECT_FALSE(lib.has(c.left_out));
+    EXPECT_EQ(lib.known(c.left_out), *c.left_out != '\0') << "a scene may still name it";
+    EXPECT_EQ(lib.names(), c.kept ? std::vector<std::string>{c.kept} : std::vector<std::string>{});
+    EXPECT_FALSE(lib.known("kept")) << "the manifest's clips replace the ones before";
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -106,62 +125,62 @@ INSTANTIATE_TEST_SUITE_P(
         BadManifest{"no_clips", R"({"sounds": {}})", "\"clips\""},
         BadManifest{"clips_is_array", R"({"clips": ["a.ogg"]})", "\"clips\""},
         BadManifest{"entry_not_object", R"({"clips": {"a": "a.ogg"}})",
-                    "clip \"a\": expected an object"},
+                    "clip \"a\": expected an object", "a"},
         BadManifest{"no_file", R"({"clips": {"a": {"seconds": 1}}})",
-                    "clip \"a\": missing \"file\""},
+                    "clip \"a\": missing \"file\"", "a"},
         BadManifest{"file_not_string", R"({"clips": {"a": {"file": 3, "seconds": 1}}})",
-                    "clip \"a\": missing \"file\""},
+                    "clip \"a\": missing \"file\"", "a"},
         BadManifest{"no_seconds", R"({"clips": {"a": {"file": "a.ogg"}}})",
-                    "clip \"a\": missing \"seconds\""},
+                    "clip \"a\": missing \"seconds\"", "a"},
         BadManifest{"zero_seconds", R"({"clips": {"a": {"file": "a.ogg", "seconds": 0}}})",
-                    "positive"},
+                    "positive", "a"},
         BadManifest{"file_absent",
                     R"({"clips": {"a": {"file": "a.ogg", "seconds": 1},
                                   "b": {"file": "b.ogg", "seconds": 1}}})",
-                    "clip \"b\": file not found"},
+                    "clip \"b\": file not found", "b", "a"},
         BadManifest{"file_empty", R"({"clips": {"e": {"file": "empty.ogg", "seconds": 1}}})",
-                    "clip \"e\": empty file"},
+                    "clip \"e\": empty file", "e"},
         BadManifest{"file_a_folder", R"({"clips": {"f": {"file": "folder.ogg", "seconds": 1}}})",
-                    "clip \"f\": not a regular file"},
+                    "clip \"f\": not a regular file", "f"},
         BadManifest{"file_a_fifo", R"({"clips": {"f": {"file": "fifo.ogg", "seconds": 1}}})",
-                    "clip \"f\": not a regular file"},
+                    "clip \"f\": not a regular file", "f"},
         BadManifest{"file_up_a_folder", R"({"clips": {"u": {"file": "../a.ogg", "seconds": 1}}})",
-                    "clip \"u\": \"file\" must name a file beside the manifest"},
+                    "clip \"u\": \"file\" must name a file beside the manifest", "u"},
         BadManifest{"file_absolute", R"({"clips": {"u": {"file": "/etc/passwd", "seconds": 1}}})",
-                    "clip \"u\": \"file\" must name a file beside the manifest"},
+                    "clip \"u\": \"file\" must name a file beside the manifest", "u"},
         BadManifest{"file_the_folder_above", R"({"clips": {"u": {"file": "..", "seconds": 1}}})",
-                    "clip \"u\": \"file\" must name a file beside the manifest"},
+                    "clip \"u\": \"file\" must name a file beside the manifest", "u"},
         BadManifest{"seconds_beyond_a_double", R"({"clips": {"a": {"file": "a.ogg", "seconds": 1e400}}})",
                     "number overflow parsing '1e400'"},
-        BadManifest{"seconds_negative", R"({"clips": {"a": {"file": "a.ogg", "seconds": -2}}})", "positive"},
+        BadManifest{"seconds_negative", R"({"clips": {"a": {"file": "a.ogg", "seconds": -2}}})", "positive", "a"},
         BadManifest{"seconds_a_string", R"({"clips": {"a": {"file": "a.ogg", "seconds": "2"}}})",
-                    "clip \"a\": missing \"seconds\""},
-        BadManifest{"empty_name", R"({"clips": {"": {"file": "a.ogg", "seconds": 1}}})", "empty name"},
+                    "clip \"a\": missing \"seconds\"", "a"},
+        BadManifest{"empty_name", R"({"clips": {"": {"file": "a.ogg", "seconds": 1}}})", "empty name", ""},
         BadManifest{"nested_deep", "{\"clips\": {\"a\": " + std::string(100000, '[') + std::string(100000, ']') + "}}",
-                    "clip \"a\": expected an object"},
+                    "clip \"a\": expected an object", "a"},
         BadManifest{"manifest_a_folder", std::nullopt, "not a regular file"},
         BadManifest{"manifest_a_fifo", std::nullopt, "not a regular file"},
         BadManifest{"manifest_over_a_megabyte", "{\"clips\": {}, \"x\": \"" + std::string(1 << 20, ' ') + "\"}",
                     "larger than"},
         // The packed form: byte ranges of a pack file (a.ogg is 1 byte long here).
         BadManifest{"header_without_bytes", R"({"clips": {"a": {"file": "a.ogg", "header": [0, 1], "seconds": 1}}})",
-                    "clip \"a\": \"header\" without \"bytes\""},
+                    "clip \"a\": \"header\" without \"bytes\"", "a"},
         BadManifest{"bytes_not_a_pair", R"({"clips": {"a": {"file": "a.ogg", "bytes": [0], "seconds": 1}}})",
-                    "clip \"a\": \"bytes\" must be [offset, size]"},
+                    "clip \"a\": \"bytes\" must be [offset, size]", "a"},
         BadManifest{"bytes_negative", R"({"clips": {"a": {"file": "a.ogg", "bytes": [-1, 1], "seconds": 1}}})",
-                    "\"bytes\" must be [offset, size]"},
+                    "\"bytes\" must be [offset, size]", "a"},
         BadManifest{"bytes_empty", R"({"clips": {"a": {"file": "a.ogg", "bytes": [0, 0], "seconds": 1}}})",
-                    "\"bytes\" must be [offset, size]"},
+                    "\"bytes\" must be [offset, size]", "a"},
         BadManifest{"bytes_wrap_around",
                     R"({"clips": {"a": {"file": "a.ogg", "bytes": [18446744073709551615, 2], "seconds": 1}}})",
-                    "\"bytes\" must be [offset, size]"},
+                    "\"bytes\" must be [offset, size]", "a"},
         BadManifest{"header_fractional", R"({"clips": {"a": {"file": "a.ogg", "header": [0.5, 1], "bytes": [0, 1], "seconds": 1}}})",
-                    "\"header\" must be [offset, size]"},
+                    "\"header\" must be [offset, size]", "a"},
         BadManifest{"bytes_past_the_end", R"({"clips": {"a": {"file": "a.ogg", "bytes": [1, 1], "seconds": 1}}})",
-                    "clip \"a\": its bytes run past the end of"},
+                    "clip \"a\": its bytes run past the end of", "a"},
         BadManifest{"header_past_the_end",
                     R"({"clips": {"a": {"file": "a.ogg", "header": [0, 2], "bytes": [0, 1], "seconds": 1}}})",
-                    "its bytes run past the end of"}),
+                    "its bytes run past the end of", "a"}),
     [](const testing::TestParamInfo<BadManifest>& info) { return std::string(info.param.what); });
 
 // --- SilentAudio ---
@@ -470,8 +489,15 @@ TEST_F(PackedClips, APackStillOnItsWayIsMissingNotBrokenAndPlaysOnceItArrives) {
     fs::remove(pack() + "/music.pack");
     ClipLibrary lib;
     std::string error;
-    EXPECT_FALSE(lib.load_manifest(pack(), error));
-    EXPECT_NE(error.find("clip \"hum\": file not found"), std::string::npos) << error;
+    {
+        eng::LogCapture log;
+        ASSERT_TRUE(lib.load_manifest(pack(), error)) << error;
+        const auto errors = log.texts(eng::LogLevel::error);
+        ASSERT_EQ(errors.size(), 1u);
+        EXPECT_NE(errors[0].find("clip \"hum\": file not found"), std::string::npos) << errors[0];
+        EXPECT_FALSE(lib.has("hum")) << "on the desktop a clip must be there: left out";
+        EXPECT_TRUE(lib.has("tick"));
+    }
     ASSERT_TRUE(lib.load_manifest(pack(), error, ClipLibrary::Files::may_follow)) << error;
     std::string ogg;
     EXPECT_EQ(lib.read("hum", ogg, error), ClipLibrary::Read::missing);

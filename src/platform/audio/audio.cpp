@@ -5,8 +5,10 @@
 #include <climits>
 #include <cstdint>
 #include <filesystem>
+#include <unordered_set>
 
 #include "platform/base/file_io.h"
+#include "platform/base/log.h"
 
 #include <nlohmann/json.hpp>
 
@@ -50,6 +52,8 @@ std::string describe_parse_error(const std::string& text) {
 namespace {
 
 constexpr std::uint64_t kMaxClipBytes = 16 << 20;  // minutes of music; our clips are kilobytes
+constexpr std::size_t kMaxManifestBytes = 1 << 20;
+constexpr std::size_t kMaxClips = 4096;  // the game has about a hundred
 
 // [offset, size] of a packed clip's bytes; false when `value` is not two whole numbers in range.
 bool read_range(const json& value, ClipLibrary::Range& out) {
@@ -64,16 +68,57 @@ std::uint64_t range_end(const ClipLibrary::Range& r) { return r.offset + r.size;
 
 }  // namespace
 
-bool ClipLibrary::load_manifest(const std::string& dir, std::string& error, Files files) {
+namespace {
+
+struct ClipEntry {
+    std::string path;
+    float seconds = 0;
+    ClipLibrary::Range header, bytes;
+};
+
+// One clip of the manifest, checked; the reason it cannot be played, or "" when it can.
+std::string read_entry(const std::string& dir, const std::string& name, const json& entry, ClipLibrary::Files files,
+                       ClipEntry& clip) {
     namespace fs = std::filesystem;
-    const std::string manifest = (fs::path(dir) / "sounds.json").string();
+    if (name.empty()) return "a clip has an empty name";
+    const std::string where = "clip \"" + name + "\": ";
+    if (!entry.is_object()) return where + "expected an object";
+    if (!entry.contains("file") || !entry["file"].is_string() || entry["file"].get<std::string>().empty())
+        return where + "missing \"file\"";
+    if (!entry.contains("seconds") || !entry["seconds"].is_number()) return where + "missing \"seconds\"";
+    const double seconds = entry["seconds"].get<double>();
+    if (!(seconds > 0) || !std::isfinite(seconds)) return where + "\"seconds\" must be a positive number";
+    const std::string file = entry["file"].get<std::string>();
+    if (file.find('/') != std::string::npos || file == "..") return where + "\"file\" must name a file beside the manifest";
+    clip = ClipEntry{(fs::path(dir) / file).string(), static_cast<float>(seconds), {}, {}};
+    if (entry.contains("header") && !entry.contains("bytes")) return where + "\"header\" without \"bytes\"";
+    for (const char* field : {"header", "bytes"})
+        if (entry.contains(field) && !read_range(entry[field], field[0] == 'h' ? clip.header : clip.bytes))
+            return where + "\"" + field + "\" must be [offset, size] with a size of 1 to " + std::to_string(kMaxClipBytes) +
+                   " bytes";
+    if (clip.header.size + clip.bytes.size > kMaxClipBytes) return where + "larger than a clip can be";
+    if (files == ClipLibrary::Files::may_follow) return {};
+    std::error_code ec;
+    const fs::file_status status = fs::status(clip.path, ec);
+    if (!fs::exists(status)) return where + "file not found: " + clip.path;
+    if (!fs::is_regular_file(status)) return where + "not a regular file: " + clip.path;
+    const std::uint64_t size = fs::file_size(clip.path, ec);
+    if (size == 0 || ec) return where + "empty file: " + clip.path;
+    if (range_end(clip.header) > size || range_end(clip.bytes) > size) return where + "its bytes run past the end of " + clip.path;
+    return {};
+}
+
+}  // namespace
+
+bool ClipLibrary::load_manifest(const std::string& dir, std::string& error, Files files) {
+    const std::string manifest = (std::filesystem::path(dir) / "sounds.json").string();
     auto fail = [&](const std::string& why) {
         error = manifest + ": " + why;
         return false;
     };
 
     std::string text;
-    if (const FileRead r = read_file(manifest, 1 << 20, text); !r.ok()) {
+    if (const FileRead r = read_file(manifest, kMaxManifestBytes, text); !r.ok()) {
         error = r.error;
         return false;
     }
@@ -82,45 +127,23 @@ bool ClipLibrary::load_manifest(const std::string& dir, std::string& error, File
     if (doc.is_discarded()) return fail(describe_parse_error(text));
     if (!doc.is_object() || !doc.contains("clips") || !doc["clips"].is_object())
         return fail("expected an object {\"clips\": {...}}");
+    if (doc["clips"].size() > kMaxClips) return fail("more than " + std::to_string(kMaxClips) + " clips");
 
-    // Build aside and swap in, so a bad manifest leaves the previous clips in place.
+    // Built aside and swapped in, so a bad manifest leaves the previous clips in place. A clip
+    // that cannot be played is left out with one line: the game plays on without that sound.
     std::unordered_map<std::string, Clip> loaded;
+    std::unordered_set<std::string> left_out;
     for (const auto& [name, entry] : doc["clips"].items()) {
-        const std::string where = "clip \"" + name + "\": ";
-        if (name.empty()) return fail("a clip has an empty name");
-        if (!entry.is_object()) return fail(where + "expected an object");
-        if (!entry.contains("file") || !entry["file"].is_string() ||
-            entry["file"].get<std::string>().empty())
-            return fail(where + "missing \"file\"");
-        if (!entry.contains("seconds") || !entry["seconds"].is_number())
-            return fail(where + "missing \"seconds\"");
-        const double seconds = entry["seconds"].get<double>();
-        if (!(seconds > 0) || !std::isfinite(seconds))
-            return fail(where + "\"seconds\" must be a positive number");
-        const std::string file = entry["file"].get<std::string>();
-        if (file.find('/') != std::string::npos || file == "..")
-            return fail(where + "\"file\" must name a file beside the manifest");
-        Clip clip{(fs::path(dir) / file).string(), static_cast<float>(seconds), {}, {}};
-        if (entry.contains("header") && !entry.contains("bytes"))
-            return fail(where + "\"header\" without \"bytes\"");
-        for (const char* field : {"header", "bytes"})
-            if (entry.contains(field) && !read_range(entry[field], field[0] == 'h' ? clip.header : clip.bytes))
-                return fail(where + "\"" + field + "\" must be [offset, size] with a size of 1 to " +
-                            std::to_string(kMaxClipBytes) + " bytes");
-        if (clip.header.size + clip.bytes.size > kMaxClipBytes) return fail(where + "larger than a clip can be");
-        if (files == Files::present) {
-            std::error_code ec;
-            const fs::file_status status = fs::status(clip.path, ec);
-            if (!fs::exists(status)) return fail(where + "file not found: " + clip.path);
-            if (!fs::is_regular_file(status)) return fail(where + "not a regular file: " + clip.path);
-            const std::uint64_t size = fs::file_size(clip.path, ec);
-            if (size == 0 || ec) return fail(where + "empty file: " + clip.path);
-            if (range_end(clip.header) > size || range_end(clip.bytes) > size)
-                return fail(where + "its bytes run past the end of " + clip.path);
+        ClipEntry clip;
+        if (const std::string why = read_entry(dir, name, entry, files, clip); !why.empty()) {
+            log().error(manifest + ": " + why + "; that sound is left out");
+            if (!name.empty()) left_out.insert(name);
+        } else {
+            loaded[name] = Clip{std::move(clip.path), clip.seconds, clip.header, clip.bytes};
         }
-        loaded[name] = std::move(clip);
     }
     clips_ = std::move(loaded);
+    left_out_ = std::move(left_out);
     return true;
 }
 
@@ -167,6 +190,8 @@ void ClipLibrary::add(const std::string& clip, const std::string& path, float se
 }
 
 bool ClipLibrary::has(const std::string& clip) const { return clips_.count(clip) != 0; }
+
+bool ClipLibrary::known(const std::string& clip) const { return has(clip) || left_out_.count(clip) != 0; }
 
 float ClipLibrary::seconds(const std::string& clip) const {
     auto it = clips_.find(clip);

@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <string>
 #include <unordered_map>
+#include <unordered_set>
 #include <vector>
 
 namespace eng {
@@ -41,12 +42,16 @@ public:
     // Whether the clips' files must be there when the manifest loads (the desktop), or may
     // still be on their way (the browser fetches them after the game starts).
     enum class Files { present, may_follow };
-    // On failure returns false, sets error (naming the manifest) and keeps the clips it had.
+    // On failure (the manifest unreadable, not JSON, not {"clips": {...}}) returns false, sets
+    // error (naming the manifest) and keeps the clips it had. A clip that cannot be played (its
+    // entry wrong, its file gone or empty) is left out with one error line; the rest load.
     bool load_manifest(const std::string& dir, std::string& error, Files files = Files::present);
     // For fixtures built in code; replaces a clip of the same name.
     void add(const std::string& clip, const std::string& path, float seconds);
 
     bool has(const std::string& clip) const;
+    // Named by the manifest, playable or left out: a scene may name it (it plays nothing).
+    bool known(const std::string& clip) const;
     float seconds(const std::string& clip) const;     // 0 for an unknown clip
     std::string path(const std::string& clip) const;  // empty for an unknown clip
     std::vector<std::string> names() const;           // sorted
@@ -68,6 +73,7 @@ private:
         Range bytes;
     };
     std::unordered_map<std::string, Clip> clips_;
+    std::unordered_set<std::string> left_out_;
 };
 
 // No device: voices last as long as their clip, measured by update(dt); loops last until

@@ -276,7 +276,7 @@ private:
         AudioSource& a = o.add_audio();
         if (!j.contains("clip")) fail("audio.clip", "missing");
         a.clip = read<std::string>(j["clip"], "audio.clip");
-        if (options_.clips && !options_.clips->has(a.clip)) fail("audio.clip", "unknown sound \"" + a.clip + "\"");
+        if (options_.clips && !options_.clips->known(a.clip)) fail("audio.clip", "unknown sound \"" + a.clip + "\"");
         optional(j, "loop", a.loop, "audio");
         optional(j, "volume", a.volume, "audio");
         optional(j, "play_on_awake", a.play_on_awake, "audio");
