@@ -10,6 +10,8 @@ import re
 import sys
 
 RANKS = {
+    # the grown-ups' texts and the choice of language: plain data under everything
+    "texts": 0,
     # the engine layer, bottom to top
     "platform/base": 0,       # math, log, random, settings, eases: nothing of ours
     "platform/audio": 1,      # sound playback and decoding

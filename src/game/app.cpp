@@ -24,6 +24,8 @@
 #include "state/scene_list.h"
 #include "state/sound_switches.h"
 #include "state/stored_settings.h"
+#include "texts/language.h"
+#include "texts/texts.h"
 
 namespace game {
 
@@ -33,8 +35,27 @@ std::vector<eng::SettingsRule> settings_rules() {
     return rules;
 }
 
+namespace {
+
+// The grown-ups' texts speak --lang's language, else the device's, else English; the log
+// says which and why, so a parent's "it is in English" can be answered from it.
+void choose_language(const AppOptions& options, const eng::PlatformServices& device) {
+    const texts::Language language = options.language.value_or(texts::choose_language(device.languages));
+    texts::set_language(language);
+    std::string why = "--lang";
+    if (!options.language) {
+        why = "the device's ";
+        for (std::size_t i = 0; i < device.languages.size(); ++i) why += (i ? ", " : "") + device.languages[i];
+        if (device.languages.empty()) why = "the device names none";
+    }
+    eng::log().info(std::string("language: ") + texts::code_of(language) + " (" + why + ")");
+}
+
+}  // namespace
+
 App::App(const AppOptions& options, const AppServices& services, const eng::ClipLibrary& clips)
     : options_(options), services_(services), clips_(clips), assets_(options.content_dir) {
+    choose_language(options, *services.platform);
     std::string error;
     if (!font_.load(assets_.path("fonts/DejaVuSans-Bold.ttf"), 64, error)) eng::log().error(error);
     else assets_.set_default_font(&font_);

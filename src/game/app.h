@@ -17,6 +17,7 @@
 #include "platform/core/shell.h"
 #include "platform/core/world.h"
 #include "state/colours.h"
+#include "texts/text_table.h"
 
 namespace game {
 
@@ -37,6 +38,8 @@ struct AppOptions {
     // the overlays on every screen shape).
     enum class Overlay { none, interstitial, rewarded, gate, rating };
     Overlay overlay = Overlay::none;
+    // --lang: the grown-ups' texts in this language; none: the device's (else English).
+    std::optional<texts::Language> language;
     std::string content_dir = eng::Assets::default_content_dir();
 };
 

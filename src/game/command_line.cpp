@@ -3,6 +3,8 @@
 #include <cerrno>
 #include <cstdlib>
 
+#include "texts/language.h"
+
 namespace game {
 
 const char* const kUsage =
@@ -20,6 +22,7 @@ const char* const kUsage =
     "                   moving it on between bursts; exit status 1 on a broken invariant\n"
     "  --ads MODE       simulated adverts: fill (default), nofill, fail, slow or offline\n"
     "  --overlay O      open interstitial, rewarded, gate or rating over the start scene\n"
+    "  --lang CODE      the grown-ups' texts in en, de, es, fr, it or pt, whatever the device says\n"
     "  --log-time       begin each log line with the game time in seconds: [62.500] info: ...\n"
     "  --help           this text\n";
 
@@ -106,6 +109,10 @@ std::optional<CommandLine> parse_command_line(const std::vector<std::string>& ar
             const auto overlay = overlay_from_name(v);
             if (!overlay) return error = "--overlay takes interstitial, rewarded, gate or rating", std::nullopt;
             cl.app.overlay = *overlay;
+        } else if (a == "--lang") {
+            if (!value(v)) return std::nullopt;
+            cl.app.language = texts::language_from_code(v);
+            if (!cl.app.language) return error = "--lang takes en, de, es, fr, it or pt", std::nullopt;
         } else if (a == "--seconds") {
             if (!value(v)) return std::nullopt;
             if (!to_double(v, cl.seconds) || !(cl.seconds > 0) || cl.seconds > 1e6)

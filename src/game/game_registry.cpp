@@ -27,6 +27,7 @@
 #include "levels/scene4_trainfix.h"
 #include "levels/scene5_enginefix.h"
 #include "state/bg_sound_controller.h"
+#include "texts/texts.h"
 
 using eng::field;
 using eng::FieldSpec;
@@ -54,6 +55,7 @@ std::vector<std::string> celebration() { return joined({{"new"}, placement_objec
 
 void register_behaviours(eng::Registry& r) {
     r.provided_by_earlier_scenes({"bg_sound", "MobAdsNetwork"});  // scene 0's survivors
+    r.text_by_id = [](std::string_view id) { return texts::find(id); };
     r.add<BgSoundController>("BgSoundController");
 
     r.add<MobAdsNetwork>("MobAdsNetwork", {field<&MobAdsNetwork::BannerID>("BannerID"),

@@ -33,6 +33,7 @@ const eng::Registry& registry() {
         eng::Registry made;
         made.add<Marker>("Marker", {eng::field<&Marker::speed>("speed"), eng::field<&Marker::other>("other")});
         made.add<Labeller>("Labeller", {eng::field<&Labeller::label>("label").needing(eng::needs_text)}, {"lamp"});
+        made.text_by_id = [](std::string_view id) -> const char* { return id == "hello" ? "Hallo, Welt" : nullptr; };
         return made;
     }();
     return r;
@@ -70,6 +71,21 @@ TEST(SceneFile, good_file_builds_objects_with_components_and_resolved_fields) {
     EXPECT_EQ(m->other.object, d.world().find("root"));
 }
 
+TEST(SceneFile, a_text_named_by_id_takes_the_words_the_game_gives_it_with_its_box) {
+    eng::HeadlessDriver d(options());
+    std::string error;
+    ASSERT_TRUE(d.load_text(R"({"objects": [
+        {"name": "note", "text": {"id": "hello", "height": 0.3, "box": [4, 1.5]}},
+        {"name": "plain", "text": {"value": "as written"}}
+    ]})", &error)) << error;
+    const eng::Text* note = d.world().find("note")->text();
+    EXPECT_EQ(note->value, "Hallo, Welt");
+    EXPECT_FLOAT_EQ(note->box.x, 4);
+    EXPECT_FLOAT_EQ(note->box.y, 1.5f);
+    EXPECT_EQ(d.world().find("plain")->text()->value, "as written");
+    EXPECT_FLOAT_EQ(d.world().find("plain")->text()->box.x, 0) << "no box: no limit";
+}
+
 TEST(SceneFile, bad_files_name_the_file_the_object_and_the_field_and_leave_nothing_behind) {
     struct Case {
         const char* json;
@@ -88,6 +104,13 @@ TEST(SceneFile, bad_files_name_the_file_the_object_and_the_field_and_leave_nothi
         {R"({"objects": [{"name": "a", "behaviours": [{"type": "Marker", "speed": "fast"}]}]})",
          R"(object "a": Marker.speed: expected a number)"},
         {R"({"objects": [{"name": "a", "colour": 1}]})", R"(object "a": colour: unknown field)"},
+        {R"({"objects": [{"name": "a", "text": {"id": "goodbye"}}]})",
+         R"(object "a": text.id: "goodbye" is no text the game has)"},
+        {R"({"objects": [{"name": "a", "text": {"id": "hello", "value": "hi"}}]})",
+         R"(object "a": text: a value or an id, not both)"},
+        {R"({"objects": [{"name": "a", "text": {"id": 7}}]})", R"(object "a": text.id: )"},
+        {R"({"objects": [{"name": "a", "text": {"value": "x", "box": [-1, 2]}}]})",
+         R"(object "a": text.box: a width and a height, neither below 0)"},
         {R"({"objects": [{"name": "a", "audio": {"clip": "nope"}}]})", R"(object "a": audio.clip: unknown sound "nope")"},
         {R"({"objects": [{"name": "b", "collider": {"size": [1, 1]}, "button": {"target": "b", "method": "go"}}]})",
          R"(object "b": button.method: "b" has no method "go")"},

@@ -20,16 +20,6 @@ WORDS_Y, WORD_GAP = -1.15, 0.3
 COVER = [17.6, 9.6]     # covers 21:9 wide and 5:4 tall
 INK = [0.17, 0.18, 0.26, 1]
 
-POLICY = """This game is free because it shows adverts from an advert network.
-It keeps two things on this device only: that this note was seen,
-and your answer. It asks for no name, account or other details.
-
-Tapping OK means you agree that the advert network may use this
-device's advertising ID to choose the adverts it shows (personalised
-adverts). Adverts are marked, and every link out of the game waits
-behind a grown-ups' check.
-
-You can read this note again with the shield button on the menu."""
 
 
 def surviving_objects():
@@ -115,10 +105,11 @@ def privacy_panel():
         {"name": "privacy_card", "parent": p, "position": [0, -0.15],
          "sprite": {"atlas": "common", "frame": "panel", "size": [8.6, 4.9], "order": 151}},
         sprite("privacy_badge", "privacy", (-3.5, 1.72), 152, parent=p, scale=0.75),
+        # Their words come from the game's table (src/texts/texts.json), in the device's language.
         {"name": "privacy_title", "parent": p, "position": [0, 1.72],
-         "text": {"value": "For grown-ups", "height": 0.38, "color": INK, "order": 152}},
-        {"name": "privacy_text", "parent": p, "position": [0, 0.22],
-         "text": {"value": POLICY, "height": 0.2, "color": INK, "order": 152}},
+         "text": {"id": "for_grown_ups", "height": 0.38, "color": INK, "order": 152, "box": [6.0, 0.5]}},
+        {"name": "privacy_text", "parent": p, "position": [0, 0.13],
+         "text": {"id": "privacy_body", "height": 0.2, "color": INK, "order": 152, "box": [7.9, 2.5]}},
         button("privacy_ok", "ok", (0, -1.85), 153, "MenuObj", "okBtn", 1.3, parent=p),
     ]
 

@@ -161,15 +161,52 @@ void SpriteAnimator::advance(float dt, SpriteRenderer* sprite) {
 
 // --- text ---
 
+std::string Text::shown(const Font& with) const {
+    if (!(box.x > 0)) return value;
+    std::string out, line;
+    const auto end_line = [&] {
+        out += line;
+        line.clear();
+    };
+    for (std::size_t start = 0; start <= value.size();) {
+        std::size_t stop = value.find_first_of(" \n", start);
+        if (stop == std::string::npos) stop = value.size();
+        const std::string word = value.substr(start, stop - start);
+        // A word that would overrun the box starts the next line (a line of one word stays).
+        if (!line.empty() && with.measure(line + " " + word, height) > box.x) {
+            end_line();
+            out += '\n';
+        } else if (!line.empty()) {
+            line += ' ';
+        }
+        line += word;
+        if (stop < value.size() && value[stop] == '\n') {
+            end_line();
+            out += '\n';
+        }
+        start = stop + 1;
+    }
+    end_line();
+    return out;
+}
+
+Vec2 Text::extent(const Font& with) const {
+    const std::string s = shown(with);
+    const auto lines = static_cast<float>(std::count(s.begin(), s.end(), '\n'));
+    return {with.measure(s, height), height + lines * with.line_spacing(height)};
+}
+
 const std::vector<GlyphQuad>& Text::glyphs(const Font& with) const {
     Layout& l = laid_out_;
-    if (l.font != &with || l.bakes != with.bakes() || l.height != height || l.align != align || l.value != value) {
-        with.layout(value, height, align, l.glyphs);
+    if (l.font != &with || l.bakes != with.bakes() || l.height != height || l.align != align || l.value != value ||
+        l.box_width != box.x) {
+        with.layout(shown(with), height, align, l.glyphs);
         l.value = value;  // reuses its buffer: only a longer text allocates
         l.font = &with;
         l.bakes = with.bakes();
         l.height = height;
         l.align = align;
+        l.box_width = box.x;
     }
     return l.glyphs;
 }

@@ -159,16 +159,23 @@ struct Text {
     float align = 0.5f;    // 0 left, 0.5 centre, 1 right
     Color color{0.17f, 0.18f, 0.26f, 1};
     int order = 80;
+    // The room the text has, in world units (0: no limit): a line wider than box.x breaks at
+    // its spaces; the tests hold every translation inside the whole box.
+    Vec2 box{};
     Font* font = nullptr;
 
     // This text's glyphs in `with`, laid out again only when the value, height, alignment or
     // font changed since the last call: layout (kerning above all) costs far more than drawing.
     const std::vector<GlyphQuad>& glyphs(const Font& with) const;
+    // The text as drawn in `with`: broken into lines at the box's width, if it has one.
+    std::string shown(const Font& with) const;
+    // The width and height the drawn text takes, world units.
+    Vec2 extent(const Font& with) const;
 
 private:
     struct Layout {
         std::string value;
-        float height = 0, align = 0;
+        float height = 0, align = 0, box_width = 0;
         const Font* font = nullptr;
         std::uint32_t bakes = 0;
         std::vector<GlyphQuad> glyphs;

@@ -7,6 +7,7 @@
 #include <nlohmann/json_fwd.hpp>
 #include <stdexcept>
 #include <string>
+#include <string_view>
 #include <type_traits>
 #include <typeindex>
 #include <typeinfo>
@@ -146,6 +147,10 @@ public:
     // manager): a scene need not hold them itself.
     void provided_by_earlier_scenes(std::vector<std::string> names) { survivors_ = std::move(names); }
     bool provided_by_earlier_scene(const std::string& name) const;
+
+    // The words a scene's text may name by id ("text": {"id": "for_grown_ups"}), in the
+    // language the run speaks; null for an id the game lacks. Without it, no id is known.
+    std::function<const char*(std::string_view id)> text_by_id;
 
 private:
     std::unordered_map<std::string, BehaviourType> types_;

@@ -152,6 +152,13 @@ public:
     }
 
 private:
+    // The words of a text a scene names by id, from the game's table.
+    std::string text_by_id(const std::string& id) {
+        const char* words = options_.registry && options_.registry->text_by_id ? options_.registry->text_by_id(id) : nullptr;
+        if (!words) fail("text.id", "\"" + id + "\" is no text the game has");
+        return words;
+    }
+
     [[noreturn]] void fail(const std::string& field, const std::string& what) {
         throw SceneError({current_, field}, what);
     }
@@ -368,13 +375,17 @@ private:
     }
 
     void text(Object& o, const json& j) {
-        only_keys(j, "text", {"value", "height", "align", "color", "order"});
+        only_keys(j, "text", {"value", "id", "height", "align", "color", "order", "box"});
         Text& t = o.add_text();
+        if (j.contains("value") && j.contains("id")) fail("text", "a value or an id, not both");
         if (j.contains("value")) t.value = read<std::string>(j["value"], "text.value");
+        if (j.contains("id")) t.value = text_by_id(read<std::string>(j["id"], "text.id"));
         optional(j, "height", t.height, "text");
         optional(j, "align", t.align, "text");
         optional(j, "color", t.color, "text");
         optional(j, "order", t.order, "text");
+        optional(j, "box", t.box, "text");
+        if (!(t.box.x >= 0 && t.box.y >= 0)) fail("text.box", "a width and a height, neither below 0");
     }
 
     void camera(Object& o, const json& j) {

@@ -21,6 +21,8 @@
 #include <thread>
 #include <utility>
 
+#include "texts/language.h"
+
 extern char** environ;
 
 namespace eng {
@@ -131,6 +133,9 @@ void use_desktop_services(PlatformServices& services, bool headless) {
     };
     services.open_link_hook = [headless](const std::string& url) { return !headless && open_link_desktop(url); };
     services.store_links = PlatformServices::StoreLinks::web_page;
+    const std::string locale =
+        texts::messages_locale(std::getenv("LC_ALL"), std::getenv("LC_MESSAGES"), std::getenv("LANG"));
+    if (!locale.empty()) services.languages = {locale};
 }
 
 namespace detail {

@@ -42,6 +42,11 @@ struct PlatformServices {
 
     bool cursor_visible = true;
 
+    // The device's languages, most wanted first, as it names them: the locale that decides
+    // messages on the desktop ("de_DE.UTF-8"), the browser's languages on the web ("fr-CA").
+    // Empty: the device says nothing (tests, headless drivers), and the game speaks English.
+    std::vector<std::string> languages;
+
     bool quit_requested = false;
     void quit() { quit_requested = true; }
 

@@ -3,6 +3,7 @@
 #include <emscripten/emscripten.h>
 
 #include <cstdlib>
+#include <sstream>
 #include <string>
 
 #include "platform/web/web.h"
@@ -61,6 +62,16 @@ EM_JS(int, js_scene_ready, (int scene), {
     return Module["toytrainSceneReady"] ? (Module["toytrainSceneReady"](scene) ? 1 : 0) : 1;
 });
 
+// The browser's languages, most wanted first, one per line.
+EM_JS(char*, js_languages, (), {
+    var list = navigator.languages && navigator.languages.length ? navigator.languages : [navigator.language || ""];
+    var s = Array.prototype.join.call(list, "\n");
+    var n = lengthBytesUTF8(s) + 1;
+    var p = _malloc(n);
+    stringToUTF8(s, p, n);
+    return p;
+});
+
 std::string take(char* p) {
     std::string s = p ? p : "";
     std::free(p);
@@ -82,6 +93,9 @@ void use_web_services(PlatformServices& services) {
     services.open_link_hook = [](const std::string& url) { return open_link_web(url); };
     services.store_links = PlatformServices::StoreLinks::web_page;
     services.scene_content_ready = [](int scene) { return js_scene_ready(scene) != 0; };
+    std::istringstream languages(take(js_languages()));
+    for (std::string tag; std::getline(languages, tag);)
+        if (!tag.empty()) services.languages.push_back(tag);
 }
 
 Reachability network_web() { return js_online() ? Reachability::local_network : Reachability::not_reachable; }
