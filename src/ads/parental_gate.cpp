@@ -4,6 +4,7 @@
 #include "platform/core/components.h"
 #include "platform/core/world.h"
 #include "platform/simulated/screen_panel.h"
+#include "texts/texts.h"
 
 namespace {
 
@@ -12,7 +13,11 @@ const eng::Color kWordInk{0.16f, 0.38f, 0.80f, 1};
 const eng::Color kDigitTint{0.26f, 0.52f, 0.96f, 1};
 const eng::Color kDotEmpty{0.82f, 0.84f, 0.88f, 1};
 const eng::Color kDotDone{0.98f, 0.78f, 0.05f, 1};
-const char* const kWords[10] = {"zero", "one", "two", "three", "four", "five", "six", "seven", "eight", "nine"};
+
+// The number word of a digit, in the run's language: a grown-up reads them in their own.
+const char* number_word(int digit) {
+    return texts::get(static_cast<texts::Id>(static_cast<int>(texts::Id::gate_digit_0) + digit));
+}
 
 // The card fits the 16:9 design area, which every screen shape shows whole.
 const eng::Vec2 kCard{9.4f, 5.8f};
@@ -45,9 +50,11 @@ void ParentalGate::build() {
     eng::Object& root = object();
     const int o = kOrder;
     eng::panel_sprite(w, "parental_gate_card", &root, "panel", {0, 0}, kCard, o + 1);
-    eng::panel_text(w, "parental_gate_title", &root, "For grown-ups", {0, 2.2f}, 0.46f, o + 2, kInk);
-    eng::panel_text(w, "parental_gate_note", &root, "Tap these numbers in order:", {0, 1.55f}, 0.32f, o + 2, kInk);
-    eng::panel_text(w, kWordsName, &root, "", {0, 0.85f}, 0.55f, o + 2, kWordInk);
+    eng::panel_text(w, "parental_gate_title", &root, texts::get(texts::Id::for_grown_ups), {0, 2.2f}, 0.46f, o + 2, kInk)
+        .text()->box = {kCard.x - 2 * kCloseSize - 0.6f, 0.6f};
+    eng::panel_text(w, "parental_gate_note", &root, texts::get(texts::Id::gate_prompt), {0, 1.55f}, 0.32f, o + 2, kInk)
+        .text()->box = {kCard.x - 0.6f, 0.45f};
+    eng::panel_text(w, kWordsName, &root, "", {0, 0.85f}, 0.55f, o + 2, kWordInk).text()->box = {kCard.x - 0.6f, 0.7f};
     for (int i = 0; i < kCodeLength; ++i)
         eng::panel_sprite(w, dot_name(i), &root, "panel", {(i - 1) * 0.6f, 0.2f}, {0.36f, 0.36f}, o + 2, kDotEmpty);
     for (int d = 0; d < 10; ++d)
@@ -74,7 +81,7 @@ void ParentalGate::ask_anew() {
     std::string words;
     for (int i = 0; i < kCodeLength; ++i) {
         code[i] = digits[i];
-        words += (i ? ", " : "") + std::string(kWords[code[i]]);
+        words += (i ? ", " : "") + std::string(number_word(code[i]));
     }
     if (eng::Object* text = world().find(kWordsName)) text->text()->value = words;
     entered = 0;

@@ -1,6 +1,7 @@
-// The parents' corner: the small grown-up button on the menu opens, behind the parental
-// gate, a panel with two switches, for the music and for every other sound. They act at once
-// and are kept in the settings store for the next run.
+// The parents' corner: the grown-ups' button on the menu opens, behind the parental gate, a
+// panel in the run's language: on the left the sound switches (each acts at once and is kept
+// in the settings store for the next run) with room below for one more setting, on the right
+// what the game keeps, what its adverts are and which language it speaks.
 #pragma once
 
 #include <span>
@@ -19,8 +20,9 @@ public:
 
     // The menu's button: the gate first, then the panel.
     void open();
+    // The panel at once, as the gate hands over to it (and --overlay corner shows it).
+    void show_panel();
 
 private:
-    void show_panel();
     void show_switches();
 };

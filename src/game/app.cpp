@@ -8,6 +8,7 @@
 #include "ads/mob_ads_network.h"
 #include "ads/parental_gate.h"
 #include "feedback/feedback.h"
+#include "frontend/parents_corner.h"
 #include "game/autoplay.h"
 #include "game/game_registry.h"
 #include "game/hint_guide.h"
@@ -239,7 +240,7 @@ bool App::start_after_menu_frame() {
 std::optional<AppOptions::Overlay> overlay_from_name(const std::string& name) {
     using O = AppOptions::Overlay;
     for (auto [n, o] : {std::pair{"interstitial", O::interstitial}, std::pair{"rewarded", O::rewarded},
-                        std::pair{"gate", O::gate}, std::pair{"rating", O::rating}})
+                        std::pair{"gate", O::gate}, std::pair{"rating", O::rating}, std::pair{"corner", O::corner}})
         if (name == n) return o;
     return std::nullopt;
 }
@@ -253,6 +254,10 @@ void App::open_requested_overlay() {
     switch (options_.overlay) {
         case O::gate:
             if (ads) ParentalGate::open(*world_, MobAdsNetwork::store_link(ads->PackageName, world_->platform()));
+            break;
+        case O::corner:  // as a grown-up sees it once past the gate
+            if (eng::Object* button = world_->find("parents"))
+                if (auto* corner = button->get<ParentsCorner>()) corner->show_panel();
             break;
         case O::rating:
             world_->rating().count_event();

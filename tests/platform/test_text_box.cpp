@@ -3,20 +3,11 @@
 #include <gtest/gtest.h>
 
 #include "platform/core/components.h"
-#include "platform/render/assets.h"
-#include "platform/render/font.h"
+#include "support/game_font.h"
 
 namespace {
 
-const eng::Font& font() {
-    static const eng::Font f = [] {
-        eng::Font made;
-        std::string error;
-        EXPECT_TRUE(made.load(eng::Assets::default_content_dir() + "/fonts/DejaVuSans-Bold.ttf", 64, error)) << error;
-        return made;
-    }();
-    return f;
-}
+const eng::Font& font() { return fixtures::game_font(); }
 
 eng::Text text(const std::string& value, float box_width) {
     eng::Text t;

@@ -115,13 +115,17 @@ def privacy_panel():
 
 
 def exit_dialog():
+    """The moon says "time to stop" to a child; the question above it says it to a grown-up."""
+    size = [4.4, 4.1]
     return [
         {"name": "ExitDialog", "position": [10, 0, 0],
-         "sprite": {"atlas": "common", "frame": "panel", "size": [4.4, 3.4], "order": 160},
-         "collider": {"size": [4.4, 3.4]}, "behaviours": [{"type": "ExitDialog"}]},
-        sprite("exit_picture", "moon", (0, 0.72), 161, parent="ExitDialog"),
-        button("exit_yes", "exit_yes", (-1.05, -0.8), 162, "ExitDialog", "BtnYes", 1.3, parent="ExitDialog"),
-        button("exit_no", "exit_no", (1.05, -0.8), 162, "ExitDialog", "BtnNo", 1.3, parent="ExitDialog"),
+         "sprite": {"atlas": "common", "frame": "panel", "size": size, "order": 160},
+         "collider": {"size": size}, "behaviours": [{"type": "ExitDialog"}]},
+        {"name": "exit_question", "parent": "ExitDialog", "position": [0, 1.6],
+         "text": {"id": "exit_question", "height": 0.34, "color": INK, "order": 161, "box": [4.0, 0.45]}},
+        sprite("exit_picture", "moon", (0, 0.55), 161, parent="ExitDialog"),
+        button("exit_yes", "exit_yes", (-1.05, -1.05), 162, "ExitDialog", "BtnYes", 1.3, parent="ExitDialog"),
+        button("exit_no", "exit_no", (1.05, -1.05), 162, "ExitDialog", "BtnNo", 1.3, parent="ExitDialog"),
     ]
 
 

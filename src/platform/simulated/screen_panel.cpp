@@ -51,7 +51,8 @@ TapCallback& panel_button(World& world, const std::string& name, Object* parent,
     button.target = name;
     button.method = "tap";
     if (!label.empty())
-        panel_text(world, name + "_label", &b, label, {0, -size.y * 0.05f}, size.y * 0.42f, order + 1, Color::white());
+        panel_text(world, name + "_label", &b, label, {0, -size.y * 0.05f}, size.y * 0.42f, order + 1, Color::white())
+            .text()->box = {size.x * 0.92f, size.y * 0.9f};
     TapCallback& cb = b.add<TapCallback>();
     cb.on_tap = std::move(on_tap);
     return cb;
