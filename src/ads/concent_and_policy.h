@@ -1,5 +1,6 @@
 // The consent gate of the developer scene: asks once whether adverts may be personalised,
 // stores the answer under "ConsentSet" (1 yes, 0 no) and only then starts the ads manager.
+// The answer is kept, but no request is ever personalised (MobAdsNetwork::CreateAdRequest).
 #pragma once
 
 #include <span>

@@ -55,8 +55,9 @@ void MobAdsNetwork::on_first_frame() {
 const eng::AdRequest& MobAdsNetwork::CreateAdRequest() {
     request_.keywords.assign(1, "game");
     request_.child_directed = true;  // the players are 2 to 6 years old
-    request_.extras.clear();
-    if (world().settings().get("ConsentSet") != 1) request_.extras.emplace_back("npa", "1");
+    // Never personalised, whatever "ConsentSet" holds: the tap that stores it is as likely a
+    // child's as a parent's, and no one may agree to profiling a child of 2 to 6.
+    request_.extras.assign(1, {"npa", "1"});
     return request_;
 }
 
@@ -64,10 +65,8 @@ const eng::AdRequest& MobAdsNetwork::CreateAdRequest() {
 
 void MobAdsNetwork::InitializeAds() {
     if (initialized) return;
-    eng::Settings& settings = world().settings();
-    const bool consent = settings.has("ConsentSet") && settings.get("ConsentSet") == 1;
     eng::AdsSdk& sdk = world().ads();
-    sdk.set_mediation_consent(consent);
+    sdk.set_mediation_consent(false);  // no personal data to the mediated networks either
     sdk.initialize([this] { OnInitializationComplete(); });
 }
 

@@ -38,9 +38,8 @@ TEST(ConsentGate, an_answer_is_stored_before_the_manager_starts) {
         const char* name;
         void (ConcentAndPolicy::*tap)();
         int stored;
-        bool npa;
     };
-    const Case cases[] = {{"Accept", &ConcentAndPolicy::Accept, 1, false}, {"Decline", &ConcentAndPolicy::Decline, 0, true}};
+    const Case cases[] = {{"Accept", &ConcentAndPolicy::Accept, 1}, {"Decline", &ConcentAndPolicy::Decline, 0}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         ConsentWorld w;
@@ -48,15 +47,15 @@ TEST(ConsentGate, an_answer_is_stored_before_the_manager_starts) {
         w.sdk->hold_initialization = true;
         (w.gate->*c.tap)();
         EXPECT_EQ(w.world().settings().get("ConsentSet"), c.stored);
-        // The consent the SDK got was read from the store: the answer was there already.
-        EXPECT_EQ(w.sdk->consents, std::vector<bool>{c.stored == 1});
+        // Kept as the answer, but never passed on: the adverts are not personalised either way.
+        EXPECT_EQ(w.sdk->consents, std::vector<bool>{false});
         EXPECT_EQ(w.sdk->initialize_calls, 1);
         EXPECT_FALSE(w.consent_shown());
         EXPECT_FALSE(w.privacy_shown());
         w.sdk->complete_initialization();
         w.step(3);
         ASSERT_FALSE(w.sdk->requests.empty());
-        for (auto& r : w.sdk->requests) EXPECT_EQ(r.request.extra("npa") != nullptr, c.npa);
+        for (auto& r : w.sdk->requests) EXPECT_NE(r.request.extra("npa"), nullptr);
     }
 }
 
@@ -69,7 +68,7 @@ TEST(ConsentGate, a_stored_answer_hides_the_panel_and_starts_the_manager_on_the_
         w.step();
         EXPECT_FALSE(w.consent_shown());
         EXPECT_EQ(w.sdk->initialize_calls, 1);
-        EXPECT_EQ(w.sdk->consents, std::vector<bool>{stored == 1});
+        EXPECT_EQ(w.sdk->consents, std::vector<bool>{false});
     }
 }
 

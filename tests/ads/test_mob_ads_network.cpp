@@ -215,13 +215,14 @@ TEST(AdsBanner, a_banner_that_failed_to_load_is_asked_again_after_the_retry_wait
 
 // --- requests ---
 
-TEST(AdsRequests, every_request_says_game_is_child_directed_and_asks_non_personalised_unless_consent_is_one) {
+// The players are 2 to 6: no request is ever personalised, whatever the privacy panel's tap
+// stored, and no consent reaches the networks behind the SDK.
+TEST(AdsRequests, every_request_is_child_directed_and_non_personalised_whatever_consent_holds) {
     struct Case {
         const char* name;
         std::optional<int> consent;
-        bool npa;
     };
-    const Case cases[] = {{"absent", std::nullopt, true}, {"declined", 0, true}, {"accepted", 1, false}, {"other", 2, true}};
+    const Case cases[] = {{"absent", std::nullopt}, {"declined", 0}, {"accepted", 1}, {"other", 2}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         fixtures::AdsWorld w;
@@ -231,27 +232,22 @@ TEST(AdsRequests, every_request_says_game_is_child_directed_and_asks_non_persona
         ASSERT_EQ(w.sdk->requests.size(), 4u);  // interstitial, banner, rewarded, next interstitial
         for (auto& r : w.sdk->requests) {
             EXPECT_EQ(r.request.keywords, Strings{"game"});
-            EXPECT_TRUE(r.request.child_directed) << "consent or not: the players are children";
-            const std::string* npa = r.request.extra("npa");
-            EXPECT_EQ(npa != nullptr, c.npa);
-            if (npa) {
-                EXPECT_EQ(*npa, "1");
-            }
-            EXPECT_EQ(r.request.extras.size(), c.npa ? 1u : 0u);
+            EXPECT_TRUE(r.request.child_directed);
+            EXPECT_EQ(r.request.extras, (std::vector<std::pair<std::string, std::string>>{{"npa", "1"}}));
         }
-        ASSERT_EQ(w.sdk->consents.size(), 1u);
-        EXPECT_EQ(w.sdk->consents[0], c.consent == 1);
+        EXPECT_EQ(w.sdk->consents, std::vector<bool>{false});
     }
 }
 
-TEST(AdsRequests, consent_is_read_anew_at_each_request_but_passed_to_the_sdk_once) {
+TEST(AdsRequests, a_consent_stored_later_changes_no_request_and_the_sdk_is_told_once) {
     fixtures::AdsWorld w;
     w.world().settings().set("ConsentSet", 0);
     w.start();
     w.world().settings().set("ConsentSet", 1);
     w.ads->InitializeAds();  // initialised: does nothing
     w.show_and_close_interstitial();
-    EXPECT_EQ(w.sdk->requests.back().request.extra("npa"), nullptr);
+    ASSERT_NE(w.sdk->requests.back().request.extra("npa"), nullptr);
+    EXPECT_EQ(*w.sdk->requests.back().request.extra("npa"), "1");
     EXPECT_EQ(w.sdk->consents, std::vector<bool>{false});
     EXPECT_EQ(w.sdk->initialize_calls, 1);
 }

@@ -2,6 +2,8 @@
 // the simulated rating prompt with its display conditions in the settings store.
 #include <gtest/gtest.h>
 
+#include <optional>
+
 #include <functional>
 #include <memory>
 #include <set>
@@ -17,8 +19,9 @@ using eng::AdsMode;
 namespace {
 
 struct SimWorld {
-    explicit SimWorld(AdsMode mode) {
+    explicit SimWorld(AdsMode mode, std::optional<int> consent = std::nullopt) {
         fixtures::camera(world());
+        if (consent) world().settings().set("ConsentSet", *consent);
         sdk = &static_cast<eng::SimulatedAdsSdk&>(
             world().set_ads(std::make_unique<eng::SimulatedAdsSdk>(world(), mode)));
         sdk->keep_history = true;  // the requests these tests read
@@ -108,6 +111,24 @@ TEST(SimulatedAds, an_interstitial_covers_the_screen_until_its_close_button_is_t
     // Each request in the log, as the network would be told it (no consent stored here).
     EXPECT_TRUE(w.driver.log().contains(
         "Simulated ads: interstitial request for B: child-directed, non-personalised (npa=1), keyword game"));
+}
+
+// Every request's log line says it asks for non-personalised adverts, with "ConsentSet" unset,
+// declined or accepted alike.
+TEST(SimulatedAds, every_request_is_logged_non_personalised_whatever_consent_holds) {
+    for (std::optional<int> consent : {std::optional<int>{}, std::optional<int>{0}, std::optional<int>{1}}) {
+        SCOPED_TRACE(consent ? std::to_string(*consent) : "unset");
+        SimWorld w(AdsMode::fill, consent);
+        w.driver.run_for(2);
+        int requests = 0;
+        for (auto& l : w.driver.log().lines()) {
+            if (l.text.find("Simulated ads: ") != 0 || l.text.find(" request for ") == std::string::npos) continue;
+            ++requests;
+            EXPECT_NE(l.text.find(": child-directed, non-personalised (npa=1), keyword game"), std::string::npos) << l.text;
+            EXPECT_EQ(l.text.find(", personalised"), std::string::npos) << l.text;
+        }
+        EXPECT_EQ(requests, 3) << "the banner, the interstitial and the rewarded advert";
+    }
 }
 
 // The game's SDK keeps no history: an advert the manager has let go of is handed out again,
