@@ -71,9 +71,7 @@ public:
         void loaded() { delay = kFirstRetryDelay; }
     };
     float interstitial_retry_delay() const { return interstitialRetry.delay; }
-    float rewarded_retry_delay() const { return rewardedRetry.delay; }
     float banner_retry_delay() const { return bannerRetry.delay; }
-    bool retry_pending() const { return interstitialRetry.pending || rewardedRetry.pending || bannerRetry.pending; }
 
 private:
     // RateUs, and then `opened` once the grown-up has passed the gate and the page opened.

@@ -25,7 +25,6 @@ public:
     // "Play" and "privacybtn" react, or not; the exit dialog switches them too.
     static void set_menu_buttons(eng::World& world, bool enabled);
 
-    static bool ads_initialised_this_run() { return !first; }
     // Tests run many games in one process; the real game never calls this.
     static void reset_for_tests() { first = true; }
 

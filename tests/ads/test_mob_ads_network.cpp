@@ -435,7 +435,7 @@ TEST(AdsRetry, an_offline_hour_asks_again_for_every_kind_at_most_four_times_a_mi
     std::map<int, int> per_minute;
     for (auto& r : sdk.requests) per_minute[static_cast<int>(r.time / 60)]++;
     for (auto& [minute, count] : per_minute)
-        if (minute >= 1) EXPECT_LE(count, 4) << "minute " << minute;
+        if (minute >= 1) { EXPECT_LE(count, 4) << "minute " << minute; }
     EXPECT_GE(per_minute.rbegin()->second, 3) << "every kind still asked in the last minute";
     EXPECT_GT(driver.log().texts(eng::LogLevel::info).size(), 0u);
     EXPECT_EQ(ads.banner_retry_delay(), MobAdsNetwork::kMaxRetryDelay);

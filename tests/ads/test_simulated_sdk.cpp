@@ -230,7 +230,7 @@ TEST(SimulatedAds, the_one_page_shows_what_each_kind_of_advert_shows) {
         EXPECT_EQ(w.find("ads_sim_page_title")->text()->value, s.title);
         EXPECT_EQ(w.on_screen("ads_sim_countdown"), s.rewarded);
         EXPECT_EQ(w.on_screen("ads_sim_page_star1"), !s.rewarded);
-        if (s.rewarded) EXPECT_EQ(w.find("ads_sim_countdown")->text()->value, "Reward in 5 s");
+        if (s.rewarded) { EXPECT_EQ(w.find("ads_sim_countdown")->text()->value, "Reward in 5 s"); }
         w.tap("ads_sim_close");
         w.driver.run_for(2.5f);  // the next advert of the kind loads
         EXPECT_FALSE(w.on_screen("ads_sim_full_screen"));

@@ -38,8 +38,9 @@ TEST(SceneFiles, every_scene_loads_and_holds_the_names_its_behaviours_use) {
                 const eng::BehaviourType* type = game::registry().find(b["type"]);
                 ASSERT_NE(type, nullptr);
                 for (const std::string& name : type->uses)
-                    if (!game::provided_by_menu_scene(name))
+                    if (!game::provided_by_menu_scene(name)) {
                         EXPECT_NE(d.world().find(name), nullptr) << b["type"] << " looks up \"" << name << "\"";
+                    }
             }
     }
 }

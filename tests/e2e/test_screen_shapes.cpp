@@ -127,7 +127,7 @@ TEST_P(EveryScene, all_a_child_must_reach_lies_inside_the_view_at_rest) {
         90);
     for (const std::string& f : faults) ADD_FAILURE() << f;
     const bool ends_by_itself = scene != 20;  // the developer scene waits for a developer
-    if (ends_by_itself) EXPECT_TRUE(left) << "the autoplayer could not play the scene through";
+    if (ends_by_itself) { EXPECT_TRUE(left) << "the autoplayer could not play the scene through"; }
 }
 
 std::string shape_name(const ::testing::TestParamInfo<std::tuple<int, Shape>>& info) {

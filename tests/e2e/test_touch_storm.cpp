@@ -49,7 +49,7 @@ TEST(TouchStorm, random_touches_on_every_scene_never_crash_or_log_an_error) {
         // else that went wrong shows as an error line.
         for (const std::string& line : p.driver().log().texts(eng::LogLevel::error))
             EXPECT_NE(line.find("does not exist"), std::string::npos) << line;
-        if (p.world().objects().empty()) EXPECT_FALSE(built_scene(p.world().load_requests().back()));
+        if (p.world().objects().empty()) { EXPECT_FALSE(built_scene(p.world().load_requests().back())); }
     }
 }
 

@@ -55,8 +55,9 @@ TEST(TouchTargets, parts_are_a_finger_wide_unless_a_neighbour_is_in_the_way_and_
         fixtures::Playthrough p;
         p.load(c.scene);
         // The delivery level's cargo has landed on its racks by the time it may be dragged.
-        if (c.scene == scenes::train_delivery)
+        if (c.scene == scenes::train_delivery) {
             ASSERT_TRUE(p.play_until([&] { return p.world().find("red1")->get<s1_drag>() != nullptr; }, 12, false));
+        }
         std::vector<Box> parts;
         for (const auto& up : p.world().objects()) {
             const Object& o = *up;

@@ -50,7 +50,7 @@ TEST(Logo, plays_from_its_first_frame_and_hands_over_after_the_hat) {
         mark(t.hat, f.find("HatAnim")->animator()->is_playing());
         mark(t.slide, f.find("MainMenu")->position().x < 18);
         mark(t.title, f.find("title")->local_scale().x > 0);
-        if (t.slide < 0 && t.hat >= 0) ASSERT_TRUE(f.find("HatAnim")->animator()->is_playing() || f.world().time() - t.hat >= 1);
+        if (t.slide < 0 && t.hat >= 0) { ASSERT_TRUE(f.find("HatAnim")->animator()->is_playing() || f.world().time() - t.hat >= 1); }
         f.step();
     }
     const double frame = 1.0 / 60;

@@ -94,7 +94,7 @@ TEST_F(PartsLevel, the_chosen_colour_and_both_common_parts_pulse_and_the_other_t
                 Object* o = find(item(kColours[other], n));
                 EXPECT_EQ(o->get<s2_drag>() != nullptr, other == colour) << o->name();
                 EXPECT_FLOAT_EQ(o->sprite()->tint.a, other == colour ? 1.0f : 0.5f) << o->name();
-                if (other != colour) EXPECT_FLOAT_EQ(o->local_scale().x, 1) << o->name() << " popped in and rests";
+                if (other != colour) { EXPECT_FLOAT_EQ(o->local_scale().x, 1) << o->name() << " popped in and rests"; }
             }
         for (const char* common : {"common_item1", "common_item2"}) {
             EXPECT_NE(find(common)->get<s2_drag>(), nullptr) << common;

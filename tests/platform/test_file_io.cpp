@@ -115,7 +115,7 @@ TEST(FileIo, the_start_of_a_file_is_read_without_the_rest_and_with_the_same_chec
         EXPECT_EQ(r.status, c.status);
         EXPECT_EQ(out, c.got);
         EXPECT_NE(r.error.find(c.says), std::string::npos) << r.error;
-        if (!r.ok()) EXPECT_EQ(r.error.rfind(path, 0), 0u) << "names the file: " << r.error;
+        if (!r.ok()) { EXPECT_EQ(r.error.rfind(path, 0), 0u) << "names the file: " << r.error; }
     }
     fs::remove_all(dir);
 }

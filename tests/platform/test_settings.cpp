@@ -123,7 +123,7 @@ TEST_F(SettingsFile, a_file_it_cannot_read_is_left_alone_and_the_store_lives_in_
         EXPECT_NE(errors[0].find(c.said), std::string::npos) << errors[0];
         EXPECT_NE(errors[0].find("leaving the file as it is"), std::string::npos) << errors[0];
         EXPECT_EQ(fs::symlink_status(path).type(), before.type());
-        if (size) EXPECT_EQ(fs::file_size(path), size);
+        if (size) { EXPECT_EQ(fs::file_size(path), size); }
         std::error_code ignored;
         fs::permissions(path, fs::perms::owner_all, ignored);
         for (auto& e : fs::directory_iterator(dir))

@@ -205,7 +205,7 @@ TEST_F(TweenTest, the_last_hair_of_a_cycle_follows_the_ease_whatever_the_duratio
         for (int k = 0; k < 4; ++k) {
             steps(1, parts[k]);
             elapsed += parts[k];
-            if (k < 2) EXPECT_NEAR(o.position().x, 10 * eng::apply_ease(c.ease, checked_after[k]), 1e-4) << k;
+            if (k < 2) { EXPECT_NEAR(o.position().x, 10 * eng::apply_ease(c.ease, checked_after[k]), 1e-4) << k; }
         }
         EXPECT_NEAR(o.position().x, 10 * eng::apply_ease(c.ease, static_cast<float>(elapsed / d)), 1e-4);
         steps(1, 1.5e-5f);
@@ -427,16 +427,37 @@ TEST_F(TweenTest, a_tween_started_in_a_completion_first_steps_in_the_next_call) 
     EXPECT_NEAR(o.position().x, 1 - kFrame, 1e-6);
 }
 
-TEST_F(TweenTest, completion_passes_its_argument_and_unknown_names_call_nothing) {
+TEST_F(TweenTest, completion_passes_its_argument_and_unknown_names_call_nothing_but_say_so) {
     Object& o = make("o");
     Object& arg = make("arg");
     Receiver& r = receiver_on(o);
+    eng::log().start_capture();
     tweens.move(o, {.x = 1}).time(0.1f).then(o, "done", &arg);
     tweens.move(o, {.y = 1}).time(0.1f).then(o, "no_such_method", &arg);
     steps(6);
+    eng::log().stop_capture();
     ASSERT_EQ(r.calls.size(), 1u);
     EXPECT_EQ(r.calls[0], &arg);
     EXPECT_EQ(o.position().y, 1);
+    // A misspelt step would halt a chained sequence: one line names the object and the step.
+    EXPECT_EQ(eng::log().captured_texts(eng::LogLevel::error),
+              (std::vector<std::string>{"tween completion: nothing on \"o\" answers \"no_such_method\""}));
+}
+
+TEST_F(TweenTest, a_completion_whose_receiver_went_in_the_same_step_calls_nothing_and_logs_nothing) {
+    Object& first = make("first");
+    Object& second = make("second");
+    Receiver& r = receiver_on(first);
+    Receiver& gone = receiver_on(second);
+    r.react = [&](Object*) { second.destroy(); };
+    tweens.move(first, {.x = 1}).time(0.1f).then(first, "done");
+    tweens.move(second, {.x = 1}).time(0.1f).then(second, "done");
+    eng::log().start_capture();
+    steps(6);
+    eng::log().stop_capture();
+    EXPECT_EQ(r.calls.size(), 1u);
+    EXPECT_TRUE(gone.calls.empty());
+    EXPECT_TRUE(eng::log().captured_texts(eng::LogLevel::error).empty());
 }
 
 TEST_F(TweenTest, a_destroyed_argument_reaches_the_completion_as_null) {

@@ -320,7 +320,7 @@ TEST_F(WorldTest, children_keep_their_order_as_siblings_come_and_go) {
         EXPECT_EQ(children_of(q), c.q_after);
         EXPECT_EQ(p.parent(), nullptr);
         for (Object* k : kids)
-            if (!k->destroyed()) EXPECT_TRUE(k->parent() == &p || k->parent() == &q || !k->parent());
+            if (!k->destroyed()) { EXPECT_TRUE(k->parent() == &p || k->parent() == &q || !k->parent()); }
     }
 }
 

@@ -265,7 +265,7 @@ TEST_F(PagesAgainst, each_page_is_packed_against_an_earlier_one_only_where_every
             SCOPED_TRACE(c.name);
             const std::string magic = bytes[i].substr(0, 8);
             EXPECT_EQ(magic, c.against ? "TTPAGE2\n" : "TTPAGE1\n");
-            if (c.against) EXPECT_EQ(bytes[i].substr(17, std::strlen(c.against)), c.against);
+            if (c.against) { EXPECT_EQ(bytes[i].substr(17, std::strlen(c.against)), c.against); }
             eng::Image out;
             ASSERT_TRUE(eng::decode_page(bytes[i], folder(), out, error)) << error;
             EXPECT_EQ(out.rgba, images[i].rgba);

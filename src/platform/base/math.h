@@ -54,7 +54,6 @@ struct Affine {
         const float ia = d / det, ib = -b / det, ic = -c / det, id = a / det;
         return {ia, ib, ic, id, -(ia * tx + ic * ty), -(ib * tx + id * ty)};
     }
-    float rotation_degrees() const { return std::atan2(b, a) / kDegToRad; }
     Vec2 scale() const { return {std::hypot(a, b), std::hypot(c, d)}; }
 };
 

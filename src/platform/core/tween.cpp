@@ -432,7 +432,10 @@ void Tweens::complete(TweenSlot& s) {
     Object* receiver = s.receiver;
     Object* argument = s.argument && !s.argument->destroyed() ? s.argument : nullptr;
     const std::string method = std::move(s.method);
-    receiver->send(method, argument);
+    // A step name nothing answers (a misspelling in code or a scene) would halt the sequence
+    // without a sound: say which.
+    if (!receiver->send(method, argument))
+        log().error("tween completion: nothing on \"" + receiver->name() + "\" answers \"" + method + "\"");
 }
 
 void Tweens::step(float dt) {

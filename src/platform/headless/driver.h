@@ -53,14 +53,11 @@ public:
         return done();
     }
 
-    // The finger, at world points (converted through the main camera) or screen pixels. Each
-    // call queues the event; the next step() routes it.
+    // The finger, at world points (converted through the main camera). Each call queues the
+    // event; the next step() routes it.
     void press(Vec2 world);
     void move(Vec2 world);
     void release(Vec2 world);
-    void press_screen(Vec2 px) { world_->pointer_down(px); }
-    void move_screen(Vec2 px) { world_->pointer_move(px); }
-    void release_screen(Vec2 px) { world_->pointer_up(px); }
     // Press at `from`, move in a straight line to `to` over `frames` frames, release.
     void drag(Vec2 from, Vec2 to, int frames = 20);
 

@@ -89,27 +89,6 @@ struct AdRequest {
             if (k == key) return &v;
         return nullptr;
     }
-    class Builder;
-};
-
-class AdRequest::Builder {
-public:
-    Builder& add_keyword(std::string k) {
-        r_.keywords.push_back(std::move(k));
-        return *this;
-    }
-    Builder& add_extra(std::string key, std::string value) {
-        r_.extras.emplace_back(std::move(key), std::move(value));
-        return *this;
-    }
-    Builder& tag_for_child_directed_treatment(bool on) {
-        r_.child_directed = on;
-        return *this;
-    }
-    AdRequest build() const { return r_; }
-
-private:
-    AdRequest r_;
 };
 
 enum class AdSize { smart_banner };

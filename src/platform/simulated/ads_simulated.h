@@ -80,7 +80,6 @@ public:
     const Ad* latest(AdKind kind) const;
     bool banner_visible() const;           // a loaded banner is on screen
     std::optional<AdKind> showing_kind() const;  // the full-screen advert on screen, if any
-    std::size_t pending_events() const { return queue_.size(); }
 
     // The full-screen advert on screen: the user earns the reward (rewarded only) or closes it.
     void earn_reward();
