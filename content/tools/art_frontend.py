@@ -184,6 +184,18 @@ def icon_shield():
     return ic
 
 
+def icon_parents():
+    """A grown-up and a child side by side, hand in hand: the parents' corner, which a child
+    does not take for a sound or a reward button."""
+    ic = Icon()
+    ic.shape(circle(-19, -27, 13))                  # the grown-up's head
+    ic.shape(rrect(-37, -11, 36, 54, 16))           # and body
+    ic.shape(circle(25, -2, 10))                    # the child's head
+    ic.shape(rrect(12, 11, 26, 32, 12))             # and body
+    ic.stroke_line("M-3 14 Q5 24 14 21", 6)         # the held hands
+    return ic
+
+
 def icon_door():
     ic = Icon()
     ic.shape(rrect(-36, -42, 42, 84, 8), WOOD)
@@ -336,6 +348,7 @@ def menu_frames():
     out.append(Frame("title", title_doc()))
     out.append(Frame("play", big_button("#3DBE5A", icon_play, 320)))
     out.append(Frame("privacy", button("#7C8BA1", icon_shield)))
+    out.append(Frame("parents", button("#5B7FA8", icon_parents)))
     out.append(Frame("ok", big_button("#3DBE5A", icon_tick, 224)))
     out.append(Frame("exit_yes", big_button("#E84855", icon_door, 224)))
     out.append(Frame("exit_no", big_button("#3DBE5A", icon_play, 224)))

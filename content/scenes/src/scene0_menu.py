@@ -85,9 +85,9 @@ def menu():
         sprite("hand", "hand", (1.0, -0.75), 33, parent="Play", behaviours=[{"type": "ArrowEffect"}]),
         button("privacybtn", "privacy", (-4.85, -2.45), 32, "MenuObj", "privacyBtn", 1.15, parent="MainMenu",
                enabled=False),
-        # The parents' corner (sound switches), behind the parental gate: small, grey, in the
-        # corner across from the privacy shield.
-        sprite("parents", "sound", (4.85, -2.45), 32, atlas="common", parent="MainMenu",
+        # The parents' corner, behind the parental gate: a grown-up and a child on a slate
+        # button, in the corner across from the privacy shield.
+        sprite("parents", "parents", (4.85, -2.45), 32, parent="MainMenu",
                collider={"size": [1.15, 1.15]}, button={"target": "parents", "method": "open"},
                behaviours=[{"type": "ParentsCorner"}]),
     ]
