@@ -1,5 +1,8 @@
 #include "ads/parental_gate.h"
 
+#include <algorithm>
+#include <cmath>
+
 #include "platform/base/log.h"
 #include "platform/core/components.h"
 #include "platform/core/world.h"
@@ -29,6 +32,26 @@ const eng::Vec2 kDigitSize{1.4f, 1.05f};
 
 std::string dot_name(int i) { return "parental_gate_dot" + std::to_string(i + 1); }
 
+// What the gate keeps between its openings: the wrong answers in a row and the end of a
+// lockout. It lives on an object of its own that survives scene loads, so neither the X nor a
+// new scene starts the count over.
+class GateMemory : public eng::Behaviour {
+public:
+    static constexpr const char* kName = "parental_gate_memory";
+    int wrong_in_a_row = 0;
+    double locked_until = -1;
+
+    static GateMemory& of(eng::World& world) {
+        eng::Object* o = world.find(kName);
+        if (!o) {
+            o = &world.create(kName);
+            world.keep_across_loads(*o);
+            o->add<GateMemory>();
+        }
+        return *o->get<GateMemory>();
+    }
+};
+
 }  // namespace
 
 std::span<const eng::Method> ParentalGate::methods() const {
@@ -55,6 +78,7 @@ void ParentalGate::build() {
     eng::panel_text(w, "parental_gate_note", &root, texts::get(texts::Id::gate_prompt), {0, 1.55f}, 0.32f, o + 2, kInk)
         .text()->box = {kCard.x - 0.6f, 0.45f};
     eng::panel_text(w, kWordsName, &root, "", {0, 0.85f}, 0.55f, o + 2, kWordInk).text()->box = {kCard.x - 0.6f, 0.7f};
+    eng::panel_text(w, kLockedName, &root, "", {0, -0.6f}, 0.42f, o + 2, kInk).text()->box = {kCard.x - 0.6f, 1.4f};
     for (int i = 0; i < kCodeLength; ++i)
         eng::panel_sprite(w, dot_name(i), &root, "panel", {(i - 1) * 0.6f, 0.2f}, {0.36f, 0.36f}, o + 2, kDotEmpty);
     for (int d = 0; d < 10; ++d)
@@ -65,7 +89,16 @@ void ParentalGate::build() {
                                             o + 4, {0.91f, 0.28f, 0.33f, 1}, [this] { close(); });
     x.object().button()->closes_on_back = true;
     ask_anew();
+    show_lock();
     eng::place_root(root, w.view());
+}
+
+bool ParentalGate::locked(eng::World& world) { return locked_for(world) > 0; }
+
+float ParentalGate::locked_for(eng::World& world) {
+    const eng::Object* memory = world.find(GateMemory::kName);
+    if (!memory) return 0;
+    return std::max(0.0f, static_cast<float>(memory->get<GateMemory>()->locked_until - world.time()));
 }
 
 // New words, digits dealt onto new places, nothing entered.
@@ -89,8 +122,9 @@ void ParentalGate::ask_anew() {
 }
 
 void ParentalGate::digit_tapped(int digit) {
+    if (locked(world())) return;
     if (digit != code[entered]) {
-        ask_anew();
+        wrong_answer();
         return;
     }
     ++entered;
@@ -103,9 +137,45 @@ void ParentalGate::show_progress() {
         if (eng::Object* dot = world().find(dot_name(i))) dot->sprite()->tint = i < entered ? kDotDone : kDotEmpty;
 }
 
-void ParentalGate::on_every_frame() { eng::place_root(object(), world().view()); }
+void ParentalGate::wrong_answer() {
+    GateMemory& memory = GateMemory::of(world());
+    ask_anew();
+    if (++memory.wrong_in_a_row < kWrongBeforeLock) return;
+    memory.wrong_in_a_row = 0;
+    memory.locked_until = world().time() + kLockSeconds;
+    eng::log().info("gate: locked");
+    show_lock();
+}
+
+// While locked the question and its digits give way to the message and its countdown; the
+// X stays, so the grown-up can go back to the game.
+void ParentalGate::show_lock() {
+    const float left = locked_for(world());
+    const bool shut = left > 0;
+    if (eng::Object* text = world().find(kLockedName)) {
+        text->set_active(shut);
+        // Written anew only when the whole seconds change: not a string a frame.
+        const int seconds = static_cast<int>(std::ceil(left));
+        if (shut && seconds != shown_seconds_)
+            text->text()->value = texts::fill(texts::Id::gate_locked, "seconds", std::to_string(seconds));
+        shown_seconds_ = shut ? seconds : -1;
+    }
+    for (const char* name : {"parental_gate_note", kWordsName})
+        if (eng::Object* o = world().find(name)) o->set_active(!shut);
+    for (int i = 0; i < kCodeLength; ++i)
+        if (eng::Object* dot = world().find(dot_name(i))) dot->set_active(!shut);
+    for (int d = 0; d < 10; ++d)
+        if (eng::Object* b = world().find(kDigitName + std::to_string(d))) b->set_active(!shut);
+}
+
+void ParentalGate::on_every_frame() {
+    eng::place_root(object(), world().view());
+    if (eng::Object* text = world().find(kLockedName); text && text->active_self()) show_lock();
+}
 
 void ParentalGate::pass() {
+    GateMemory::of(world()).wrong_in_a_row = 0;
+    eng::log().info("gate: passed");
     const std::string url = link;
     auto then = opened;
     eng::World& w = world();

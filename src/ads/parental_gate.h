@@ -2,7 +2,10 @@
 // words ("four, nine, two") to be tapped in that order on ten digit buttons laid out at
 // random: a child who cannot read them passes by chance once in a thousand tries at most,
 // and holding on, which toddlers do, taps nothing. A wrong digit starts over with new words
-// and a new layout. Its X (and Back) closes it; nothing opens then.
+// and a new layout. Three wrong answers in a row shut it for a minute (it says so, and
+// closing and opening it again changes nothing), so a child who keeps tapping gets three
+// tries a minute, not thousands. Its X (and Back) closes it; nothing opens then. Each pass
+// logs "gate: passed", each lockout "gate: locked".
 #pragma once
 
 #include <array>
@@ -23,6 +26,9 @@ public:
     static constexpr const char* kRootName = "parental_gate";
     static constexpr const char* kCloseName = "parental_gate_close";
     static constexpr const char* kWordsName = "parental_gate_words";
+    static constexpr const char* kLockedName = "parental_gate_locked";  // the lockout's message
+    static constexpr int kWrongBeforeLock = 3;
+    static constexpr float kLockSeconds = 60;
     // The button of digit d is named kDigitName + d ("parental_gate_digit4").
     static constexpr const char* kDigitName = "parental_gate_digit";
 
@@ -38,6 +44,10 @@ public:
     std::array<int, kCodeLength> code{};  // the digits asked for, in order
     int entered = 0;                      // how many of them have been tapped so far
 
+    // Whether the gate is shut after wrong answers now, and for how many more seconds.
+    static bool locked(eng::World& world);
+    static float locked_for(eng::World& world);
+
     void on_every_frame() override;
     std::span<const eng::Method> methods() const override;
 
@@ -46,6 +56,9 @@ private:
     void ask_anew();
     void digit_tapped(int digit);
     void show_progress();
+    void wrong_answer();
+    void show_lock();
+    int shown_seconds_ = -1;  // the countdown the lockout message shows
     void pass();
     void close();
 };

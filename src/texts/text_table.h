@@ -12,6 +12,7 @@ enum class Id {
     for_grown_ups,
     privacy_body,
     gate_prompt,
+    gate_locked,
     gate_digit_0,
     gate_digit_1,
     gate_digit_2,
@@ -42,7 +43,7 @@ enum class Id {
     page_not_started,
     page_went_wrong,
 };
-inline constexpr int kIdCount = 33;
+inline constexpr int kIdCount = 34;
 
 namespace detail {
 inline constexpr const char* kIdNames[kIdCount] = {
@@ -50,6 +51,7 @@ inline constexpr const char* kIdNames[kIdCount] = {
     "for_grown_ups",
     "privacy_body",
     "gate_prompt",
+    "gate_locked",
     "gate_digit_0",
     "gate_digit_1",
     "gate_digit_2",
@@ -91,6 +93,8 @@ inline constexpr const char* kWords[kIdCount][kLanguageCount] = {
     {"This game is free: it shows adverts from an advert network. Each advert is marked \"Ad\" and is never personalised: it is not chosen from this device's advertising ID or from what your child does.\n\nThe game keeps only its settings, on this device: the sound switches, when to ask for a rating, and that you tapped OK here. It asks for no name, account or other details.\n\nEvery link out of the game waits behind a grown-ups' check. The shield button on the menu shows this note again.", "Dieses Spiel ist kostenlos, weil es Werbung eines Werbenetzwerks zeigt. Jede Anzeige ist als \"Ad\" gekennzeichnet und nie personalisiert, also weder nach der Werbe-ID dieses Geräts noch nach dem Verhalten Ihres Kindes ausgewählt.\n\nDas Spiel speichert nur seine Einstellungen, auf diesem Gerät: die Tonschalter, wann es um eine Bewertung bittet und dass Sie hier auf OK getippt haben. Es fragt nach keinem Namen, Konto oder anderen Angaben.\n\nJeder Link aus dem Spiel heraus ist durch eine Abfrage für Erwachsene geschützt. Mit dem Schild-Knopf im Menü sehen Sie diesen Hinweis wieder.", "Este juego es gratuito porque muestra anuncios de una red publicitaria. Cada anuncio lleva la marca «Ad» y nunca es personalizado: no se elige según el ID de publicidad de este dispositivo ni según lo que hace tu hijo.\n\nEl juego solo guarda sus ajustes, en este dispositivo: los interruptores de sonido, cuándo pedir una valoración y que has tocado OK aquí. No pide nombres, cuentas ni otros datos.\n\nCada enlace que sale del juego está protegido por una comprobación para adultos. El botón del escudo del menú vuelve a mostrar esta nota.", "Ce jeu est gratuit car il affiche des publicités d'une régie publicitaire. Chaque publicité porte la mention « Ad » et n'est jamais personnalisée : elle n'est choisie ni d'après l'identifiant publicitaire de cet appareil, ni d'après ce que fait votre enfant.\n\nLe jeu ne garde que ses réglages, sur cet appareil : les interrupteurs de son, quand proposer de noter le jeu et le fait que vous avez touché OK ici. Il ne demande ni nom, ni compte, ni aucune autre information.\n\nChaque lien vers l'extérieur du jeu est protégé par une vérification réservée aux parents. Le bouton bouclier du menu affiche à nouveau cette note.", "Questo gioco è gratuito perché mostra pubblicità di una rete pubblicitaria. Ogni annuncio è contrassegnato come «Ad» e non è mai personalizzato: non viene scelto in base all'ID pubblicitario di questo dispositivo né a ciò che fa tuo figlio.\n\nIl gioco conserva solo le sue impostazioni, su questo dispositivo: gli interruttori dei suoni, quando chiedere una valutazione e il fatto che hai toccato OK qui. Non chiede nomi, account o altri dati.\n\nOgni link che porta fuori dal gioco è protetto da un controllo per adulti. Il pulsante con lo scudo nel menu mostra di nuovo questa nota.", "Este jogo é gratuito porque mostra anúncios de uma rede de publicidade. Cada anúncio está assinalado com «Ad» e nunca é personalizado: não é escolhido pelo ID de publicidade deste dispositivo nem pelo que a criança faz.\n\nO jogo só guarda as suas definições, neste dispositivo: os interruptores de som, quando pedir uma avaliação e que tocou em OK aqui. Não pede nome, conta nem outros dados.\n\nCada link para fora do jogo está protegido por uma verificação para adultos. O botão do escudo no menu volta a mostrar esta nota."},
     // gate_prompt
     {"Tap these numbers in order:", "Tippen Sie diese Zahlen der Reihe nach an:", "Toca estos números en orden:", "Touchez ces chiffres dans l'ordre :", "Tocca questi numeri in ordine:", "Toque nestes números por ordem:"},
+    // gate_locked
+    {"Too many wrong answers.\nTry again in {seconds} s.", "Zu viele falsche Antworten.\nVersuchen Sie es in {seconds} s noch einmal.", "Demasiadas respuestas incorrectas.\nInténtalo de nuevo dentro de {seconds} s.", "Trop de mauvaises réponses.\nRéessayez dans {seconds} s.", "Troppe risposte sbagliate.\nRiprova tra {seconds} s.", "Demasiadas respostas erradas.\nTente de novo daqui a {seconds} s."},
     // gate_digit_0
     {"zero", "null", "cero", "zéro", "zero", "zero"},
     // gate_digit_1

@@ -28,6 +28,17 @@ struct GateWorld : fixtures::AdsWorld {
     eng::Vec2 digit_at(int d) { return world().find(digit(d))->position().xy(); }
     const std::vector<std::string>& links() { return driver.platform().opened_links; }
     std::string words() { return world().find(ParentalGate::kWordsName)->text()->value; }
+    std::string message() { return world().find(ParentalGate::kLockedName)->text()->value; }
+    // A digit that is not the next one asked for.
+    int wrong_digit() {
+        const ParentalGate& g = *gate();
+        return g.code[g.entered] == 0 ? 1 : 0;
+    }
+    // Taps the rest of the answer asked for.
+    void pass() {
+        const auto code = gate()->code;
+        for (int i = gate()->entered; i < ParentalGate::kCodeLength; ++i) tap(digit(code[i]));
+    }
 };
 
 const char* const kWords[10] = {"zero", "one", "two", "three", "four", "five", "six", "seven", "eight", "nine"};
@@ -49,29 +60,81 @@ TEST(ParentalGate, shows_three_different_number_words_and_opens_the_link_once_in
 }
 
 TEST(ParentalGate, a_wrong_digit_starts_over_with_new_words_and_a_new_layout) {
-    GateWorld w;
     // Wrong at the first, the second and the third place.
     for (int wrong_at = 0; wrong_at < 3; ++wrong_at) {
         SCOPED_TRACE(wrong_at);
+        GateWorld w;
         const auto code = w.gate()->code;
+        const std::string words = w.words();
         std::vector<eng::Vec2> layout;
         for (int d = 0; d < 10; ++d) layout.push_back(w.digit_at(d));
         for (int i = 0; i < wrong_at; ++i) w.tap(w.digit(code[i]));
-        int wrong = 0;
-        while (wrong == code[wrong_at]) ++wrong;
-        w.tap(w.digit(wrong));
+        w.tap(w.digit(w.wrong_digit()));
         EXPECT_EQ(w.gate()->entered, 0);
         bool moved = false;
         for (int d = 0; d < 10; ++d) moved = moved || w.digit_at(d) != layout[d];
         EXPECT_TRUE(moved || w.gate()->code != code);
-        // The rest of the old answer now counts for nothing.
+        EXPECT_TRUE(words != w.words() || w.gate()->code == code);
+        // The rest of the old answer now counts for nothing (or as more wrong answers).
         for (int i = wrong_at + 1; i < 3; ++i) w.tap(w.digit(code[i]));
         EXPECT_TRUE(w.links().empty());
+        ASSERT_NE(w.gate(), nullptr);
+        w.driver.run_for(61);  // past any lockout those taps brought
+        w.pass();
+        EXPECT_EQ(w.links().size(), 1u);
     }
-    ASSERT_NE(w.gate(), nullptr);
-    const auto code = w.gate()->code;
-    for (int d : code) w.tap(w.digit(d));
-    EXPECT_EQ(w.links().size(), 1u);
+}
+
+// Three wrong answers in a row shut the gate for 60 s: the digits go, the message says how
+// long, closing and opening it again changes nothing; after the minute it asks anew.
+TEST(ParentalGate, three_wrong_answers_in_a_row_shut_it_for_a_minute) {
+    GateWorld w;
+    for (int i = 0; i < 3; ++i) {
+        EXPECT_EQ(w.lines_with("gate: locked"), 0) << i;
+        w.tap(w.digit(w.wrong_digit()));
+    }
+    EXPECT_EQ(w.lines_with("gate: locked"), 1);
+    const auto locked_code = w.gate()->code;
+    auto shut = [&] {
+        eng::Object* message = w.world().find(ParentalGate::kLockedName);
+        return message && message->active_in_hierarchy() && !w.world().find(w.digit(0))->active_in_hierarchy() &&
+               !w.world().find(ParentalGate::kWordsName)->active_in_hierarchy();
+    };
+    ASSERT_TRUE(shut());
+    EXPECT_EQ(w.message(), "Too many wrong answers.\nTry again in 60\u00a0s.");
+    for (int d : locked_code) w.tap_at(w.digit_at(d));  // where the right digits were
+    EXPECT_TRUE(w.links().empty());
+
+    w.driver.run_for(20.5f);
+    EXPECT_EQ(w.message(), "Too many wrong answers.\nTry again in 40\u00a0s.") << "the countdown runs";
+    w.tap(ParentalGate::kCloseName);
+    w.open();
+    EXPECT_TRUE(shut()) << "closing and opening again does not lift the lock";
+    w.driver.run_for(39.0f);
+    EXPECT_TRUE(shut()) << "at 59.5 s";
+    EXPECT_EQ(w.message(), "Too many wrong answers.\nTry again in 1\u00a0s.");
+    w.driver.run_for(0.6f);
+    EXPECT_FALSE(shut()) << "at 60.1 s";
+    EXPECT_TRUE(w.world().find(w.digit(0))->active_in_hierarchy());
+    w.pass();
+    EXPECT_EQ(w.links(), std::vector<std::string>{kLink});
+    EXPECT_EQ(w.lines_with("gate: passed"), 1);
+    EXPECT_EQ(w.lines_with("gate: locked"), 1);
+}
+
+// Only wrong answers in a row count: a pass between them starts the count over.
+TEST(ParentalGate, a_pass_starts_the_count_of_wrong_answers_over) {
+    GateWorld w;
+    w.tap(w.digit(w.wrong_digit()));
+    w.tap(w.digit(w.wrong_digit()));
+    w.pass();
+    w.open();
+    w.tap(w.digit(w.wrong_digit()));
+    w.tap(w.digit(w.wrong_digit()));
+    EXPECT_EQ(w.lines_with("gate: locked"), 0);
+    EXPECT_FALSE(ParentalGate::locked(w.world()));
+    w.tap(w.digit(w.wrong_digit()));
+    EXPECT_TRUE(ParentalGate::locked(w.world()));
 }
 
 TEST(ParentalGate, a_held_finger_taps_nothing) {
@@ -98,11 +161,11 @@ TEST(ParentalGate, its_x_closes_it_and_opens_nothing) {
     EXPECT_TRUE(w.links().empty());
 }
 
-// Random taps pass three digits in order about once in 1000 tries: over 10,000 taps the
-// gate may open at most as often as one in 500 allows. Once over the whole screen, once on
-// the digits only (the worst case: every tap lands on a digit). The gate is opened again
-// whenever a pass or the X has closed it.
-TEST(ParentalGate, a_storm_of_random_taps_passes_no_more_often_than_chance_allows) {
+// Random taps pass three digits in order about once in 1000 tries, and a lockout lets three
+// tries through a minute: 10,000 taps (about 6 minutes) never pass. Once over the whole screen,
+// once on the digits only (the worst case: every tap lands on a digit). The gate is opened
+// again whenever a pass or the X has closed it.
+TEST(ParentalGate, a_storm_of_random_taps_never_passes) {
     constexpr int kTaps = 10000;
     for (bool digits_only : {false, true}) {
         SCOPED_TRACE(digits_only ? "on the digits" : "anywhere");
@@ -115,7 +178,9 @@ TEST(ParentalGate, a_storm_of_random_taps_passes_no_more_often_than_chance_allow
                                              : eng::Vec2{storm.range(v.left, v.right), storm.range(v.bottom, v.top)};
             w.tap_at(at);
         }
-        EXPECT_LE(w.links().size(), static_cast<std::size_t>(kTaps / 500));
+        EXPECT_TRUE(w.links().empty());
+        EXPECT_EQ(w.lines_with("gate: passed"), 0);
+        if (digits_only) EXPECT_GE(w.lines_with("gate: locked"), 5) << "locked again each minute";
     }
 }
 
