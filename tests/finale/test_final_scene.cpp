@@ -107,6 +107,41 @@ TEST(FinaleDrive, the_train_drives_the_camera_travels_with_it_and_on_and_the_but
     EXPECT_EQ(w.load_requests().back(), scenes::finale) << "nothing leaves the finale by itself";
 }
 
+// Each step of the chain starts when the one before it ends: the drive (5 s), the camera's
+// travel with the train (10 s), its travel on (2 s), then the three buttons at once (each with
+// its own delay), and their pulse when the last of them (0.6 s + 1 s) has landed.
+TEST(FinaleDrive, each_step_of_the_chain_starts_as_the_one_before_it_ends) {
+    GameManager::reset_for_tests();
+    fixtures::Playthrough p;
+    motion::Recorder rec(p.world());
+    rec.watch_rows(kFinaleMotion);
+    p.load(scenes::finale);
+    rec.after_frame();
+    for (int i = 0; i < 20 * 60; ++i) {
+        p.step(false);
+        rec.after_frame();
+    }
+    const Row& drive = kFinaleMotion[0];
+    const Row& travel = kFinaleMotion[5];
+    const Row& travel_on = kFinaleMotion[6];
+    struct Step {
+        const Row& row;
+        const Row& after;
+        double seconds;
+    };
+    const Step steps[] = {
+        {travel, drive, 5},           {travel_on, travel, 10},           {kFinaleMotion[7], travel_on, 2},
+        {kFinaleMotion[8], travel_on, 2}, {kFinaleMotion[9], travel_on, 2},  {kFinaleMotion[10], kFinaleMotion[9], 1.6},
+        {kFinaleMotion[11], kFinaleMotion[9], 1.6}, {kFinaleMotion[12], kFinaleMotion[9], 1.6},
+    };
+    for (const Step& s : steps) {
+        SCOPED_TRACE(std::string(s.row.object) + " " + motion::kind_name(s.row.kind));
+        const std::optional<double> at = rec.made_at(s.row), before = rec.made_at(s.after);
+        ASSERT_TRUE(at && before);
+        EXPECT_NEAR(*at - *before, s.seconds, 1e-3);
+    }
+}
+
 std::set<std::string> clicks(fixtures::Playthrough& p) {
     std::set<std::string> out;
     for (const std::string& s : p.driver().sounds_played())

@@ -135,17 +135,24 @@ TEST(MainMenu, a_return_to_scene_0_keeps_the_run_its_music_and_its_ads) {
 
 TEST(MainMenu, first_frame_sets_the_screen_up_and_every_frame_keeps_landscape) {
     FrontEnd f;
-    f.driver.platform().landscape = false;
+    // The device starts the other way round in every respect, so each setting must be made.
+    eng::PlatformServices& device = f.driver.platform();
+    device.set_full_screen(true);
+    device.multi_touch = true;
+    device.never_sleep = false;
+    device.landscape = false;
     f.load(scenes::menu);
-    const eng::PlatformServices& screen = f.driver.platform();
-    EXPECT_FALSE(screen.full_screen);
-    EXPECT_FALSE(screen.multi_touch);
-    EXPECT_TRUE(screen.never_sleep);
-    EXPECT_TRUE(screen.landscape);
-    EXPECT_NEAR(f.find("hand")->local_rotation(), 2, 1e-5);
-    f.driver.platform().landscape = false;
-    f.step();
-    EXPECT_TRUE(screen.landscape);
+    EXPECT_FALSE(device.full_screen) << "windowed";
+    EXPECT_FALSE(device.multi_touch) << "one finger";
+    EXPECT_TRUE(device.never_sleep);
+    EXPECT_TRUE(device.landscape);
+    EXPECT_NEAR(f.find("hand")->local_rotation(), 2, 1e-5) << "tilted once from the scene's 0";
+    for (int i = 0; i < 3; ++i) {
+        device.landscape = false;
+        f.step();
+        EXPECT_TRUE(device.landscape) << "turned back on every frame";
+    }
+    EXPECT_NEAR(f.find("hand")->local_rotation(), 2, 1e-5) << "and only once";
 }
 
 TEST(ExitDialog, opens_on_back_only_when_armed_no_closes_it_and_the_door_quits) {

@@ -3,6 +3,9 @@
 // visit keeps, and the scene's tweens sampled mid-way.
 #include <gtest/gtest.h>
 
+#include <set>
+#include <string>
+
 #include "front_end_fixture.h"
 
 using eng::Ease;
@@ -101,6 +104,32 @@ TEST(Selection, nothing_under_the_loading_overlay_reacts) {
     wait_for_the_overlay(f);
     f.tap("lock1");
     EXPECT_FALSE(f.reacts("lock1")) << "once the overlay has gone, the padlock reacts";
+}
+
+// Each tap's click comes from its own range, all of it in sixty taps: a padlock from all six,
+// the train from the deeper three, the wagon from the first five.
+TEST(Selection, each_tap_clicks_from_its_own_range) {
+    struct Case {
+        const char* method;
+        std::set<std::string> clicks;
+    };
+    const Case cases[] = {
+        {"tap_lock1", {"btn1", "btn2", "btn3", "btn4", "btn5", "btn6"}},
+        {"tap_lock2", {"btn1", "btn2", "btn3", "btn4", "btn5", "btn6"}},
+        {"tap_train", {"btn4", "btn5", "btn6"}},
+        {"tap_bogie", {"btn1", "btn2", "btn3", "btn4", "btn5"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.method);
+        FrontEnd f;
+        f.load(scenes::selection);
+        f.driver.audio().clear();
+        for (int i = 0; i < 60; ++i) f.find("selection")->send(c.method);
+        std::set<std::string> heard;
+        for (const std::string& clip : f.driver.sounds_played())
+            if (clip.rfind("btn", 0) == 0) heard.insert(clip);
+        EXPECT_EQ(heard, c.clicks);
+    }
 }
 
 // The scene's tweens on each visit, as a child plays it: heading, the offered padlock's

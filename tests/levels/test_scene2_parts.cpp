@@ -164,6 +164,32 @@ TEST_F(PartsLevel, the_pan_and_the_finish_happen_once_even_when_counts_jump_past
     EXPECT_EQ(find("touch_track")->collider(), nullptr) << "no more deliveries once next has come in";
 }
 
+// What the level tells the rating prompt: one ask at the finish (not one a frame), and one
+// counted event for the tap on "next" that leaves the level.
+struct CountingPrompt : eng::RatingPrompt {
+    int asks = 0, events = 0;
+    void show_if_conditions_met() override { ++asks; }
+    void count_event() override { ++events; }
+};
+
+TEST_F(PartsLevel, the_rating_prompt_is_asked_once_at_the_finish_and_counts_one_event_for_next) {
+    auto& prompt = static_cast<CountingPrompt&>(p.world().set_rating(std::make_unique<CountingPrompt>()));
+    start(0);
+    for (int n = 1; n <= 10; ++n) deliver(find(item("yellow", n)));
+    deliver(find("common_item1"));
+    EXPECT_EQ(prompt.asks, 0) << "not before the last part";
+    deliver(find("common_item2"));
+    run(3.5f);
+    EXPECT_EQ(prompt.asks, 1);
+    EXPECT_EQ(prompt.events, 0);
+    run(2);
+    EXPECT_EQ(prompt.asks, 1) << "one ask, however long the finish stays";
+    tap(find("next"));
+    EXPECT_EQ(prompt.events, 1);
+    EXPECT_EQ(prompt.asks, 1);
+    EXPECT_EQ(p.world().load_requests().back(), scenes::bogie_build);
+}
+
 // Whatever the grown-up or the child answers, "next" can be tapped afterwards.
 TEST_F(PartsLevel, the_rating_prompt_at_the_end_waits_for_an_answer_and_every_answer_lets_the_game_go_on) {
     const char* const answers[] = {"rating_prompt_rate", "rating_prompt_later", "rating_prompt_no", "back"};

@@ -475,6 +475,54 @@ TEST_F(WorldTest, delayed_call_of_zero_seconds_from_a_call_runs_in_a_later_frame
     EXPECT_EQ(runs, 2) << "calls die with their behaviour";
 }
 
+// Asks for a 0 s call once, from the place the test names: the frame that asks must be drawn
+// before the call runs, wherever in the frame it was asked.
+struct ZeroWait : Behaviour {
+    enum class From { every_frame, pointer_down, tween_completion } from;
+    bool asked = false;
+    int runs = 0;
+    double asked_at = -1;
+    void ask() {
+        if (asked) return;
+        asked = true;
+        asked_at = world().time();
+        world().timers().after(*this, 0, [this] { ++runs; });
+    }
+    void on_every_frame() override {
+        if (from == From::every_frame) ask();
+    }
+    void on_pointer_down() override {
+        if (from == From::pointer_down) ask();
+    }
+    std::span<const eng::Method> methods() const override {
+        static const eng::Method t[] = {eng::method<&ZeroWait::ask>("ask")};
+        return t;
+    }
+};
+
+TEST_F(WorldTest, a_zero_second_call_asked_in_the_middle_of_a_frame_runs_in_the_next_frame) {
+    using From = ZeroWait::From;
+    for (const From from : {From::every_frame, From::pointer_down, From::tween_completion}) {
+        SCOPED_TRACE(static_cast<int>(from));
+        Object& o = box("asker" + std::to_string(static_cast<int>(from)), {0, 0, 0}, 5);
+        ZeroWait& z = o.add<ZeroWait>();
+        z.from = from;
+        if (from == From::tween_completion) world.tweens().move(o, {.x = 0}).time(0.05f).then(o, "ask");
+        if (from == From::pointer_down) world.pointer_down(world.world_to_screen({0, 0}));
+        int frames = 0;
+        while (!z.asked && frames++ < 10) world.frame(1 / 60.f);
+        ASSERT_TRUE(z.asked);
+        EXPECT_EQ(z.runs, 0) << "not in the frame that asked";
+        world.frame(1 / 60.f);
+        EXPECT_EQ(z.runs, 1) << "in the very next frame";
+        world.frame(1 / 60.f);
+        EXPECT_EQ(z.runs, 1);
+        if (from == From::pointer_down) world.pointer_up(world.world_to_screen({0, 0}));
+        o.destroy();
+        world.frame(1 / 60.f);
+    }
+}
+
 TEST(RandomTest, integer_ranges_are_inclusive_and_floats_reach_both_ends_in_range) {
     eng::Random r(42);
     bool lo = false, hi = false;

@@ -1,6 +1,8 @@
 // The loading overlay in a small host, with and without the ads manager.
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 #include "ads/ads_fixture.h"
 #include "platform/render/assets.h"
 #include "platform/core/components.h"
@@ -63,7 +65,7 @@ TEST(LoadingOverlay, the_first_frame_shows_it_asks_for_the_banner_and_zeroes_the
     EXPECT_TRUE(w.host->overlay.isOk);
     const eng::Vec2 size = w.world().find("loading_bar")->sprite()->draw_size();
     EXPECT_LT(size.x, 0.1f);
-    EXPECT_FLOAT_EQ(size.y, LoadingOverlay::kBarHeight);
+    EXPECT_FLOAT_EQ(size.y, 0.28f);
     EXPECT_TRUE(w.sdk->banner_visible());
 }
 
@@ -78,8 +80,8 @@ TEST(LoadingOverlay, the_interstitial_is_asked_once_in_the_first_frame_at_point_
         if (w.sdk->showing_kind()) {
             if (asked_at_frame < 0) {
                 asked_at_frame = frame;
-                EXPECT_GE(w.width(), LoadingOverlay::kAdvertWidth);
-                EXPECT_LT(before, LoadingOverlay::kAdvertWidth);
+                EXPECT_GE(w.width(), 0.8f);
+                EXPECT_LT(before, 0.8f);
             }
             w.sdk->close_full_screen();
         }
@@ -95,7 +97,7 @@ TEST(LoadingOverlay, in_the_advert_frame_the_end_test_is_skipped_even_past_the_f
     OverlayWorld w;
     w.start();
     w.world().frame(4.0f);  // one long frame: 0 to past 1.8 at once
-    EXPECT_GT(w.width(), LoadingOverlay::kFullWidth);
+    EXPECT_GT(w.width(), 1.8f);
     EXPECT_TRUE(w.host->overlay.adCalled);
     EXPECT_TRUE(w.host->overlay.isOk);
     EXPECT_TRUE(w.host->closed_in.empty());
@@ -106,20 +108,48 @@ TEST(LoadingOverlay, in_the_advert_frame_the_end_test_is_skipped_even_past_the_f
     EXPECT_EQ(w.width(), width);  // no growth past 1.8
 }
 
+// Both thresholds on their edge, in a frame of 0 s that grows nothing: the advert is asked
+// at 0.8 or more, the overlay ends only past 1.8.
+TEST(LoadingOverlay, the_advert_is_asked_at_point_eight_and_the_end_comes_only_past_one_point_eight) {
+    struct Case {
+        float width;
+        bool ad_called_before;
+        bool asks_advert, ends;
+    };
+    const Case cases[] = {
+        {std::nextafter(0.8f, 0.0f), false, false, false},
+        {0.8f, false, true, false},
+        {1.8f, true, false, false},
+        {std::nextafter(1.8f, 2.0f), true, false, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.width);
+        OverlayWorld w;
+        w.start();
+        w.host->overlay.adCalled = c.ad_called_before;
+        w.world().find("loading_bar")->sprite()->size = eng::Vec2{c.width, 0.28f};
+        const int shown = w.interstitials_shown();
+        w.world().frame(0);
+        EXPECT_EQ(w.host->overlay.adCalled, c.ad_called_before || c.asks_advert);
+        EXPECT_EQ(w.interstitials_shown() - shown, c.asks_advert ? 1 : 0);
+        EXPECT_EQ(w.host->overlay.isOk, !c.ends);
+    }
+}
+
 TEST(LoadingOverlay, it_ends_in_the_first_later_frame_past_the_full_width) {
     OverlayWorld w;
     w.start();
     std::uint64_t first_past = 0;
     for (int i = 0; i < 400 && w.host->closed_in.empty(); ++i) {
         w.step();
-        if (!first_past && w.width() > LoadingOverlay::kFullWidth) first_past = w.world().frame_count();
+        if (!first_past && w.width() > 1.8f) first_past = w.world().frame_count();
     }
     ASSERT_EQ(w.host->closed_in.size(), 1u);
     EXPECT_EQ(w.host->closed_in[0], first_past);
     EXPECT_TRUE(w.host->obj_active_while_closing);  // closing steps run before it is hidden
     EXPECT_FALSE(w.world().find("loading_root")->active_self());
     EXPECT_FALSE(w.sdk->banner_visible());  // this host's closing step hid it
-    EXPECT_LE(w.width(), LoadingOverlay::kFullWidth + w.world().delta_time() * LoadingOverlay::kGrowthPerSecond + 1e-5f);
+    EXPECT_LE(w.width(), 1.8f + w.world().delta_time() * 0.5f + 1e-5f);  // grows 0.5 a second
     EXPECT_EQ(w.lines_with("in else"), 1);
     EXPECT_NEAR(static_cast<double>(first_past) / 60.0, 3.6, 0.15);  // about 3.6 s of frame time
 }

@@ -74,6 +74,7 @@ public:
             for (Seen& seen : track) seen.running_now = false;
             for (const eng::TweenClock& c : clocks_) {
                 Seen& seen = seen_for(track, c);
+                if (seen.trace.empty()) seen.made_at = world_.time() - c.elapsed;
                 seen.running_now = true;
                 seen.paused = c.paused;
                 seen.trace.push_back({c.elapsed, v});
@@ -93,6 +94,14 @@ public:
         if (it == tracks_.end()) return 0;
         return static_cast<int>(std::count_if(it->second.begin(), it->second.end(),
                                               [&](const Seen& s) { return s.kind == kind; }));
+    }
+
+    // When the row's tween was made, in world seconds (its own delay not counted): chained
+    // steps are pinned by when each starts after the one before it.
+    std::optional<double> made_at(const Row& row) const {
+        const Seen* seen = find(row);
+        if (!seen) return std::nullopt;
+        return seen->made_at;
     }
 
     ::testing::AssertionResult check(const Row& row) const {
@@ -139,6 +148,7 @@ private:
         TweenKind kind;
         std::vector<Sample> trace;
         bool running_now = false, paused = false, over = false;
+        double made_at = 0;
     };
     struct Vec {
         float v[2] = {0, 0};
