@@ -20,7 +20,7 @@ import importlib
 HERE = os.path.dirname(os.path.abspath(__file__))
 sys.path.insert(0, os.path.join(HERE, "tools"))
 
-ART_MODULES = ["art_common", "art_bg", "art_enginefix", "art_trainfix", "art_delivery", "art_frontend", "art_wagon", "art_parts", "art_finale"]
+ART_MODULES = ["art_common", "art_bg", "art_enginefix", "art_trainfix", "art_delivery", "art_frontend", "art_wagon", "art_parts", "art_finale", "art_depot"]
 
 PACKAGES = {"librsvg2-bin": "/usr/bin/rsvg-convert", "g++": "/usr/bin/g++",
             "libstb-dev": "/usr/include/stb/stb_rect_pack.h", "zlib1g-dev": "/usr/include/zlib.h"}

@@ -255,6 +255,15 @@ say letsplay 0.02 "Let's play!"
 # A wrong drop: two soft low notes falling a fourth, gentle and quiet, never a buzzer.
 phrase try_again -9 "mallet 67 0.18 0" "mallet 62 0.32 0.14"
 
+# ---------------------------------------------------------------- toot
+# A train tapped in the depot: two short blasts of the toy whistle (the train clip's chord).
+for i in 0 1; do
+    sox -n -r $SR -c 1 -b 16 "$(t "toot_$i")" synth 0.2 sine 740 sine 880 sine 1110 remix 1v0.4,2v0.4,3v0.25 \
+        tremolo 7 15 fade h 0.03 0.2 0.08 pad "$(calc "$i * 0.26")"
+done
+mixdown "$(t toot)" -4 "$(t toot_0)" "$(t toot_1)"
+encode toot "$(t toot)"
+
 # ---------------------------------------------------------------- sounds.json
 {
     echo "{"

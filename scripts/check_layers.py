@@ -30,6 +30,7 @@ RANKS = {
     "levels": 8,
     "frontend": 9,
     "finale": 9,
+    "depot": 9,
     "game": 10,
     "app": 11,
 }

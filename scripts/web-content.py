@@ -40,13 +40,13 @@ FONT_UNICODES = "U+0020-007E,U+00A0-00FF"
 MENU = 0
 # Chosen in code, not named by any scene file: the adverts' and panels' frames and the engine
 # fix level's colour table (atlas "common"), the clicks of every button (src/levels/feedback.cpp)
-# and, in the levels, the feedback cues.
+# and, in the levels and the depot, the feedback cues and the depot's toot.
 CODE_ATLASES = ["common"]
 CODE_CLIPS = ["btn1", "btn2", "btn3", "btn4", "btn5", "btn6"]
-LEVEL_CLIPS = ["pop", "try_again", "whoosh", "train", "letsplay"]
+LEVEL_CLIPS = ["pop", "try_again", "whoosh", "train", "letsplay", "toot"]
 # The order a child meets the scenes (src/state/scene_list.h): the page fetches in this order
 # after the menu; scenes not listed (the developer scene) come last.
-PLAY_ORDER = [0, 1, 2, 4, 7, 8, 3, 5, 6, 9]
+PLAY_ORDER = [0, 1, 2, 4, 7, 8, 3, 5, 6, 9, 10]
 # The download's sounds: 22,050 Hz (the mixes hold nothing above 7 kHz) at oggenc quality 3,
 # about half the bytes; pack_sounds keeps any clip this would change audibly as it is.
 SOUND_SMALLER = (22050, 3)

@@ -18,6 +18,7 @@
 #include "frontend/mainmenu.h"
 #include "frontend/parents_corner.h"
 #include "frontend/selection.h"
+#include "depot/depot_scene.h"
 #include "finale/final_scene.h"
 #include "levels/collision_script.h"
 #include "levels/drag.h"
@@ -138,6 +139,15 @@ void register_behaviours(eng::Registry& r) {
                        joined({{"train_sound", "train", "bogie1", "bogie2", "bogie3", "train_move", "boat", "final_scene",
                                 "home", "replay", "rate"},
                                level_end_objects(), numbered("tire", 1, 8), button_clicks()}));
+
+    // The depot: the shed that scrolls, a pair for each build kept (its engine, wagon and
+    // wheels), and the empty shed's way to Play.
+    std::vector<std::string> depot_names = {"shed", "stars", "empty_shed"};
+    for (auto& pair : numbered("build", 1, 30)) {
+        for (const char* part : {"", "_engine", "_wagon"}) depot_names.push_back(pair + part);
+        for (auto& wheel : numbered(pair + "_wheel", 1, 4)) depot_names.push_back(wheel);
+    }
+    r.add<depot_scene>("depot_scene", {}, depot_names);
 
     // The build levels' drags: the snap-in looks up the dragged part and its slot ("part3a").
     r.add<s3_drag>("s3_drag", {field<&Drag::pos>("pos"), field<&Drag::sort_ord>("sort_ord")},

@@ -17,6 +17,14 @@ public:
     int pick = 0;        // parts placed in the bogie build level
     int pick_parts = 0;  // step counter of the train fix and engine fix levels
     bool check1 = false; // the train path is finished: the selection offers the bogie
+    // The colour of the engine just finished (0 yellow, 1 green, 2 black, 3 red; -1 none):
+    // the pickers clear their flags before the wagon, and the depot keeps the pair.
+    int finished_engine = -1;
+    bool depot_arrival = false;  // the depot opens with its newest build driving in
+
+    // 0 yellow, 1 green, 2 black, 3 red, or -1 with no flag set (of several, the first).
+    int train_colour() const;
+    int bogie_colour() const;
 
     // Tests run many games in one process; the real game never calls this.
     static void reset_for_tests();
