@@ -1,11 +1,12 @@
 """Atlases "depot" (the engine shed: one bay of its back wall, the gallery beam a track runs
-on) and "depot_ui" (the round depot button of the menu and the finale).
+on), "depot_top" (the wall above a bay, for tall screens) and "depot_ui" (the round depot
+button of the menu and the finale).
 
 The depot scene strings bays side by side, one per stall: a cream plank wall between brick
 pillars, a tall arched window with the sky in it, the roof trusses along the top. A bay is
 5 units wide and 7.2 tall at 100 px per unit (a soft wall needs no more), so it covers the
-6.4 units of 16:9 to 21:9 screens and a margin; taller screens see the roof colour above it
-(the camera's clear colour) and the floor strip below. The trains themselves are the
+6.4 units of 16:9 to 21:9 screens and a margin; taller screens see the wall go on above it
+(at 50 px per unit, a plain stretch of wall and a round window) and the floor strip below. The trains themselves are the
 finale's frames, in their colours.
 """
 from atlas_spec import Atlas, Frame
@@ -32,14 +33,17 @@ def wy(world_y):
     return BAY_H / 2 - world_y * WALL_PPU
 
 
-def pillar(doc, x0, w):
-    s = rrect(x0, -10, w, BAY_H + 20, 0)
+def pillar(doc, x0, w, bottom, height=BAY_H, brick=34, ow=OW):
+    """Half a brick pillar on each edge of a bay (x0 < 0: the left half), from the top down
+    to `bottom`."""
+    s = rrect(x0, -10, w, bottom + 10, 0)
     out = [fill(s, BRICK)]
-    for i, y in enumerate(range(8, BAY_H, 34)):
-        out.append(line([(x0, y), (x0 + w, y)], BRICK_LINE, 3, 0.8))
+    for i, y in enumerate(range(8, int(bottom), brick)):
+        out.append(line([(x0, y), (x0 + w, y)], BRICK_LINE, 3 * ow / OW, 0.8))
         x = x0 + (w / 2 if i % 2 else w / 4)
-        out.append(line([(x, y), (x, y + 34)], BRICK_LINE, 3, 0.6))
-    out.append(line([(x0 + (0 if x0 > 0 else w), -10), (x0 + (0 if x0 > 0 else w), BAY_H + 10)], OUTLINE, OW))
+        out.append(line([(x, y), (x, min(y + brick, bottom))], BRICK_LINE, 3 * ow / OW, 0.6))
+    edge = x0 + (0 if x0 > 0 else w)
+    out.append(line([(edge, -10), (edge, bottom)], OUTLINE, ow))
     return out
 
 
@@ -99,9 +103,34 @@ def bay_doc():
     for x in range(0, BAY_W, 100):
         doc.add(line([(x + 30, floor_top + 30), (x + 70, floor_top + 30)], darker(FLOOR, 0.1), 5))
     doc.add(line([(-10, floor_top), (BAY_W + 10, floor_top)], OUTLINE, OW))
-    doc.add(*pillar(doc, -PILLAR, 2 * PILLAR))
-    doc.add(*pillar(doc, BAY_W - PILLAR, 2 * PILLAR))
+    doc.add(*pillar(doc, -PILLAR, 2 * PILLAR, floor_top))
+    doc.add(*pillar(doc, BAY_W - PILLAR, 2 * PILLAR, floor_top))
     doc.add(*truss(doc))
+    return doc
+
+
+TOP_PPU = 50
+TOP_W, TOP_H = 250, 460         # 5 x 9.2 units: the wall above a bay, seen on tall screens
+
+
+def bay_top_doc():
+    """The wall over a bay, only seen on screens taller than 16:9: the planks and pillars go on
+    up to a round window and a high roof beam."""
+    doc = Doc(TOP_W, TOP_H)
+    k = TOP_PPU / WALL_PPU
+    pw, ow = PILLAR * k, OW * k
+    doc.add(fill(rrect(-5, -5, TOP_W + 10, TOP_H + 10, 0), WALL))
+    for x in range(int(pw + 18), int(TOP_W - pw), 24):
+        doc.add(line([(x, 0), (x, TOP_H)], PLANK_LINE, 1.5))
+    cx, cy = TOP_W / 2, TOP_H - 3.2 * TOP_PPU
+    sky = doc.lin_grad([(0, art_bg.SKY_TOP), (1, art_bg.SKY_HORIZON)])
+    doc.add('<circle cx="%s" cy="%s" r="38" fill="url(#%s)"/>' % (cx, cy, sky))
+    doc.add(line([(cx, cy - 38), (cx, cy + 38)], "#FFFFFF", 6), line([(cx - 38, cy), (cx + 38, cy)], "#FFFFFF", 6))
+    doc.add(stroke(circle(cx, cy, 38), "#FFFFFF", 10), stroke(circle(cx, cy, 43), OUTLINE, ow))
+    y = TOP_H - 7.6 * TOP_PPU
+    doc.add(shaded(doc, rrect(-5, y, TOP_W + 10, 14, 0), BEAM, OUTLINE, ow, top=3, bottom=3))
+    doc.add(*pillar(doc, -pw, 2 * pw, TOP_H + 10, brick=17, ow=ow))
+    doc.add(*pillar(doc, TOP_W - pw, 2 * pw, TOP_H + 10, brick=17, ow=ow))
     return doc
 
 
@@ -125,24 +154,28 @@ def beam_doc():
 
 
 def icon_depot():
-    """A shed with a peaked roof and a big arched door, rails running out of it."""
-    ic = Icon()
-    ic.shape(rpoly([(0, -44), (46, -12), (46, 34), (-46, 34), (-46, -12)], 7))
-    return ic
+    """An engine shed: wide, with a round roof (not the home button's peaked house)."""
+    from svgkit import Shape
+    d = "M-50 34 V-2 A50 40 0 0 1 50 -2 V34 Z"
+    return Icon().shape(Shape(d, (-50, -42, 50, 34)))
 
 
 def depot_button():
     doc = button("#E2683C", icon_depot)
-    # The dark doorway with a round engine face peeking out, drawn over the white shed.
-    cx, cy = 92, 87 + 12
-    door = "M%d %d V%d A22 22 0 0 1 %d %d V%dZ" % (cx - 22, cy + 22, cy - 6, cx + 22, cy - 6, cy + 22)
     from svgkit import Shape
-    doc.add(fill(Shape(door, (cx - 22, cy - 28, cx + 22, cy + 22)), OUTLINE))
-    doc.add(shaded(doc, circle(cx, cy + 6, 13), "#F9C80E", OUTLINE, 3, top=3, bottom=3))
-    doc.add(fill(circle(cx - 5, cy + 3, 2.6), OUTLINE), fill(circle(cx + 5, cy + 3, 2.6), OUTLINE))
+    # The dark doorway, the rails running out of it, and a round engine face looking out.
+    cx, cy = 92, 87 + 34
+    door = "M%d %d V%d A26 26 0 0 1 %d %d V%dZ" % (cx - 26, cy, cy - 34, cx + 26, cy - 34, cy)
+    doc.add(fill(Shape(door, (cx - 26, cy - 60, cx + 26, cy)), OUTLINE))
+    face = circle(cx, cy - 26, 17)
+    doc.add(shaded(doc, face, "#F9C80E", OUTLINE, 3, top=3, bottom=4))
+    doc.add(fill(circle(cx - 6, cy - 30, 2.8), OUTLINE), fill(circle(cx + 6, cy - 30, 2.8), OUTLINE))
+    doc.add('<path d="M%s %s Q%s %s %s %s" fill="none" stroke="%s" stroke-width="2.6" stroke-linecap="round"/>'
+            % (cx - 7, cy - 21, cx, cy - 15, cx + 7, cy - 21, OUTLINE))
     return doc
 
 
 def atlases():
     return [Atlas("depot", [Frame("bay", bay_doc()), Frame("beam", beam_doc())], ppu=WALL_PPU),
+            Atlas("depot_top", [Frame("bay_top", bay_top_doc())], ppu=TOP_PPU),
             Atlas("depot_ui", [Frame("depot", depot_button())])]

@@ -5,8 +5,7 @@
 #include <string>
 
 #include "ads/mob_ads_network.h"
-#include "levels/feedback.h"
-#include "platform/audio/audio.h"
+#include "feedback/feedback.h"
 #include "platform/core/components.h"
 #include "platform/core/tween.h"
 #include "platform/core/world.h"
@@ -107,7 +106,7 @@ void depot_scene::parked(Object* pair) {
 
 // A toot and a hop; a train already hopping or driving in only toots.
 void depot_scene::toot(Object& pair) {
-    world().audio().play("toot", false, 0.9f);
+    play_cue(world(), Cue::toot);
     if (world().tweens().has(&pair)) return;
     world().tweens().move(&pair, {.y = pair.local_position().y + kBobUp}).time(0.15f).ease(Ease::easeOutQuad).local()
         .then(this, "settle", &pair);

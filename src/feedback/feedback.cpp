@@ -18,6 +18,7 @@ const CueSound kCues[] = {
     {Cue::arriving, "whoosh", 0.45f},
     {Cue::train_finished, "train", 0.8f},
     {Cue::lets_play, "letsplay", 1.0f},
+    {Cue::toot, "toot", 0.9f},
 };
 
 }  // namespace

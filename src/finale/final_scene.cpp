@@ -1,5 +1,7 @@
 #include "finale/final_scene.h"
 
+#include <algorithm>
+#include <optional>
 #include <string>
 
 #include "feedback/celebration.h"
@@ -8,6 +10,7 @@
 #include "platform/core/tween.h"
 #include "platform/core/world.h"
 #include "state/colour_dressing.h"
+#include "state/depot_store.h"
 #include "state/game_manager.h"
 #include "state/scene_list.h"
 
@@ -32,7 +35,10 @@ struct ButtonFlight {
     const char* name;
     float x, y, delay;
 };
-const ButtonFlight kButtons[] = {{"home", 50.74f, -1.36f, 0.2f}, {"replay", 51.54f, -2.3f, 0.4f}, {"rate", 50, -2.28f, 0.6f}};
+const ButtonFlight kButtons[] = {{"home", 50.74f, -1.36f, 0.2f},
+                                 {"depot", 52.3f, -1.36f, 0.3f},
+                                 {"replay", 51.54f, -2.3f, 0.4f},
+                                 {"rate", 50, -2.28f, 0.6f}};
 
 std::string tire(int i) { return "tire" + std::to_string(i); }
 
@@ -43,7 +49,7 @@ std::span<const eng::Method> final_scene::methods() const {
         eng::method<&final_scene::cam_move>("cam_move"),   eng::method<&final_scene::cam_again>("cam_again"),
         eng::method<&final_scene::shw_btns>("shw_btns"),   eng::method<&final_scene::scale_btns>("scale_btns"),
         eng::method<&final_scene::home>("home"),           eng::method<&final_scene::replay>("replay"),
-        eng::method<&final_scene::rate>("rate"),
+        eng::method<&final_scene::rate>("rate"),           eng::method<&final_scene::depot>("depot"),
     };
     return table;
 }
@@ -51,6 +57,7 @@ std::span<const eng::Method> final_scene::methods() const {
 void final_scene::on_first_frame() {
     play_sound(find("train_sound"));
     set_frames();
+    keep_in_depot();
     if (Object* boat = find("boat")) {
         boat->set_local_rotation(boat->local_rotation() + 2);
         // Rocks between its two tilts for the whole scene: 15 degrees a second.
@@ -66,6 +73,19 @@ void final_scene::on_first_frame() {
 void final_scene::set_frames() {
     dress_in_colour(world(), Vehicle::bogie, kWagons);
     dress_in_colour(world(), Vehicle::train, kTrain);
+    // The train's flag is cleared before the wagon is picked: the engine the child finished
+    // this round drives in its own colour all the same.
+    const GameManager& game = GameManager::Instance();
+    if (colour_flags_set(game, Vehicle::train) == 0 && game.finished_engine >= 0)
+        if (Object* train = find("train"); train && train->sprite()) train->sprite()->set_frame(kTrain[0].frame[game.finished_engine]);
+}
+
+// The pair that drives off here is kept in the depot, in the colours it shows.
+void final_scene::keep_in_depot() {
+    const GameManager& game = GameManager::Instance();
+    const std::optional<Colour> train = chosen_colour(game, Vehicle::train), wagon = chosen_colour(game, Vehicle::bogie);
+    const int engine = train ? static_cast<int>(*train) : std::max(game.finished_engine, 0);
+    depot::add(world().settings(), engine, wagon ? static_cast<int>(*wagon) : 0);
 }
 
 // The train group rides on the camera: it keeps its place on the screen while the
@@ -112,6 +132,15 @@ void final_scene::replay() {
     play_click(*this, 1, 4);
     world().load_scene(scenes::selection);
     GameManager::Instance().check1 = false;
+}
+
+// To the depot, where this pair drives in and parks beside the ones before it.
+void final_scene::depot() {
+    play_click(*this, 4, 6);
+    world().load_scene(scenes::depot);
+    GameManager& game = GameManager::Instance();
+    game.check1 = false;
+    game.depot_arrival = true;
 }
 
 // Only the click: the button's scene binding also sends a grown-up to the store page.

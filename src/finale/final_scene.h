@@ -1,6 +1,7 @@
 // The finale: the child's train and its three wagons drive off, the camera travels with them
 // and on past them to the station, and the home, replay and rate buttons fly in. One chain
-// of tweens from the first frame, each step naming the next as its completion.
+// of tweens from the first frame, each step naming the next as its completion. The pair is
+// kept in the depot, which a fourth button opens.
 #pragma once
 
 #include <span>
@@ -20,6 +21,8 @@ private:
     void home();
     void replay();
     void rate();
+    void depot();
 
     void set_frames();
+    void keep_in_depot();
 };

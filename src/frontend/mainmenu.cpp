@@ -27,6 +27,7 @@ std::span<const eng::Method> mainmenu::methods() const {
         eng::method<&mainmenu::shw_btns>("shw_btns"),
         eng::method<&mainmenu::scale_btns>("scale_btns"),
         eng::method<&mainmenu::play>("play"),
+        eng::method<&mainmenu::depot>("depot"),
         eng::method<&mainmenu::rate>("rate"),
         eng::method<&mainmenu::okBtn>("okBtn"),
         eng::method<&mainmenu::privacyBtn>("privacyBtn"),
@@ -35,7 +36,7 @@ std::span<const eng::Method> mainmenu::methods() const {
 }
 
 void mainmenu::set_menu_buttons(eng::World& w, bool enabled) {
-    for (const char* name : {"privacybtn", "Play"})
+    for (const char* name : {"privacybtn", "Play", "depot"})
         if (Object* b = w.find(name); b && b->button()) b->button()->enabled = enabled;
 }
 
@@ -85,17 +86,25 @@ void mainmenu::shw_btns() {
         .loop(eng::Loop::ping_pong);
     world().tweens().move(find("Play"), {.x = -0.2f, .y = -1.75f}).time(1).delay(0.2f).ease(Ease::easeInOutBounce)
         .then(&object(), "scale_btns");
+    world().tweens().move(find("depot"), {.x = 2.95f, .y = -1.75f}).time(1).delay(0.4f).ease(Ease::easeInOutBounce);
 }
 
 void mainmenu::scale_btns() {
-    world().tweens().scale(find("Play"), {.x = 1.1f, .y = 0.95f}).time(1).delay(0.2f).ease(Ease::easeOutSine)
-        .loop(eng::Loop::ping_pong);
+    for (const char* name : {"Play", "depot"})
+        world().tweens().scale(find(name), {.x = 1.1f, .y = 0.95f}).time(1).delay(0.2f).ease(Ease::easeOutSine)
+            .loop(eng::Loop::ping_pong);
 }
 
 void mainmenu::play() {
     play_click(*this, 1, 6);
     if (MobAdsNetwork* ads = ads_manager()) ads->HideBanner();
     world().load_scene(scenes::selection);
+}
+
+void mainmenu::depot() {
+    play_click(*this, 1, 6);
+    if (MobAdsNetwork* ads = ads_manager()) ads->HideBanner();
+    world().load_scene(scenes::depot);
 }
 
 void mainmenu::rate() { play_click(*this, 4, 5); }

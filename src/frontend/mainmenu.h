@@ -1,6 +1,6 @@
 // The main menu of scene 0: it sets the screen up, starts a new play-through, keeps the music
-// going, brings the title and "Play" in, and holds both menu buttons behind the privacy panel
-// until a grown-up has confirmed it once on this device.
+// going, brings the title, "Play" and the depot in, and holds the menu buttons behind the
+// privacy panel until a grown-up has confirmed it once on this device.
 #pragma once
 
 #include <span>
@@ -22,7 +22,7 @@ public:
     void okBtn();
     void privacyBtn();
 
-    // "Play" and "privacybtn" react, or not; the exit dialog switches them too.
+    // "Play", the depot and "privacybtn" react, or not; the exit dialog switches them too.
     static void set_menu_buttons(eng::World& world, bool enabled);
 
     // Tests run many games in one process; the real game never calls this.
@@ -32,6 +32,7 @@ private:
     void shw_btns();
     void scale_btns();
     void play();
+    void depot();
     void rate();
 
 

@@ -22,8 +22,8 @@ constexpr int kLookFrames = 30;   // and at a front-end button for half a second
 // dialog at the end of the parts level gets "Later": a grown-up answers it for good.
 const char* const kFrontEndButtons[] = {"rating_prompt_later", "privacy_ok", "Play", "lock1", "lock2", "train1",
                                         "train2"};
-// At the finale, in turn: round again, then home to the menu.
-const char* const kFinaleButtons[] = {"replay", "home"};
+// At the finale: to the depot, where the pair just finished drives in.
+constexpr const char* kFinaleButton = "depot";
 constexpr float kFingerSpeed = 9; // world units per second, an unhurried child's drag
 }  // namespace
 
@@ -45,7 +45,7 @@ eng::Object* Autoplayer::advert_close_button() const {
 eng::Object* Autoplayer::front_end_button() {
     for (const char* name : kFrontEndButtons)
         if (eng::Object* b = world_.find(name); b && ready_to_tap(world_, *b)) return b;
-    if (eng::Object* b = world_.find(kFinaleButtons[finales_ % 2]); b && ready_to_tap(world_, *b)) return b;
+    if (eng::Object* b = world_.find(kFinaleButton); b && ready_to_tap(world_, *b)) return b;
     eng::Object* first = world_.find("color1");
     if (!first) return nullptr;
     if (first->id() != picker_) {  // a picker's visit: choose its colour once
@@ -57,9 +57,22 @@ eng::Object* Autoplayer::front_end_button() {
 }
 
 void Autoplayer::tap(const eng::Object& b) {
-    if (b.name() == kFinaleButtons[finales_ % 2]) ++finales_;
     world_.pointer_down(screen(tap_point(b)));
     state_ = State::tapping;
+}
+
+// In the depot: the newest train, once it has parked, gets one tap (it toots); then home.
+eng::Object* Autoplayer::depot_target() {
+    eng::Object* host = world_.find("depot_scene");
+    if (!host) return nullptr;
+    if (host->id() != depot_visit_) depot_visit_ = host->id(), tooted_ = false;
+    if (!tooted_) {
+        eng::Object* newest = world_.find("build1");
+        if (newest && newest->active_in_hierarchy()) return world_.tweens().has(newest) ? nullptr : world_.find("build1_engine");
+        tooted_ = true;  // an empty shed: nothing to toot
+    }
+    eng::Object* home = world_.find("depot_home");
+    return home && ready_to_tap(world_, *home) ? home : nullptr;
 }
 
 bool Autoplayer::still(const eng::Object& o) {
@@ -130,6 +143,14 @@ void Autoplayer::before_frame() {
         world_.pointer_down(screen(next->position().xy()));
         state_ = State::tapping;
         ++taps_;
+        return;
+    }
+    if (eng::Object* t = depot_target()) {
+        if (!still(*t) || still_frames_ < kLookFrames) return;
+        if (t->button()) return tap(*t);
+        world_.pointer_down(screen(t->position().xy()));
+        state_ = State::tapping;
+        tooted_ = true;
         return;
     }
     if (eng::Object* b = front_end_button()) {

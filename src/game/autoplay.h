@@ -3,8 +3,8 @@
 // (its slot, or the conveyor straight below it in the delivery levels), and taps "next" once
 // it has arrived. On the front end it taps what a child would: OK on the privacy panel, Play,
 // the wobbling padlock, the model, and a colour (the one it was given, else one picked with
-// its own seeded dice). The rating dialog it answers "Later"; at the finale it taps replay,
-// and home the next time. A full-screen advert it closes with its X after a look. It looks at
+// its own seeded dice). The rating dialog it answers "Later"; at the finale it goes to the
+// depot, taps the train that has just parked there, and goes home. A full-screen advert it closes with its X after a look. It looks at
 // the scene but acts only through pointer events at screen points, as a finger would.
 #pragma once
 
@@ -41,6 +41,7 @@ private:
     eng::Object* ready_next_button() const;
     eng::Object* advert_close_button() const;
     eng::Object* front_end_button();
+    eng::Object* depot_target();
     void tap(const eng::Object& button);
     bool still(const eng::Object& o);
     void start_drag(eng::Object& part, eng::Object& target);
@@ -59,7 +60,8 @@ private:
     std::optional<int> colour_;
     eng::Random dice_;
     std::uint32_t picker_ = 0;  // the picker visit whose colour is chosen
-    int finales_ = 0;           // finales left, by replay and home in turn
+    std::uint32_t depot_visit_ = 0;  // the depot visit whose train has been tapped, or not
+    bool tooted_ = false;
     int picked_ = 1;
 };
 

@@ -79,8 +79,8 @@ void register_behaviours(eng::Registry& r) {
     r.add<Logo>("Logo", {}, {"Tarvo", "Wimble", "Quessa", "HatAnim", "MainMenu", "MenuObj"})
         .check = [](const eng::World& w) { return Logo::hat_clip_problem(w); };
     r.add<mainmenu>("mainmenu", {field<&mainmenu::privacyBtnCheck>("privacyBtnCheck")},
-                    joined({{"title", "Play", "privacybtn", "hand", "bg_sound"}, clicks}));
-    r.add<ExitDialog>("ExitDialog", {}, {"privacybtn", "Play"});
+                    joined({{"title", "Play", "depot", "privacybtn", "hand", "bg_sound"}, clicks}));
+    r.add<ExitDialog>("ExitDialog", {}, {"privacybtn", "Play", "depot"});
     r.add<ParentsCorner>("ParentsCorner", {}, {"parents"});
     r.add<selection>("selection", loading_overlay_fields<&selection::overlay>(),
                      joined({numbered("lock", 1, 2), numbered("train", 1, 2), numbered("shadow", 1, 2),
@@ -137,7 +137,7 @@ void register_behaviours(eng::Registry& r) {
 
     r.add<final_scene>("final_scene", {},
                        joined({{"train_sound", "train", "bogie1", "bogie2", "bogie3", "train_move", "boat", "final_scene",
-                                "home", "replay", "rate"},
+                                "home", "depot", "replay", "rate"},
                                level_end_objects(), numbered("tire", 1, 8), button_clicks()}));
 
     // The depot: the shed that scrolls, a pair for each build kept (its engine, wagon and

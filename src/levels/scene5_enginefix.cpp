@@ -1,5 +1,6 @@
 #include "levels/scene5_enginefix.h"
 
+#include <optional>
 #include <string>
 
 #include "feedback/celebration.h"
@@ -11,6 +12,7 @@
 #include "platform/core/tween.h"
 #include "platform/core/world.h"
 #include "state/colour_dressing.h"
+#include "state/colours.h"
 #include "state/game_manager.h"
 #include "state/scene_list.h"
 
@@ -132,5 +134,9 @@ void scene5_enginefix::on_every_frame() {
 
 void scene5_enginefix::next() {
     world().load_scene(scenes::selection);
-    GameManager::Instance().check1 = true;
+    GameManager& game = GameManager::Instance();
+    game.check1 = true;
+    // The pickers clear the train's flag before the wagon: the depot keeps its colour here.
+    const std::optional<Colour> engine = chosen_colour(game, Vehicle::train);
+    game.finished_engine = engine ? static_cast<int>(*engine) : -1;
 }

@@ -15,3 +15,10 @@ int colour_flags_set(const GameManager& game, Vehicle whose) {
 void clear_colours(GameManager& game, Vehicle whose) {
     for (const ColourFlags& c : kColourFlags) game.*colour_flag(whose, c.colour) = false;
 }
+
+std::optional<Colour> chosen_colour(const GameManager& game, Vehicle whose) {
+    std::optional<Colour> chosen;
+    for (const ColourFlags& c : kColourFlags)
+        if (game.*colour_flag(whose, c.colour)) chosen = c.colour;
+    return chosen;
+}

@@ -38,3 +38,5 @@ std::optional<Colour> colour_from_name(std::string_view name);
 // How many of a vehicle's colour flags are set (a finished game has at most one).
 int colour_flags_set(const GameManager& game, Vehicle whose);
 void clear_colours(GameManager& game, Vehicle whose);
+// The vehicle's colour: of several flags the last (as the dressings pick it), none without.
+std::optional<Colour> chosen_colour(const GameManager& game, Vehicle whose);

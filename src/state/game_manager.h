@@ -22,10 +22,6 @@ public:
     int finished_engine = -1;
     bool depot_arrival = false;  // the depot opens with its newest build driving in
 
-    // 0 yellow, 1 green, 2 black, 3 red, or -1 with no flag set (of several, the first).
-    int train_colour() const;
-    int bogie_colour() const;
-
     // Tests run many games in one process; the real game never calls this.
     static void reset_for_tests();
 

@@ -7,6 +7,7 @@
 
 #include "platform/core/components.h"
 #include "platform/core/tween.h"
+#include "state/depot_store.h"
 #include "state/scene_list.h"
 #include "support/motion.h"
 #include "support/playthrough.h"
@@ -63,9 +64,11 @@ const Row kFinaleMotion[] = {
     {"Main Camera", K::move, 44.5f, 0.0f, 10, Ease::linear, 0, Space::local, Loop::none, 0},
     {"Main Camera", K::move, 48.0f, 0.0f, 2, Ease::linear, 0, Space::local, Loop::none, 1},
     {"home", K::move, 50.74f, -1.36f, 1, Ease::easeInOutElastic, 0.2f},
+    {"depot", K::move, 52.3f, -1.36f, 1, Ease::easeInOutElastic, 0.3f},
     {"replay", K::move, 51.54f, -2.3f, 1, Ease::easeInOutElastic, 0.4f},
     {"rate", K::move, 50.0f, -2.28f, 1, Ease::easeInOutElastic, 0.6f},
     {"home", K::scale, 0.95f, 1.1f, 1, Ease::easeOutElastic, 0, Space::world, Loop::ping_pong},
+    {"depot", K::scale, 0.95f, 1.1f, 1, Ease::easeOutElastic, 0, Space::world, Loop::ping_pong},
     {"replay", K::scale, 0.95f, 1.1f, 1, Ease::easeOutElastic, 0, Space::world, Loop::ping_pong},
     {"rate", K::scale, 0.95f, 1.1f, 1, Ease::easeOutElastic, 0, Space::world, Loop::ping_pong},
 };
@@ -157,6 +160,7 @@ TEST(FinaleButtons, home_and_replay_click_load_and_leave_check1_false_and_rate_o
     };
     const Case cases[] = {{"home", scenes::menu, {"btn4", "btn5", "btn6"}},
                           {"replay", scenes::selection, {"btn1", "btn2", "btn3", "btn4"}},
+                          {"depot", scenes::depot, {"btn4", "btn5", "btn6"}},
                           {"rate", -1, {"btn1", "btn2", "btn3", "btn4", "btn5"}}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.method);
@@ -181,10 +185,44 @@ TEST(FinaleButtons, home_and_replay_click_load_and_leave_check1_false_and_rate_o
     }
 }
 
-// A finger on any of the three buttons makes one click, the controller's, not the controller's
+// The pair that drives off is kept for the depot in the colours it shows: the engine's own
+// colour after the pickers have cleared its flag, and the depot button makes it drive in there.
+TEST(FinaleDepot, the_pair_is_kept_in_its_colours_and_the_depot_button_brings_it_in) {
+    struct Case {
+        const char* label;
+        int finished_engine;
+        std::vector<bool GameManager::*> flags;
+        const char* train;
+        int engine, wagon;
+    };
+    const Case cases[] = {
+        {"a black engine finished, a green wagon", 2, {&GameManager::green_bogie}, "train2", 2, 1},
+        {"a red engine finished, a red wagon", 3, {&GameManager::red_bogie}, "train1", 3, 3},
+        {"no round before it (--scene 9)", -1, {}, "train3", 0, 0},
+        {"--colour green sets both flags", -1, {&GameManager::green, &GameManager::green_bogie}, "train4", 1, 1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.label);
+        GameManager::reset_for_tests();
+        GameManager::Instance().finished_engine = c.finished_engine;
+        for (auto flag : c.flags) GameManager::Instance().*flag = true;
+        fixtures::Playthrough p;
+        p.load(scenes::finale);
+        EXPECT_EQ(frame(p.world(), "train"), c.train);
+        const std::vector<depot::Build> kept = depot::read(p.driver().settings());
+        ASSERT_EQ(kept.size(), 1u);
+        EXPECT_EQ(kept[0].engine, c.engine);
+        EXPECT_EQ(kept[0].wagon, c.wagon);
+        p.world().find("final_scene")->send("depot");
+        EXPECT_EQ(p.world().pending_load(), scenes::depot);
+        EXPECT_TRUE(GameManager::Instance().depot_arrival);
+    }
+}
+
+// A finger on any of the four buttons makes one click, the controller's, not the controller's
 // and the common one on top of it.
 TEST(FinaleButtons, a_tap_on_each_button_makes_exactly_one_click) {
-    for (const char* name : {"home", "replay", "rate"}) {
+    for (const char* name : {"home", "depot", "replay", "rate"}) {
         SCOPED_TRACE(name);
         GameManager::reset_for_tests();
         fixtures::Playthrough p;

@@ -54,6 +54,7 @@ TEST(MainMenu, privacy_gate_row_by_row) {
         f.step(3);
         EXPECT_EQ(f.find("privacy_panel")->active_self(), row.panel_shown);
         EXPECT_EQ(f.reacts("Play"), row.buttons_react);
+        EXPECT_EQ(f.reacts("depot"), row.buttons_react);
         EXPECT_EQ(f.reacts("privacybtn"), row.buttons_react);
         EXPECT_EQ(ExitDialog::exitcheck, row.back_opens_dialog);
         auto stored = [&](const char* key) -> std::optional<int> {
@@ -76,6 +77,15 @@ TEST(MainMenu, privacy_gate_row_by_row) {
         f.tap("Play");
         EXPECT_EQ(f.world().pending_load(), scenes::selection);
     }
+}
+
+TEST(MainMenu, the_depot_button_opens_the_depot_and_hides_the_banner) {
+    FrontEnd f(true);
+    f.open_menu();
+    f.run_until([&] { return f.find("depot")->position().y == -1.75f; }, 4);
+    f.tap("depot");
+    EXPECT_EQ(f.world().pending_load(), scenes::depot);
+    EXPECT_NE(MobAdsNetwork::instance->bannerStatusCustum, BannerStatusCustum::Show);
 }
 
 TEST(MainMenu, before_ok_only_ok_reacts_and_ok_stores_both_keys_once) {
@@ -192,6 +202,8 @@ const Row kMenuMotion[] = {
     {"title", K::scale, 0.95f, 1.1f, 1, Ease::easeOutElastic, 0, motion::Space::world, eng::Loop::ping_pong, 1},
     {"Play", K::move, -0.2f, -1.75f, 1, Ease::easeInOutBounce, 0.2f},
     {"Play", K::scale, 1.1f, 0.95f, 1, Ease::easeOutSine, 0.2f, motion::Space::world, eng::Loop::ping_pong},
+    {"depot", K::move, 2.95f, -1.75f, 1, Ease::easeInOutBounce, 0.4f},
+    {"depot", K::scale, 1.1f, 0.95f, 1, Ease::easeOutSine, 0.2f, motion::Space::world, eng::Loop::ping_pong},
     {"ExitDialog", K::move, 0, 0, 0.3f, Ease::easeOutQuad},
     {"ExitDialog", K::move, 10, 0, 0.3f, Ease::easeOutQuad, 0, motion::Space::world, eng::Loop::none, 1},
 };

@@ -83,6 +83,10 @@ def menu():
         sprite("title", "title", (0, 0.75), 30, parent="MainMenu", scale=[0, 0, 1]),
         button("Play", "play", (-0.2, -5.8), 32, "MenuObj", "play", 1.8, parent="MainMenu", enabled=False),
         sprite("hand", "hand", (1.0, -0.75), 33, parent="Play", behaviours=[{"type": "ArrowEffect"}]),
+        # The depot, where the child's finished trains stand: it waits beside "Play" and comes
+        # in just after it.
+        sprite("depot", "depot", (2.95, -5.8), 32, atlas="depot_ui", parent="MainMenu",
+               collider={"size": [1.3, 1.3]}, button={"target": "MenuObj", "method": "depot", "enabled": False}),
         button("privacybtn", "privacy", (-4.85, -2.45), 32, "MenuObj", "privacyBtn", 1.15, parent="MainMenu",
                enabled=False),
         # The parents' corner, behind the parental gate: a grown-up and a child on a slate

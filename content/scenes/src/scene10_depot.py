@@ -67,6 +67,8 @@ def shed():
         n = k + BAYS_LEFT
         objs.append({"name": "bay%d" % n, "parent": "shed", "position": [r(stall_x(k)), 0, 5],
                      "sprite": {"atlas": "depot", "frame": "bay", "order": 0}})
+        objs.append({"name": "bay_top%d" % n, "parent": "shed", "position": [r(stall_x(k)), 3.6 + 4.6 - 0.02, 5],
+                     "sprite": {"atlas": "depot_top", "frame": "bay_top", "order": 0}})
         for row, rail in enumerate(RAILS):
             objs.append({"name": "beam%d_%d" % (n, row + 1), "parent": "shed", "position": [r(stall_x(k)), r(rail - 0.22), 4],
                          "sprite": {"atlas": "depot", "frame": "beam", "order": 10 + 2 * row}})
@@ -88,7 +90,7 @@ def empty_shed():
                  "collider": {"size": [1.8, 1.8]}, "button": {"target": "depot_scene", "method": "play"},
                  "behaviours": [{"type": "ScaleBtnEffect"}]})
     objs.append({"name": "depot_hand", "parent": "depot_play", "position": [1.0, -0.75],
-                 "sprite": {"atlas": "menu", "frame": "hand", "order": 87}, "behaviours": [{"type": "ArrowEffect"}]})
+                 "sprite": {"atlas": "common", "frame": "hand", "order": 87}, "behaviours": [{"type": "ArrowEffect"}]})
     return objs
 
 

@@ -1,6 +1,6 @@
 """Scene 9, the finale: the child's train with its three wagons drives in along a track that
 runs through a long landscape, the camera travels with it (x 0 to 44.5) and on past it to the
-station (x 48), and the home, replay and rate buttons fly in there.
+station (x 48), and the home, depot, replay and rate buttons fly in there.
 
 The train group "train_move" is drawn at half size: its origin is the engine's centre, which
 drives to (2.75, -1.57); the wagons trail to the left, coupled by the finale layout."""
@@ -91,14 +91,15 @@ def landscape():
 
 
 def buttons():
-    """Home, replay and rate wait above the station and fly in to it; rate also sends a
-    grown-up to the store page behind the parental gate."""
+    """Home, the depot, replay and rate wait above the station and fly in to it; rate also
+    sends a grown-up to the store page behind the parental gate."""
     objs = []
-    for name, x, extra in (("home", 50.74, None), ("replay", 51.54, None), ("rate", 50.0, "RateUs")):
+    for name, x, atlas, extra in (("home", 50.74, "common", None), ("depot", 52.3, "depot_ui", None),
+                                  ("replay", 51.54, "common", None), ("rate", 50.0, "common", "RateUs")):
         b = {"target": "final_scene", "method": name}
         if extra:
             b["also"] = [{"target": "MobAdsNetwork", "method": extra}]
-        objs.append({"name": name, "position": [x, BUTTONS_WAIT_Y], "sprite": {"atlas": "common", "frame": name, "order": 85},
+        objs.append({"name": name, "position": [x, BUTTONS_WAIT_Y], "sprite": {"atlas": atlas, "frame": name, "order": 85},
                      "collider": {"size": [1.1, 1.1]}, "button": b})
     return objs
 
