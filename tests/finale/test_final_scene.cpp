@@ -64,13 +64,13 @@ const Row kFinaleMotion[] = {
     {"Main Camera", K::move, 44.5f, 0.0f, 10, Ease::linear, 0, Space::local, Loop::none, 0},
     {"Main Camera", K::move, 48.0f, 0.0f, 2, Ease::linear, 0, Space::local, Loop::none, 1},
     {"home", K::move, 50.74f, -1.36f, 1, Ease::easeInOutElastic, 0.2f},
-    {"depot", K::move, 52.3f, -1.36f, 1, Ease::easeInOutElastic, 0.3f},
     {"replay", K::move, 51.54f, -2.3f, 1, Ease::easeInOutElastic, 0.4f},
     {"rate", K::move, 50.0f, -2.28f, 1, Ease::easeInOutElastic, 0.6f},
     {"home", K::scale, 0.95f, 1.1f, 1, Ease::easeOutElastic, 0, Space::world, Loop::ping_pong},
-    {"depot", K::scale, 0.95f, 1.1f, 1, Ease::easeOutElastic, 0, Space::world, Loop::ping_pong},
     {"replay", K::scale, 0.95f, 1.1f, 1, Ease::easeOutElastic, 0, Space::world, Loop::ping_pong},
     {"rate", K::scale, 0.95f, 1.1f, 1, Ease::easeOutElastic, 0, Space::world, Loop::ping_pong},
+    {"depot", K::move, 52.3f, -1.36f, 1, Ease::easeInOutElastic, 0.3f},
+    {"depot", K::scale, 0.95f, 1.1f, 1, Ease::easeOutElastic, 0, Space::world, Loop::ping_pong},
 };
 
 TEST(FinaleDrive, the_train_drives_the_camera_travels_with_it_and_on_and_the_buttons_fly_in_by_the_table) {
@@ -136,6 +136,7 @@ TEST(FinaleDrive, each_step_of_the_chain_starts_as_the_one_before_it_ends) {
         {travel, drive, 5},           {travel_on, travel, 10},           {kFinaleMotion[7], travel_on, 2},
         {kFinaleMotion[8], travel_on, 2}, {kFinaleMotion[9], travel_on, 2},  {kFinaleMotion[10], kFinaleMotion[9], 1.6},
         {kFinaleMotion[11], kFinaleMotion[9], 1.6}, {kFinaleMotion[12], kFinaleMotion[9], 1.6},
+        {kFinaleMotion[13], travel_on, 2},  {kFinaleMotion[14], kFinaleMotion[9], 1.6},
     };
     for (const Step& s : steps) {
         SCOPED_TRACE(std::string(s.row.object) + " " + motion::kind_name(s.row.kind));
