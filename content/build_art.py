@@ -6,7 +6,7 @@ rendered frames into content/atlases/<atlas>.png + .json.
     python3 content/build_art.py common bg  # only these
 
 Debian packages used: librsvg2-bin (rsvg-convert), g++, libstb-dev, zlib1g-dev.
-The atlas packer (content/tools/atlas_pack.cpp) is compiled into a temporary folder on each run.
+The art sheet maker (content/tools/art_sheets.cpp) is compiled into a temporary folder on each run.
 """
 import base64
 import json
@@ -52,9 +52,9 @@ class Result:
 class Builder:
     def __init__(self, tmp):
         self.tmp = tmp
-        self.packer = os.path.join(tmp, "atlas_pack")
-        subprocess.check_call(["g++", "-std=c++17", "-O2", "-o", self.packer,
-                               os.path.join(HERE, "tools", "atlas_pack.cpp"), "-lz"])
+        self.sheets = os.path.join(tmp, "art_sheets")
+        subprocess.check_call(["g++", "-std=c++17", "-O2", "-o", self.sheets,
+                               os.path.join(HERE, "tools", "art_sheets.cpp"), "-lz"])
 
     def render(self, svg_text, png, w, h, src=None):
         src = src or png[:-4] + ".svg"
@@ -63,7 +63,7 @@ class Builder:
         subprocess.check_call(["rsvg-convert", "-w", str(w), "-h", str(h), "-o", png, src])
 
     def bbox(self, png):
-        out = subprocess.check_output([self.packer, "bbox", png]).decode().split()
+        out = subprocess.check_output([self.sheets, "bbox", png]).decode().split()
         return tuple(int(v) for v in out)
 
     def build_frame(self, atlas, frame):
@@ -110,11 +110,11 @@ class Builder:
             w, h = r.size
             if w & (w - 1) or h & (h - 1) or max(w, h) > MAX_SIDE:
                 raise SystemExit("build_art: frame %s is not power-of-two sized" % r.frame.name)
-            subprocess.check_call([self.packer, "bleed", r.png, out_png, "wrap" if atlas.repeat else "clamp"])
+            subprocess.check_call([self.sheets, "bleed", r.png, out_png, "wrap" if atlas.repeat else "clamp"])
             frames[r.frame.name] = frame_json(r.frame, 0, 0, w, h)
         else:
             listing = "".join("%s\t%s\n" % (r.frame.name, r.png) for r in results)
-            out = subprocess.run([self.packer, "pack", out_png, str(MAX_SIDE)], input=listing.encode(),
+            out = subprocess.run([self.sheets, "pack", out_png, str(MAX_SIDE)], input=listing.encode(),
                                  stdout=subprocess.PIPE, check=True).stdout.decode().splitlines()
             by_name = {r.frame.name: r for r in results}
             for row in out[1:]:

@@ -729,10 +729,10 @@ void World::collect_draw_list(DrawList& out) {
         if (o.destroyed_ || !o.active_in_hierarchy()) continue;
         const float z = o.position().z;
         if (o.sprite() && o.sprite()->visible && o.sprite()->tint.a > 0)
-            draw_items_.push_back({o.sprite()->order, z, o.id(), &o, 0});
+            draw_items_.push_back({o.sprite()->order, z, o.id(), &o, DrawKind::sprite});
         if (o.particles() && !o.particles()->alive.empty())
-            draw_items_.push_back({o.particles()->order, z, o.id(), &o, 1});
-        if (o.text() && o.text()->color.a > 0) draw_items_.push_back({o.text()->order, z, o.id(), &o, 2});
+            draw_items_.push_back({o.particles()->order, z, o.id(), &o, DrawKind::particles});
+        if (o.text() && o.text()->color.a > 0) draw_items_.push_back({o.text()->order, z, o.id(), &o, DrawKind::text});
     }
     // Sorting order, then far z first, then creation order: ids are unique, so the order is
     // total and a plain sort (which needs no buffer, unlike a stable one) gives it.
@@ -742,9 +742,11 @@ void World::collect_draw_list(DrawList& out) {
         return a.id < b.id;
     });
     for (const DrawItem& item : draw_items_) {
-        if (item.kind == 0) emit_sprite(out, *item.object);
-        else if (item.kind == 1) emit_particles(out, *item.object->particles());
-        else emit_text(out, *item.object, assets_->default_font());
+        switch (item.kind) {
+            case DrawKind::sprite: emit_sprite(out, *item.object); break;
+            case DrawKind::particles: emit_particles(out, *item.object->particles()); break;
+            case DrawKind::text: emit_text(out, *item.object, assets_->default_font()); break;
+        }
     }
 }
 

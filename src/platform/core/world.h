@@ -264,12 +264,13 @@ private:
     std::function<std::unique_ptr<AdsSdk>(World&)> make_ads_;
     std::function<std::unique_ptr<RatingPrompt>(World&)> make_rating_;
 
+    enum class DrawKind { sprite, particles, text };
     struct DrawItem {
         int order;
         float z;
         std::uint32_t id;
         const Object* object;
-        int kind;  // 0 sprite, 1 particles, 2 text
+        DrawKind kind;
     };
     std::vector<DrawItem> draw_items_;
     std::vector<Behaviour*> starting_;

@@ -1,5 +1,7 @@
 // The engine fix level: seven parts slide one by one to the offer spot while the engine's
 // gears turn and its track runs; the child drags each onto its place on the engine.
+// Scene 8 (content/scenes/8.json, written by content/scenes/src/scene8_engine_fix.py); the controller keeps
+// the type name its scene file binds, scene5_enginefix.
 #pragma once
 
 #include <span>

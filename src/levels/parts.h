@@ -2,6 +2,8 @@
 // cabinet, the camera sweeps right and back, and the parts of the wagon's colour and the
 // common two pulse until the child has dragged each onto the conveyor ("touch_track"). After
 // eight the camera moves on; after twelve the level ends and asks for the rating prompt.
+// Scene 5 (content/scenes/5.json, written by content/scenes/src/scene5_parts.py); the controller keeps
+// the type name its scene file binds, scene2_parts.
 #pragma once
 
 #include <span>

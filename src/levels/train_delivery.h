@@ -1,6 +1,8 @@
 // The train delivery level: twelve cargo pieces drop onto their racks, the camera pans along
 // the line and back, and the pieces of the train's colour pulse until the child has dragged
 // each onto the conveyor ("touch_track"), which carries it away to "delivered".
+// Scene 4 (content/scenes/4.json, written by content/scenes/src/scene4_train_delivery.py); the controller keeps
+// the type name its scene file binds, scene1_train.
 #pragma once
 
 #include <span>

@@ -1,9 +1,11 @@
-// Content-build helper for build_art.py (not part of the game build).
+// Content-build helper for build_art.py (not part of the game build): lays the rendered art
+// frames out into the atlas sheets under content/atlases. (tools/packatlas, a different tool,
+// turns those sheets into the pages the game loads.)
 //
-//   atlas_pack bbox IN.png                 prints "x y w h" of the pixels with any alpha
-//   atlas_pack pack OUT.png MAXSIDE < LIST packs "name<TAB>file.png" lines into one atlas and
+//   art_sheets bbox IN.png                 prints "x y w h" of the pixels with any alpha
+//   art_sheets pack OUT.png MAXSIDE < LIST packs "name<TAB>file.png" lines into one atlas and
 //                                          prints "size W H" then "name x y w h" per frame
-//   atlas_pack bleed IN.png OUT.png wrap|clamp
+//   art_sheets bleed IN.png OUT.png wrap|clamp
 //                                          bleeds colour into transparent pixels of a
 //                                          whole-image frame; "wrap" for strips that tile
 //                                          horizontally
@@ -55,7 +57,7 @@ struct Image {
 };
 
 [[noreturn]] void die(const std::string& msg) {
-    std::fprintf(stderr, "atlas_pack: %s\n", msg.c_str());
+    std::fprintf(stderr, "art_sheets: %s\n", msg.c_str());
     std::exit(1);
 }
 
@@ -235,6 +237,6 @@ int main(int argc, char** argv) {
     if (cmd == "pack" && argc == 4) return cmd_pack(argv[2], std::atoi(argv[3]));
     if (cmd == "bleed" && argc == 5) return cmd_bleed(argv[2], argv[3], argv[4]);
     std::fprintf(stderr,
-                 "usage: atlas_pack bbox IN.png | pack OUT.png MAXSIDE < list | bleed IN.png OUT.png wrap|clamp\n");
+                 "usage: art_sheets bbox IN.png | pack OUT.png MAXSIDE < list | bleed IN.png OUT.png wrap|clamp\n");
     return 2;
 }

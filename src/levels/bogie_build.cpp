@@ -1,4 +1,4 @@
-#include "levels/scene3_bogie.h"
+#include "levels/bogie_build.h"
 
 #include "levels/drag.h"
 #include "platform/core/world.h"

@@ -1,4 +1,4 @@
-#include "levels/scene2_parts.h"
+#include "levels/parts.h"
 
 #include <string>
 

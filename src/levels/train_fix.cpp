@@ -1,4 +1,4 @@
-#include "levels/scene4_trainfix.h"
+#include "levels/train_fix.h"
 
 #include "ads/mob_ads_network.h"
 #include "levels/drag.h"

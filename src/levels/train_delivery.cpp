@@ -1,4 +1,4 @@
-#include "levels/scene1_train.h"
+#include "levels/train_delivery.h"
 
 #include <string>
 

@@ -1,4 +1,4 @@
-#include "levels/scene5_enginefix.h"
+#include "levels/engine_fix.h"
 
 #include <optional>
 #include <string>
