@@ -36,7 +36,7 @@ std::span<const eng::Method> mainmenu::methods() const {
 }
 
 void mainmenu::set_menu_buttons(eng::World& w, bool enabled) {
-    for (const char* name : {"privacybtn", "Play", "depot"})
+    for (const char* name : {"privacybtn", "Play", "depot", "parents"})
         if (Object* b = w.find(name); b && b->button()) b->button()->enabled = enabled;
 }
 

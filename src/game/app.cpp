@@ -9,6 +9,7 @@
 #include "ads/parental_gate.h"
 #include "feedback/feedback.h"
 #include "frontend/parents_corner.h"
+#include "frontend/go_home_dialog.h"
 #include "game/autoplay.h"
 #include "game/game_registry.h"
 #include "game/hint_guide.h"
@@ -72,6 +73,7 @@ App::App(const AppOptions& options, const AppServices& services, const eng::Clip
                                                   std::chrono::steady_clock::now().time_since_epoch().count());
     world_->random().reseed(seed);
     world_->set_button_clicks(button_clicks());
+    GoHomeDialog::install(*world_);
     sound_switches::apply(*world_);  // the stored switches hold from the first sound on
     world_->set_scene_builder([this](eng::World& w, int index) { return build_scene(w, index); });
     world_->on_missing_scene = [this](int index) {
@@ -240,7 +242,7 @@ bool App::start_after_menu_frame() {
 std::optional<AppOptions::Overlay> overlay_from_name(const std::string& name) {
     using O = AppOptions::Overlay;
     for (auto [n, o] : {std::pair{"interstitial", O::interstitial}, std::pair{"rewarded", O::rewarded},
-                        std::pair{"gate", O::gate}, std::pair{"rating", O::rating}, std::pair{"corner", O::corner}})
+                        std::pair{"gate", O::gate}, std::pair{"rating", O::rating}, std::pair{"corner", O::corner}, std::pair{"home", O::home}})
         if (name == n) return o;
     return std::nullopt;
 }
@@ -259,6 +261,7 @@ void App::open_requested_overlay() {
             if (eng::Object* button = world_->find("parents"))
                 if (auto* corner = button->get<ParentsCorner>()) corner->show_panel();
             break;
+        case O::home: GoHomeDialog::open(*world_); break;
         case O::rating:
             world_->rating().count_event();
             world_->rating().show_if_conditions_met();

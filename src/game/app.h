@@ -36,7 +36,7 @@ struct AppOptions {
     eng::AdsMode ads = eng::AdsMode::fill;  // how the simulated ads SDK answers
     // An overlay to open over the start scene at once (for screenshots and browser tests of
     // the overlays on every screen shape).
-    enum class Overlay { none, interstitial, rewarded, gate, rating, corner };
+    enum class Overlay { none, interstitial, rewarded, gate, rating, corner, home };
     Overlay overlay = Overlay::none;
     // --lang: the grown-ups' texts in this language; none: the device's (else English).
     std::optional<texts::Language> language;

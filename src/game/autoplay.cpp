@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "frontend/go_home_dialog.h"
 #include "game/moves.h"
 #include "levels/drag.h"
 #include "platform/core/components.h"
@@ -130,6 +131,12 @@ void Autoplayer::before_frame() {
             watched_ = 0;
             return;
         case State::looking: break;
+    }
+    // A Back (the monkey's) brought up the go-home dialog: the demo plays on.
+    if (eng::Object* no = world_.find(GoHomeDialog::kNoName); no && still(*no)) {
+        world_.pointer_down(screen(no->position().xy()));
+        state_ = State::tapping;
+        return;
     }
     if (eng::Object* close = advert_close_button()) {
         if (still(*close) && still_frames_ >= kAdvertFrames) {

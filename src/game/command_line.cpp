@@ -21,8 +21,8 @@ const char* const kUsage =
     "  --monkey N       N seeded random touches all over the game (with --seed S), the autoplayer\n"
     "                   moving it on between bursts; exit status 1 on a broken invariant\n"
     "  --ads MODE       simulated adverts: fill (default), nofill, fail, slow or offline\n"
-    "  --overlay O      open interstitial, rewarded, gate, rating or corner (the parents' corner,\n"
-    "                   as behind the gate) over the start scene\n"
+    "  --overlay O      open interstitial, rewarded, gate, rating, corner (the parents' corner,\n"
+    "                   as behind the gate) or home (the go-home dialog) over the start scene\n"
     "  --lang CODE      the grown-ups' texts in en, de, es, fr, it or pt, whatever the device says\n"
     "  --log-time       begin each log line with the game time in seconds: [62.500] info: ...\n"
     "  --help           this text\n";
@@ -108,7 +108,7 @@ std::optional<CommandLine> parse_command_line(const std::vector<std::string>& ar
         } else if (a == "--overlay") {
             if (!value(v)) return std::nullopt;
             const auto overlay = overlay_from_name(v);
-            if (!overlay) return error = "--overlay takes interstitial, rewarded, gate, rating or corner", std::nullopt;
+            if (!overlay) return error = "--overlay takes interstitial, rewarded, gate, rating, corner or home", std::nullopt;
             cl.app.overlay = *overlay;
         } else if (a == "--lang") {
             if (!value(v)) return std::nullopt;

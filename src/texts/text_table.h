@@ -35,6 +35,7 @@ enum class Id {
     corner_language,
     corner_language_hint,
     exit_question,
+    home_question,
     page_loading,
     page_next_toys,
     page_turn,
@@ -43,7 +44,7 @@ enum class Id {
     page_not_started,
     page_went_wrong,
 };
-inline constexpr int kIdCount = 34;
+inline constexpr int kIdCount = 35;
 
 namespace detail {
 inline constexpr const char* kIdNames[kIdCount] = {
@@ -74,6 +75,7 @@ inline constexpr const char* kIdNames[kIdCount] = {
     "corner_language",
     "corner_language_hint",
     "exit_question",
+    "home_question",
     "page_loading",
     "page_next_toys",
     "page_turn",
@@ -139,6 +141,8 @@ inline constexpr const char* kWords[kIdCount][kLanguageCount] = {
     {"The game speaks the language set on this device.", "Das Spiel spricht die Sprache, die auf diesem Gerät eingestellt ist.", "El juego usa el idioma configurado en este dispositivo.", "Le jeu utilise la langue réglée sur cet appareil.", "Il gioco usa la lingua impostata su questo dispositivo.", "O jogo usa o idioma definido neste dispositivo."},
     // exit_question
     {"Leave the game?", "Spiel beenden?", "¿Salir del juego?", "Quitter le jeu ?", "Uscire dal gioco?", "Sair do jogo?"},
+    // home_question
+    {"Back to the menu?", "Zurück zum Menü?", "¿Volver al menú?", "Retour au menu ?", "Tornare al menu?", "Voltar ao menu?"},
     // page_loading
     {"Loading the workshop…", "Die Werkstatt wird geladen …", "Cargando el taller…", "Chargement de l'atelier…", "Caricamento dell'officina…", "A carregar a oficina…"},
     // page_next_toys
