@@ -41,8 +41,9 @@ void draw_strokes(eng::World& w, eng::Object& button, std::span<const Stroke> st
 }  // namespace
 
 void GoHomeDialog::install(eng::World& world) {
+    // The menu has its exit dialog; the depot, a room of the menu's, goes home on Back itself.
     world.on_back = [&world] {
-        if (world.scene_index() != scenes::menu) open(world);
+        if (world.scene_index() != scenes::menu && world.scene_index() != scenes::depot) open(world);
     };
 }
 
@@ -70,7 +71,11 @@ void GoHomeDialog::build() {
     eng::place_root(root, w.view());
 }
 
-void GoHomeDialog::on_every_frame() { eng::place_root(object(), world().view()); }
+void GoHomeDialog::on_every_frame() {
+    // A scene that went home by itself behind the dialog (the depot's Back, say) ends it.
+    if (world().scene_index() == scenes::menu) return object().destroy();
+    eng::place_root(object(), world().view());
+}
 
 // As the finale's home button: the menu starts the next round afresh. The world adds the
 // tap's click.

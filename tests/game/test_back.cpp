@@ -121,6 +121,16 @@ TEST(WayHome, the_go_home_dialogs_tick_goes_to_the_menu) {
     }
 }
 
+// The depot is a room of the menu's: Back there goes home at once, with no dialog.
+TEST(WayHome, the_depot_goes_home_on_back_without_a_dialog) {
+    Game g(scenes::depot);
+    ASSERT_EQ(g.world().scene_index(), scenes::depot);
+    g.back();
+    g.run(0.5f);
+    EXPECT_EQ(g.world().scene_index(), scenes::menu);
+    EXPECT_FALSE(g.dialog_up());
+}
+
 TEST(WayHome, an_open_overlay_closes_first) {
     for (int scene : {scenes::menu, scenes::train_delivery, scenes::finale}) {
         SCOPED_TRACE(scene);
