@@ -21,7 +21,7 @@ emcmake cmake -S "$root" -B "$tree" -DCMAKE_BUILD_TYPE="$type" \
     -DCMAKE_CXX_FLAGS_RELEASE="-Oz -flto -DNDEBUG" -DCMAKE_C_FLAGS_RELEASE="-Oz -flto -DNDEBUG" \
     -DCMAKE_EXE_LINKER_FLAGS_RELEASE="-Oz -flto" \
     -DBUILD_TESTING=OFF -DTOYTRAIN_BENCH=OFF -DTOYTRAIN_WEB_OUTPUT_DIR="$out" >/dev/null
-cmake --build "$tree" -j "$(nproc)"
+cmake --build "$tree" -j "${JOBS:-$(nproc)}"
 
 echo "build-web: the page is in $out"
 size() { [ -f "$1" ] && stat -c %s "$1" || echo -; }

@@ -436,12 +436,70 @@ TEST(OggDecode, cut_scrambled_and_odd_files_fail_naming_the_file_or_decode_less)
     }
 }
 
-// --- packed clips (content/tools/pack_sounds.py) ---
-
 std::string file_bytes(const std::string& path) {
     std::ifstream in(path, std::ios::binary);
     return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
 }
+
+// The OGG page CRC (polynomial 0x04c11db7, no reflection) over the page at `at`, written into
+// it: a crafted header then reaches the Vorbis decoder instead of failing its page check.
+void fix_page_crc(std::string& b, std::size_t at) {
+    const std::size_t segments = static_cast<unsigned char>(b[at + 26]);
+    std::size_t size = 27 + segments;
+    for (std::size_t i = 0; i < segments; ++i) size += static_cast<unsigned char>(b[at + 27 + i]);
+    for (int i = 22; i < 26; ++i) b[at + static_cast<std::size_t>(i)] = 0;
+    std::uint32_t crc = 0;
+    for (std::size_t i = at; i < at + size; ++i) {
+        crc ^= static_cast<std::uint32_t>(static_cast<unsigned char>(b[i])) << 24;
+        for (int k = 0; k < 8; ++k) crc = crc & 0x80000000u ? (crc << 1) ^ 0x04c11db7u : crc << 1;
+    }
+    for (int i = 0; i < 4; ++i) b[at + 22 + static_cast<std::size_t>(i)] = static_cast<char>(crc >> (8 * i));
+}
+
+// Headers that lie, each with its page's CRC made right, so the decoder itself meets the lie
+// (hum.ogg: the identification packet at byte 28 of the first page, the comment packet at
+// byte 100 of the second, which starts at byte 58): one error line naming the file and the
+// header, never a crash or a read past the clip.
+TEST(OggDecode, crafted_headers_fail_naming_the_file_and_the_header) {
+    const std::string whole = file_bytes(kFixtures + "/hum.ogg");
+    const auto put32 = [](std::string& b, std::size_t at, std::uint32_t v) {
+        for (int i = 0; i < 4; ++i) b[at + static_cast<std::size_t>(i)] = static_cast<char>(v >> (8 * i));
+    };
+    struct Case {
+        const char* name;
+        std::size_t page, at;  // the page edited and where in the file
+        std::uint32_t value;
+        int bytes;  // 1 or 4
+        const char* says;
+    };
+    const Case cases[] = {
+        {"comment vendor length lies", 58, 107, 0x7ffffff0, 4, ": header: a Vorbis header is broken"},
+        {"comment vendor length one past the packet", 58, 107, 53 + 4 + 4 + 1, 4, ": header: a Vorbis header is broken"},
+        {"comment count lies", 58, 163, 0x7fffffff, 4, ": header: a Vorbis header is broken"},
+        {"first comment length lies", 58, 167, 0xffffff00, 4, ": header: a Vorbis header is broken"},
+        {"no channels", 0, 39, 0, 1, ": header: a Vorbis header is broken"},
+        {"three channels, for a stereo set-up", 0, 39, 3, 1, ": header: a Vorbis header is broken"},
+        {"rate of 0 Hz", 0, 40, 0, 4, ": header: a Vorbis header is broken"},
+        {"rate of 96 kHz", 0, 40, 96000, 4, ": header: 2 channels at 96000 Hz; only mono and stereo up to 48000 Hz play"},
+        {"block sizes backwards", 0, 56, 0x78, 1, ": header: a Vorbis header is broken"},
+        {"Vorbis version 1", 0, 35, 1, 4, ": header: a Vorbis header is broken"},
+    };
+    TempDir dir;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::string b = whole;
+        if (c.bytes == 4) put32(b, c.at, c.value);
+        else b[c.at] = static_cast<char>(c.value);
+        fix_page_crc(b, c.page);
+        dir.write("crafted.ogg", b);
+        Pcm pcm;
+        std::string error;
+        EXPECT_FALSE(decode_ogg_file(dir.str() + "/crafted.ogg", pcm, error));
+        EXPECT_EQ(error, dir.str() + "/crafted.ogg" + c.says);
+    }
+}
+
+// --- packed clips (content/tools/pack_sounds.py) ---
 
 // The fixtures packed by the real tool: tick twice (the two share a header), hum in a pack of
 // its own; "pack" names the folder the packs are in.
@@ -780,8 +838,14 @@ TEST_F(OpenALTest, each_clip_that_cannot_play_is_said_once_and_the_others_play_o
     TempDir dir;
     std::ifstream in(kFixtures + "/hum.ogg", std::ios::binary);
     const std::string whole((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    const std::pair<const char*, std::string> broken[] = {
-        {"cut", whole.substr(0, 300)}, {"text", "not a sound"}, {"zeros", std::string(2000, '\0')}, {"emptied", ""}};
+    std::string lying = whole;  // its comment header's vendor length runs past the packet
+    lying[107] = '\x7f';
+    fix_page_crc(lying, 58);
+    const std::pair<const char*, std::string> broken[] = {{"cut", whole.substr(0, 300)},
+                                                          {"text", "not a sound"},
+                                                          {"zeros", std::string(2000, '\0')},
+                                                          {"emptied", ""},
+                                                          {"lying", lying}};
     for (const auto& [name, bytes] : broken) {
         dir.write(std::string(name) + ".ogg", bytes);
         lib.add(name, dir.str() + "/" + name + ".ogg", 1.0f);

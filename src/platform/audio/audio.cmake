@@ -1,7 +1,7 @@
 # Audio layer: include() from the top-level CMakeLists.txt.
 #   eng_audio    static library: ClipLibrary, SilentAudio, RecordingAudio, OpenALAudio, Mixer, OGG decoding
 #   test_audio   GoogleTest executable (not on emscripten; needs BUILD_TESTING, e.g. include(CTest))
-# audio_vorbis.cpp is the one translation unit that compiles stb_vorbis: nothing else may.
+# Clips decode by libvorbisfile (cmake/vorbis.cmake) in audio_vorbis.cpp, on every target.
 set(ENG_AUDIO_DIR ${CMAKE_CURRENT_LIST_DIR})
 set(ENG_AUDIO_SOURCES
     ${ENG_AUDIO_DIR}/audio.cpp
@@ -12,14 +12,8 @@ set(ENG_AUDIO_SOURCES
 add_library(eng_audio STATIC ${ENG_AUDIO_SOURCES})
 target_compile_features(eng_audio PUBLIC cxx_std_20)
 target_include_directories(eng_audio PUBLIC ${ENG_AUDIO_DIR}/../..)
-
-# stb headers (libstb-dev), shared with the renderer; plain headers, so found outside any sysroot.
-find_path(ENG_STB_INCLUDE_DIR stb_vorbis.h PATHS /usr/include/stb NO_CMAKE_FIND_ROOT_PATH REQUIRED)
-if(NOT TARGET eng_stb)
-    add_library(eng_stb INTERFACE)
-    target_include_directories(eng_stb SYSTEM INTERFACE ${ENG_STB_INCLUDE_DIR})
-endif()
-target_link_libraries(eng_audio PRIVATE eng_stb)
+include(${ENG_AUDIO_DIR}/../../../cmake/vorbis.cmake)
+target_link_libraries(eng_audio PRIVATE eng_vorbis)
 include(${ENG_AUDIO_DIR}/../base/base.cmake)
 target_link_libraries(eng_audio PUBLIC eng_base)
 

@@ -1,97 +1,131 @@
 #include "platform/audio/audio_vorbis.h"
 
+#include <vorbis/vorbisfile.h>
+
+#include <algorithm>
 #include <climits>
-#include <cstdlib>
-#include <memory>
+#include <cstdio>
+#include <cstring>
 #include <vector>
 
 #include "platform/base/file_io.h"
 
-// stb_vorbis is third-party C; its warnings are not ours to fix.
-#if defined(__clang__)
-#pragma clang diagnostic push
-#pragma clang diagnostic ignored "-Wall"
-#pragma clang diagnostic ignored "-Wextra"
-#elif defined(__GNUC__)
-#pragma GCC diagnostic push
-#pragma GCC diagnostic ignored "-Wmaybe-uninitialized"
-#pragma GCC diagnostic ignored "-Wunused-value"
-#pragma GCC diagnostic ignored "-Wsign-compare"
-#endif
-#define STB_VORBIS_NO_PUSHDATA_API  // we only ever decode whole clips
-#define STB_VORBIS_NO_STDIO         // files are read by us, so errors can name them
-#include <stb_vorbis.h>
-#if defined(__clang__)
-#pragma clang diagnostic pop
-#elif defined(__GNUC__)
-#pragma GCC diagnostic pop
-#endif
-
 namespace eng {
 
 namespace {
+
+// The reference decoder (libvorbisfile) is made for streams from anywhere; what stays ours is
+// the bound on what one clip may cost: its file, its length and the rates a voice plays.
 constexpr std::size_t kMaxOggBytes = 16 << 20;  // minutes of music; our clips are kilobytes
-constexpr int kMaxSeconds = 600;               // of sound decoded from one clip
-// stb_vorbis allocates from one buffer of ours, never on its own: a stream's set-up can then
-// neither leak (its error paths forget temporary blocks) nor ask for gigabytes (a few bytes
-// can declare 256 codebooks of 16 million entries). Our clips need well under a megabyte.
-constexpr int kFirstDecoderBytes = 256 << 10, kMaxDecoderBytes = 16 << 20;
+constexpr int kMaxSeconds = 120;                // the longest clip, the music, is 20 s
+constexpr long kMaxSampleRate = 48000;          // so a clip decodes to at most 22 MB
 
-struct Closer {
-    void operator()(stb_vorbis* v) const { stb_vorbis_close(v); }
+// The clip's bytes as libvorbisfile reads them: from memory, seekable, so it can find the
+// stream's end and check every link's headers.
+struct MemorySource {
+    const unsigned char* data;
+    std::size_t size, at;
 };
-using Decoder = std::unique_ptr<stb_vorbis, Closer>;
 
-// Opens the stream in a buffer that grows (to kMaxDecoderBytes) while it is too small.
-Decoder open_stream(const unsigned char* data, int size, std::vector<char>& memory, int& error) {
-    for (int bytes = kFirstDecoderBytes;; bytes *= 4) {
-        memory.assign(static_cast<std::size_t>(bytes), 0);
-        const stb_vorbis_alloc alloc{memory.data(), bytes};
-        error = VORBIS__no_error;
-        Decoder v(stb_vorbis_open_memory(data, size, &error, &alloc));
-        if (v || error != VORBIS_outofmem || bytes >= kMaxDecoderBytes) return v;
+std::size_t read_source(void* into, std::size_t size, std::size_t count, void* source) {
+    auto& m = *static_cast<MemorySource*>(source);
+    if (size == 0) return 0;
+    const std::size_t n = std::min(count, (m.size - m.at) / size);
+    std::memcpy(into, m.data + m.at, n * size);
+    m.at += n * size;
+    return n;
+}
+
+int seek_source(void* source, ogg_int64_t offset, int whence) {
+    auto& m = *static_cast<MemorySource*>(source);
+    const ogg_int64_t base = whence == SEEK_SET ? 0 : whence == SEEK_CUR ? static_cast<ogg_int64_t>(m.at)
+                                                                        : static_cast<ogg_int64_t>(m.size);
+    if (whence != SEEK_SET && whence != SEEK_CUR && whence != SEEK_END) return -1;
+    if (offset < -base || offset > static_cast<ogg_int64_t>(m.size) - base) return -1;
+    m.at = static_cast<std::size_t>(base + offset);
+    return 0;
+}
+
+long tell_source(void* source) { return static_cast<long>(static_cast<MemorySource*>(source)->at); }
+
+struct Stream {
+    OggVorbis_File file{};
+    bool open = false;
+    ~Stream() {
+        if (open) ov_clear(&file);
+    }
+};
+
+bool playable(const vorbis_info* info) {
+    return info && info->channels >= 1 && info->channels <= 2 && info->rate >= 1 && info->rate <= kMaxSampleRate;
+}
+
+// Reads every sample; false with `why` set when the stream breaks, grows too long or changes its
+// channels or rate between links (one clip is one sound).
+bool read_samples(OggVorbis_File& file, const vorbis_info& first, std::vector<std::int16_t>& samples,
+                  std::string& why) {
+    const std::size_t most = static_cast<std::size_t>(kMaxSeconds) * static_cast<std::size_t>(first.rate) *
+                             static_cast<std::size_t>(first.channels);
+    char block[8192];
+    for (;;) {
+        int link = 0;
+        const long n = ov_read(&file, block, sizeof block, /*bigendianp=*/0, /*word=*/2, /*sgned=*/1, &link);
+        if (n == 0) return true;
+        if (n == OV_HOLE) continue;  // a gap in the data: the samples after it still play
+        if (n < 0) {
+            why = "an audio packet is broken";
+            return false;
+        }
+        const vorbis_info* now = ov_info(&file, link);
+        if (!now || now->channels != first.channels || now->rate != first.rate) {
+            why = "its links differ in channels or rate";
+            return false;
+        }
+        const std::size_t count = static_cast<std::size_t>(n) / 2;
+        if (samples.size() + count > most) {
+            why = "longer than " + std::to_string(kMaxSeconds) + " s";
+            return false;
+        }
+        const std::size_t at = samples.size();
+        samples.resize(at + count);
+        std::memcpy(samples.data() + at, block, count * 2);
     }
 }
+
 }  // namespace
 
 bool decode_ogg_memory(const unsigned char* data, std::size_t size, const std::string& name,
                        Pcm& out, std::string& error) {
-    if (size == 0 || size > static_cast<std::size_t>(INT_MAX)) {
+    if (size == 0 || size > kMaxOggBytes) {
         error = name + ": " + (size == 0 ? "empty file" : "file too large");
         return false;
     }
-    std::vector<char> memory;
-    int why = 0;
-    const Decoder v = open_stream(data, static_cast<int>(size), memory, why);
-    if (!v) {
-        error = name + (why == VORBIS_outofmem ? ": OGG Vorbis set-up larger than we decode"
+    MemorySource source{data, size, 0};
+    const ov_callbacks callbacks{read_source, seek_source, nullptr, tell_source};
+    Stream stream;
+    if (const int why = ov_open_callbacks(&source, &stream.file, nullptr, 0, callbacks); why != 0) {
+        error = name + (why == OV_ENOTVORBIS    ? ": not an OGG Vorbis file"
+                        : why == OV_EBADHEADER ? ": header: a Vorbis header is broken"
                                                : ": not a readable OGG Vorbis file");
         return false;
     }
-    const stb_vorbis_info info = stb_vorbis_get_info(v.get());
-    if (info.channels < 1 || info.channels > 2 || info.sample_rate < 1 || info.sample_rate > 192000) {
-        error = name + ": " + std::to_string(info.channels) + " channels at " + std::to_string(info.sample_rate) +
-                " Hz; only mono and stereo play";
+    stream.open = true;
+    const vorbis_info* info = ov_info(&stream.file, 0);
+    if (!playable(info)) {
+        error = name + ": header: " + (info ? std::to_string(info->channels) + " channels at " +
+                                                  std::to_string(info->rate) + " Hz"
+                                            : std::string("no stream information")) +
+                "; only mono and stereo up to " + std::to_string(kMaxSampleRate) + " Hz play";
         return false;
     }
-    const std::size_t most = static_cast<std::size_t>(kMaxSeconds) * info.sample_rate * info.channels;
     std::vector<std::int16_t> samples;
-    short frame[4096];
-    for (;;) {
-        const int n = stb_vorbis_get_samples_short_interleaved(v.get(), info.channels, frame, 4096);
-        if (n <= 0) break;
-        samples.insert(samples.end(), frame, frame + static_cast<std::size_t>(n) * info.channels);
-        if (samples.size() > most) {
-            error = name + ": longer than " + std::to_string(kMaxSeconds) + " s";
-            return false;
-        }
-    }
-    if (samples.empty() && stb_vorbis_get_error(v.get()) != VORBIS__no_error) {
-        error = name + ": not a readable OGG Vorbis file";
+    std::string why;
+    if (!read_samples(stream.file, *info, samples, why)) {
+        error = name + ": " + why;
         return false;
     }
-    out.channels = info.channels;
-    out.sample_rate = static_cast<int>(info.sample_rate);
+    out.channels = info->channels;
+    out.sample_rate = static_cast<int>(info->rate);
     out.samples = std::move(samples);
     return true;
 }

@@ -1,4 +1,5 @@
-// OGG Vorbis to 16-bit PCM. The one place stb_vorbis is compiled into the engine.
+// OGG Vorbis to 16-bit PCM by the reference library, libvorbisfile, made for files from
+// anywhere: Debian's on the desktop, compiled from Debian's source in the browser build.
 #pragma once
 
 #include <cstdint>
