@@ -5,15 +5,15 @@
 
 # What building and testing the desktop game needs (sox and vorbis-tools: the sounds the
 # browser build encodes again, and their test).
-BUILD_PACKAGES=(cmake g++ make pkg-config python3 libsdl2-dev libopenal-dev libstb-dev nlohmann-json3-dev libzstd-dev
+BUILD_PACKAGES=(cmake g++ make pkg-config python3 libsdl2-dev libopenal-dev libstb-dev nlohmann-json3-dev libzstd-dev libvorbis-dev
                 sox vorbis-tools libgles-dev libegl-dev libgtest-dev libgmock-dev libbenchmark-dev libtweeny-dev)
 # Running it headless (offscreen GL on llvmpipe, null audio driver).
-RUNTIME_PACKAGES=(libgl1-mesa-dri libegl-mesa0 libopenal1)
+RUNTIME_PACKAGES=(libgl1-mesa-dri libegl-mesa0 libopenal1 libvorbisfile3)
 # bench/run.sh: instruction counts (callgrind), peak memory (/usr/bin/time), download sizes.
 BENCH_PACKAGES=(valgrind time gzip brotli)
-# The browser build (fonttools' pyftsubset cuts the font down to what the game bakes, brotli
-# for its compressed copies) and its test (Node.js and npm too, see ensure_node).
-WEB_PACKAGES=(emscripten chromium python3 brotli fonttools sox vorbis-tools)
+# The browser build (brotli for its compressed copies) and its test (Node.js and npm too, see
+# ensure_node).
+WEB_PACKAGES=(emscripten chromium python3 brotli sox vorbis-tools)
 
 ensure_packages() {
     local missing=()

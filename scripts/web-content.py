@@ -6,7 +6,7 @@
 Writes SITE_DIR/content (the game reads it at /content) and, with the atlas packer's pages,
 SITE_DIR/packs (read at /packs), each replaced whole:
   - scenes/*.json as they are;
-  - fonts/: the game's font cut down to the characters it bakes (pyftsubset, Debian's fonttools);
+  - fonts/: the game's glyph page (content/tools/bake_font.sh bakes it) and the font's licence;
   - sounds/: the clips packed with content/tools/pack_sounds.py, one pack per scene that first
     plays them, so a Vorbis header is stored once per pack and not once per clip; each clip
     encoded again at SOUND_SMALLER where sox's figures show it is still the same sound;
@@ -34,9 +34,8 @@ import tempfile
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "content", "tools"))
 import pack_sounds  # noqa: E402
 
-FONT = "fonts/DejaVuSans-Bold.ttf"
-# What the font bakes (src/platform/render/font.cpp): printable ASCII and Latin-1.
-FONT_UNICODES = "U+0020-007E,U+00A0-00FF"
+# The glyphs the game draws its text with, baked from the font: the font itself stays behind.
+FONT = "fonts/DejaVuSans-Bold.glyphs"
 MENU = 0
 # Chosen in code, not named by any scene file: the adverts' and panels' frames and the engine
 # fix level's colour table (atlas "common"), the clicks of every button (src/levels/feedback.cpp)
@@ -107,15 +106,6 @@ def atlas_files(atlas_dir):
                 raise StageError('%s: "image" must name a file beside it' % os.path.join(atlas_dir, name))
             out[stem] = [name, image]
     return out
-
-
-def subset_font(src, dst):
-    tool = shutil.which("pyftsubset")
-    if not tool:
-        raise StageError("pyftsubset not found: apt-get install fonttools")
-    # Hinting is for a rasteriser that snaps outlines to pixels; ours bakes them as they are.
-    subprocess.run([tool, src, "--unicodes=" + FONT_UNICODES, "--layout-features=kern", "--no-hinting",
-                    "--output-file=" + dst], check=True, stderr=subprocess.DEVNULL)
 
 
 def digest(path):
@@ -189,7 +179,7 @@ def stage(content, atlas_dir, site, packs_dir=None):
         shutil.copytree(os.path.join(content, "scenes"), os.path.join(stage_content, "scenes"),
                         ignore=lambda d, names: [n for n in names if not n.endswith(".json")])
         os.makedirs(os.path.join(stage_content, "fonts"))
-        subset_font(os.path.join(content, FONT), os.path.join(stage_content, FONT))
+        shutil.copy(os.path.join(content, FONT), os.path.join(stage_content, FONT))
         shutil.copy(os.path.join(content, "fonts", "LICENSE-DejaVu.txt"), os.path.join(stage_content, "fonts"))
         manifest, _ = pack_sounds.pack_smaller(os.path.join(content, "sounds"), os.path.join(stage_content, "sounds"),
                                                sound_packs, *SOUND_SMALLER)

@@ -59,7 +59,7 @@ App::App(const AppOptions& options, const AppServices& services, const eng::Clip
     : options_(options), services_(services), clips_(clips), assets_(options.content_dir) {
     choose_language(options, *services.platform);
     std::string error;
-    if (!font_.load(assets_.path("fonts/DejaVuSans-Bold.ttf"), 64, error)) eng::log().error(error);
+    if (!font_.load(assets_.path("fonts/DejaVuSans-Bold.glyphs"), error)) eng::log().error(error);
     else assets_.set_default_font(&font_);
 
     eng::WorldServices ws;

@@ -47,10 +47,17 @@ TEST(BrokenContent, a_broken_font_or_sound_manifest_is_said_once_and_the_game_pl
         std::function<void(const fs::path& dir)> breaks;
         std::string says;  // the error line after the content folder
     };
-    const char* font = "fonts/DejaVuSans-Bold.ttf";
+    const char* font = "fonts/DejaVuSans-Bold.glyphs";
+    // 'A' is the font's 34th glyph; its box's x0 and x1 lie 4 and 8 bytes into its record.
+    const auto a_box_inside_out = [&](const fs::path& d) {
+        std::string b = bytes_of(d / font);
+        b[36 + 33 * 32 + 4] = '\xff', b[36 + 33 * 32 + 5] = 0, b[36 + 33 * 32 + 8] = 0, b[36 + 33 * 32 + 9] = 0;
+        put(d / font, b);
+    };
     const Case cases[] = {
-        {"font cut in half", "fonts", [&](const fs::path& d) { put(d / font, bytes_of(d / font).substr(0, 300000)); },
-         std::string("/") + font + ": not a usable TrueType font ("},
+        {"font cut in half", "fonts", [&](const fs::path& d) { put(d / font, bytes_of(d / font).substr(0, 41000)); },
+         std::string("/") + font + ": coverage: "},
+        {"a glyph's box with x0 > x1", "fonts", a_box_inside_out, std::string("/") + font + ": glyph U+0041: box 255,"},
         {"font gone", "fonts", [&](const fs::path& d) { fs::remove(d / font); }, std::string("/") + font + ": "},
         {"font a folder", "fonts", [&](const fs::path& d) { fs::remove(d / font), fs::create_directory(d / font); },
          std::string("/") + font + ": not a regular file"},

@@ -2,6 +2,8 @@
 
 #include "platform/core/components.h"
 #include "platform/render/assets.h"
+#include "bake_glyphs.h"
+#include "platform/base/file_io.h"
 #include "platform/render/font.h"
 #include "platform/core/world.h"
 
@@ -106,9 +108,17 @@ TEST(Camera, shows_the_whole_design_area_on_every_screen_shape) {
 TEST(Text, layout_is_kept_until_value_height_alignment_or_font_change) {
     eng::Font font, other;
     std::string error;
-    const std::string ttf = eng::Assets::default_content_dir() + "/fonts/DejaVuSans-Bold.ttf";
-    ASSERT_TRUE(font.load(ttf, 32, error)) << error;
-    ASSERT_TRUE(other.load(ttf, 48, error)) << error;
+    std::string ttf;
+    ASSERT_TRUE(eng::read_file(eng::Assets::default_content_dir() + "/fonts/DejaVuSans-Bold.ttf", 1 << 20, ttf).ok());
+    // The letters of the case baked at a height.
+    const auto bake = [&](eng::Font& f, float height) {
+        eng::GlyphPage page;
+        return bakefont::bake_glyphs({ttf.begin(), ttf.end()}, {' ', '?', 'P', 'a', 'g', 'i', 'l', 'n', 'y'}, height,
+                                     page, error) &&
+               f.load_from_memory(bakefont::encode_glyph_page(page), error);
+    };
+    ASSERT_TRUE(bake(font, 32)) << error;
+    ASSERT_TRUE(bake(other, 48)) << error;
     const auto fresh = [](const eng::Text& t, const eng::Font& f) {
         std::vector<eng::GlyphQuad> g;
         f.layout(t.value, t.height, t.align, g);
@@ -144,7 +154,7 @@ TEST(Text, layout_is_kept_until_value_height_alignment_or_font_change) {
         EXPECT_TRUE(same(t.glyphs(font), fresh(t, font))) << c.name;
     }
     EXPECT_TRUE(same(t.glyphs(other), fresh(t, other))) << "another font";
-    ASSERT_TRUE(font.load(ttf, 40, error)) << error;  // baked again: new uvs
+    ASSERT_TRUE(bake(font, 40)) << error;  // baked again: new uvs
     EXPECT_TRUE(same(t.glyphs(font), fresh(t, font))) << "the same font baked again";
 }
 

@@ -1,23 +1,40 @@
-// Baking and laying out text; no GL needed.
+// Baking glyph pages, reading them and laying out text; no GL needed.
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <cmath>
+#include <cstring>
 #include <functional>
+#include <limits>
 #include <map>
 #include <unistd.h>
 
+#include "bake_glyphs.h"
 #include "platform/render/font.h"
+#include "platform/render/glyph_page.h"
 
 namespace eng {
 namespace {
 
-std::string font_path() {
-    const std::string ours = std::string(ENG_SOURCE_DIR) + "/content/fonts/DejaVuSans-Bold.ttf";
-    if (std::filesystem::exists(ours)) return ours;
-    return "/usr/share/fonts/truetype/dejavu/DejaVuSans-Bold.ttf";
+std::string source_dir() { return ENG_SOURCE_DIR; }
+std::string page_path() { return source_dir() + "/content/fonts/DejaVuSans-Bold.glyphs"; }
+std::string file_bytes(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    return std::string((std::istreambuf_iterator<char>(in)), {});
+}
+std::vector<unsigned char> ttf() {
+    const std::string b = file_bytes(source_dir() + "/content/fonts/DejaVuSans-Bold.ttf");
+    return {b.begin(), b.end()};
+}
+// A page of a few characters, baked from the shipped font: small enough to break field by field.
+std::string small_page(float height = 32) {
+    GlyphPage page;
+    std::string error;
+    EXPECT_TRUE(bakefont::bake_glyphs(ttf(), {' ', '?', 'A', 'V'}, height, page, error)) << error;
+    return bakefont::encode_glyph_page(page);
 }
 
 struct Extent {
@@ -39,7 +56,7 @@ protected:
     static void SetUpTestSuite() {
         font = new Font;
         std::string error;
-        if (!font->load(font_path(), 48, error)) {
+        if (!font->load(page_path(), error)) {
             delete font;
             font = nullptr;
             load_error = error;
@@ -78,22 +95,71 @@ TEST_F(FontTest, atlas_is_a_power_of_two_with_white_glyph_coverage) {
 }
 
 // The atlas is the first of 128x128, 256x128, 256x256, ... that holds every glyph of the
-// bake height: sizes too small for the glyphs' boxes together are skipped without a bake,
-// never one that would hold them.
+// charset at the bake height, up to 2048x2048.
 TEST(FontBake, each_height_gets_the_smallest_doubling_atlas_that_holds_its_glyphs) {
     struct Case {
         float height;
         int width, atlas_height;
     };
-    for (const Case c : {Case{8, 128, 128}, Case{16, 256, 128}, Case{24, 256, 256}, Case{40, 512, 256},
-                         Case{64, 1024, 512}, Case{100, 1024, 1024}, Case{200, 2048, 2048}}) {
+    std::vector<char32_t> chars;
+    std::string error;
+    ASSERT_TRUE(bakefont::read_charset(file_bytes(source_dir() + "/content/fonts/charset.txt"), chars, error)) << error;
+    for (const Case c : {Case{8, 256, 128}, Case{16, 256, 256}, Case{24, 512, 256}, Case{40, 512, 512},
+                         Case{64, 1024, 512}, Case{100, 2048, 1024}}) {
         SCOPED_TRACE(c.height);
-        Font f;
-        std::string error;
-        ASSERT_TRUE(f.load(font_path(), c.height, error)) << error;
-        EXPECT_EQ(f.atlas_image().width, c.width);
-        EXPECT_EQ(f.atlas_image().height, c.atlas_height);
+        GlyphPage page;
+        ASSERT_TRUE(bakefont::bake_glyphs(ttf(), chars, c.height, page, error)) << error;
+        EXPECT_EQ(page.width, c.width);
+        EXPECT_EQ(page.height, c.atlas_height);
     }
+    // Past the largest atlas a page may have, the baker says so rather than cut glyphs off.
+    GlyphPage page;
+    EXPECT_FALSE(bakefont::bake_glyphs(ttf(), chars, 200, page, error));
+    EXPECT_EQ(error, "the glyphs do not fit a 2048 pixel square atlas; bake them smaller");
+}
+
+// The shipped page is what the baker makes of the font and charset.txt today: after an edit
+// of the charset, content/tools/bake_font.sh bakes it again.
+TEST(FontBake, committed_page_is_baked_from_the_charset) {
+    std::vector<char32_t> chars;
+    GlyphPage page;
+    std::string error;
+    ASSERT_TRUE(bakefont::read_charset(file_bytes(source_dir() + "/content/fonts/charset.txt"), chars, error)) << error;
+    ASSERT_TRUE(bakefont::bake_glyphs(ttf(), chars, 64, page, error)) << error;
+    EXPECT_TRUE(bakefont::encode_glyph_page(page) == file_bytes(page_path()))
+        << "content/fonts/DejaVuSans-Bold.glyphs is stale: run content/tools/bake_font.sh";
+}
+
+TEST(FontBake, charset_lines_are_codes_or_ranges_and_anything_else_is_refused_by_line) {
+    struct Case {
+        const char* text;
+        std::vector<char32_t> chars;  // empty: refused
+        const char* says;
+    };
+    const Case cases[] = {
+        {"U+003F\n", {'?'}, ""},
+        {"# note\n\n  U+0041-U+0043 letters\nU+003F\nU+0042\n", {'?', 'A', 'B', 'C'}, ""},
+        {"U+003F\nU+2026 \xE2\x80\xA6 ellipsis\r\n", {'?', 0x2026}, ""},
+        {"U+0041\n", {}, "no U+003F"},
+        {"U+003F\nu+0041\n", {}, "line 2: \"u+0041\""},
+        {"U+003F\nU+0043-U+0041\n", {}, "line 2"},
+        {"U+003F\nU+D800\n", {}, "line 2"},
+        {"U+003F\nU+110000\n", {}, "line 2"},
+        {"U+003F\nU+001F\n", {}, "line 2"},
+        {"U+003F\nA\n", {}, "line 2: \"A\""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.text);
+        std::vector<char32_t> got;
+        std::string error;
+        EXPECT_EQ(bakefont::read_charset(c.text, got, error), !c.chars.empty());
+        EXPECT_EQ(got, c.chars);
+        EXPECT_NE(error.find(c.says), std::string::npos) << error;
+    }
+    GlyphPage page;
+    std::string error;
+    EXPECT_FALSE(bakefont::bake_glyphs(ttf(), {'?', 0x1F682}, 32, page, error));  // no train in the font
+    EXPECT_EQ(error, "the font has no glyph for U+1F682");
 }
 
 TEST_F(FontTest, width_grows_with_the_text_and_with_the_height) {
@@ -148,11 +214,14 @@ TEST_F(FontTest, glyph_uvs_lie_in_the_atlas_and_follow_the_corners) {
     }
 }
 
-TEST_F(FontTest, latin1_letters_have_their_own_glyphs) {
-    const auto e_acute = layout("\xC3\xA9");  // é
+TEST_F(FontTest, the_letters_and_punctuation_of_six_languages_have_their_own_glyphs) {
     const auto question = layout("?");
-    ASSERT_EQ(e_acute.size(), 1u);
-    EXPECT_NE(e_acute[0].uv[0].x, question[0].uv[0].x);
+    for (std::string_view c : {"é", "Ä", "ö", "ß", "ñ", "¿", "¡", "ç", "Œ", "œ", "ã", "õ", "«", "»", "‘", "’", "“",
+                               "”", "„", "…", "–", "—", "Ÿ", "ı"}) {
+        const auto one = layout(c);
+        ASSERT_EQ(one.size(), 1u) << c;
+        EXPECT_NE(one[0].uv[0], question[0].uv[0]) << c;
+    }
     EXPECT_EQ(layout("Ä\xC3\xB6ß").size(), 3u);
 }
 
@@ -201,247 +270,135 @@ TEST_F(FontTest, new_lines_stack_downwards_and_the_block_stays_centred) {
 TEST(FontLoad, bad_files_fail_with_the_path_and_keep_the_loaded_font) {
     Font f;
     std::string error;
-    EXPECT_FALSE(f.load("/no/such/font.ttf", 32, error));
-    EXPECT_NE(error.find("/no/such/font.ttf"), std::string::npos) << error;
+    EXPECT_FALSE(f.load("/no/such/font.glyphs", error));
+    EXPECT_NE(error.find("/no/such/font.glyphs"), std::string::npos) << error;
     EXPECT_FALSE(f.loaded());
 
-    const std::string junk = testing::TempDir() + "ttw_" + std::to_string(getpid()) + "_junk.ttf";
+    const std::string junk = testing::TempDir() + "ttw_" + std::to_string(getpid()) + "_junk.glyphs";
     std::ofstream(junk) << "this is not a font, not even close to one";
     error.clear();
-    EXPECT_FALSE(f.load(junk, 32, error));
-    EXPECT_NE(error.find("junk.ttf"), std::string::npos) << error;
+    EXPECT_FALSE(f.load(junk, error));
+    EXPECT_EQ(error, junk + ": header: not a glyph page (TTFONT1)");
     std::remove(junk.c_str());
 
-    if (!f.load(font_path(), 32, error)) GTEST_SKIP() << error;
+    ASSERT_TRUE(f.load(page_path(), error)) << error;
     f.set_texture(7);
     const float w = f.measure("Train", 1);
-    EXPECT_FALSE(f.load(font_path(), 0, error));  // bake height out of range
-    EXPECT_FALSE(f.load_from_memory({}, 32, error));
+    EXPECT_FALSE(f.load_from_memory({}, error));
+    EXPECT_FALSE(f.load(source_dir() + "/content/fonts", error));  // a folder
     EXPECT_TRUE(f.loaded());
     EXPECT_EQ(f.texture(), 7u);
     EXPECT_FLOAT_EQ(f.measure("Train", 1), w);
 }
 
-// --- Fonts as a careless author or a cut download leaves them ---------------------------------
-
-void be16(std::string& s, std::size_t at, std::uint32_t v) {
-    s[at] = static_cast<char>(v >> 8), s[at + 1] = static_cast<char>(v);
-}
-void be32(std::string& s, std::size_t at, std::uint32_t v) { be16(s, at, v >> 16), be16(s, at + 2, v & 0xffff); }
-std::string u16s(std::initializer_list<std::uint32_t> values) {
-    std::string s(2 * values.size(), '\0');
-    std::size_t at = 0;
-    for (std::uint32_t v : values) be16(s, at, v), at += 2;
-    return s;
-}
-
-// A TrueType font small enough to break one byte at a time: glyph 0 and one square per
-// character 32..255 (U+0020 is glyph 1, 'A' glyph 34), plus spare glyphs a case may shape;
-// long glyph offsets; a pair-kerning table by class for 'A' after 'A'.
-struct TinyFont {
-    static constexpr std::uint32_t kA = 65 - 31, kSpare = 225;
-    std::vector<std::string> glyphs;  // outlines
-    std::map<std::string, std::string> tables;
-
-    TinyFont() {
-        const std::string square = u16s({1, 0, 0, 400, 600, 3, 0}) + std::string(4, '\x01') +
-                                   u16s({0, 400, 0, 0xffff - 399}) + u16s({0, 0, 600, 0});
-        glyphs.assign(kSpare + 4, square);
-        std::string& head = tables["head"] = std::string(54, '\0');
-        be32(head, 0, 0x00010000), be32(head, 12, 0x5F0F3CF5), be16(head, 18, 1000), be16(head, 50, 1);
-        std::string& hhea = tables["hhea"] = std::string(36, '\0');
-        be32(hhea, 0, 0x00010000), be16(hhea, 4, 800), be16(hhea, 6, 0xffff - 199);
-        // One segment 32..255 onto glyphs 1..224, and the closing one.
-        tables["cmap"] = u16s({0, 1, 3, 1, 0, 12}) + u16s({4, 32, 0, 4, 4, 1, 0, 255, 0xffff, 0, 32, 0xffff,
-                                                           0x10000 - 31, 1, 0, 0});
-        tables["GPOS"] = gpos(2, 2, 1);
-    }
-    // A class pair table of c1 x c2 kerning values (when small enough to hold) with 'A' in
-    // class `a`, 'A' after 'A' drawn 100 units closer.
-    static std::string gpos(std::uint32_t c1, std::uint32_t c2, std::uint32_t a) {
-        const std::uint32_t records = 2 * c1 * c2 <= 64 ? 2 * c1 * c2 : 0;
-        std::string values(records, '\0');
-        if (records) be16(values, 2 * (a * c2 + a), 0x10000 - 100);
-        return u16s({1, 0, 0, 0, 10, 1, 4, 2, 0, 1, 8}) +  // header, one lookup of one subtable
-               u16s({2, 16 + records, 4, 0, 22 + records, 22 + records, c1, c2}) + values +
-               u16s({1, 1, kA}) + u16s({1, kA, 1, a});  // coverage, classes
-    }
-    std::string bytes() const {
-        std::map<std::string, std::string> all = tables;
-        std::string& loca = all["loca"], &glyf = all["glyf"];
-        if (!all.count("maxp")) {
-            all["maxp"] = u16s({0, 0x5000, static_cast<std::uint32_t>(glyphs.size())});
-            all["hmtx"] = std::string();
-            for (std::size_t g = 0; g < glyphs.size(); ++g) all["hmtx"] += u16s({500, 0});
-            be16(all["hhea"], 34, static_cast<std::uint32_t>(glyphs.size()));
-        }
-        if (loca.empty()) {
-            for (const std::string& g : glyphs) loca += u16s({0, 0}), be32(loca, loca.size() - 4, static_cast<std::uint32_t>(glyf.size())), glyf += g;
-            loca += u16s({0, 0}), be32(loca, loca.size() - 4, static_cast<std::uint32_t>(glyf.size()));
-        }
-        std::string out = u16s({1, 0, static_cast<std::uint32_t>(all.size()), 0, 0, 0});
-        std::uint32_t at = static_cast<std::uint32_t>(12 + 16 * all.size());
-        std::string data;
-        for (const auto& [tag, t] : all) {
-            out += tag + std::string(12, '\0');
-            be32(out, out.size() - 8, at + static_cast<std::uint32_t>(data.size()));
-            be32(out, out.size() - 4, static_cast<std::uint32_t>(t.size()));
-            data += t;
-        }
-        return out + data;
-    }
-    // A composite glyph of the given parts, side by side.
-    static std::string composite(std::initializer_list<std::uint32_t> parts) {
-        std::string g = u16s({0xffff, 0, 0, 400, 600});
-        std::size_t i = 0;
-        for (std::uint32_t part : parts) g += u16s({++i < parts.size() ? 0x23u : 0x03u, part, 0, 0});
-        return g;
-    }
-    // Where a table lies in bytes().
-    std::size_t offset_of(const std::string& tag) const {
-        const std::string b = bytes();
-        for (std::size_t rec = 12; rec < 12 + 16 * 16; rec += 16)
-            if (b.compare(rec, 4, tag) == 0)
-                return static_cast<unsigned char>(b[rec + 8]) << 24 | static_cast<unsigned char>(b[rec + 9]) << 16 |
-                       static_cast<unsigned char>(b[rec + 10]) << 8 | static_cast<unsigned char>(b[rec + 11]);
-        return 0;
-    }
-};
-
-std::vector<unsigned char> as_font(const std::string& s) { return {s.begin(), s.end()}; }
-
-TEST(FontLoad, the_tiny_font_bakes_and_kerns) {
+TEST(FontLoad, kerning_from_the_page_pulls_pairs_together) {
     Font f;
     std::string error;
-    ASSERT_TRUE(f.load_from_memory(as_font(TinyFont().bytes()), 32, error)) << error;
-    EXPECT_NEAR(f.measure("AA", 1), 2 * f.measure("A", 1) - 0.1f, 0.01f) << "kerned by 100 of 1000 units";
-    std::vector<GlyphQuad> quads;
-    f.layout("A\xC3\xBF", 1, 0, quads);
-    EXPECT_EQ(quads.size(), 2u);
+    ASSERT_TRUE(f.load_from_memory(small_page(), error)) << error;
+    EXPECT_LT(f.measure("AV", 1), f.measure("A", 1) + f.measure("V", 1) - 0.02f);
+    EXPECT_FLOAT_EQ(f.measure("A A", 1), 2 * f.measure("A", 1) + f.measure(" ", 1));
+    EXPECT_FLOAT_EQ(f.measure("AB", 1), f.measure("A?", 1));  // 'B' is not on the page
 }
 
-// Each case breaks one thing; the font is refused with why, and the font loaded before stays.
-TEST(FontLoad, broken_fonts_are_refused_with_the_reason_and_keep_the_loaded_font) {
-    using Edit = std::function<std::string(TinyFont&)>;
-    const auto with = [](const std::function<void(TinyFont&)>& change) {
-        return Edit([change](TinyFont& t) { change(t); return t.bytes(); });
-    };
-    const auto patched = [](const std::string& tag, std::size_t at, std::uint32_t v, bool wide = false) {
-        return Edit([=](TinyFont& t) {
-            std::string b = t.bytes();
-            (wide ? be32 : be16)(b, t.offset_of(tag) + at, v);
-            return b;
-        });
-    };
-    const auto directory = [](std::size_t at, std::uint32_t v) {
-        return Edit([=](TinyFont& t) {
-            std::string b = t.bytes();
-            be32(b, at, v);
-            return b;
-        });
-    };
+void put32(std::string& b, std::size_t at, std::uint32_t v) {
+    for (int i = 0; i < 4; ++i) b[at + static_cast<std::size_t>(i)] = static_cast<char>(v >> (8 * i));
+}
+void put16(std::string& b, std::size_t at, std::uint16_t v) {
+    b[at] = static_cast<char>(v), b[at + 1] = static_cast<char>(v >> 8);
+}
+void put_float(std::string& b, std::size_t at, float v) {
+    std::uint32_t bits;
+    std::memcpy(&bits, &v, 4);
+    put32(b, at, bits);
+}
+
+// Each case breaks one field of a small page (' ', '?', 'A', 'V' at 32 px: glyph records from
+// byte 36, 32 bytes each, 'A' the third; then the kerning pairs); the page is refused with the
+// field named, and the font loaded before stays.
+TEST(FontLoad, crafted_pages_are_refused_naming_the_field_and_keep_the_loaded_font) {
+    using Edit = std::function<void(std::string&)>;
+    const std::size_t A = 36 + 2 * 32, pairs = 36 + 4 * 32;
+    const float nan = std::numeric_limits<float>::quiet_NaN();
     struct Case {
         const char* name;
         Edit edit;
         const char* says;
     };
-    const std::uint32_t A = TinyFont::kA, spare = TinyFont::kSpare;
     const Case cases[] = {
-        {"outlines in CFF", directory(0, 0x4F54544F), "only TrueType outlines are read"},
-        {"a thousand tables", [](TinyFont& t) { std::string b = t.bytes(); be16(b, 4, 1000); return b; },
-         "table directory cut short"},
-        {"first table past the end", directory(12 + 8, 0x7fffff00), "table runs past the end of the file"},
-        {"first table's length past the end", directory(12 + 12, 0xfffffff0), "table runs past the end of the file"},
-        {"no cmap", with([](TinyFont& t) { t.tables.erase("cmap"); }), "no cmap table"},
-        {"head too short", with([](TinyFont& t) { t.tables["head"].resize(50); }), "head table too short"},
-        {"glyph index format 2", patched("head", 50, 2), "head: unknown glyph index format"},
-        {"loca going backwards", patched("loca", 4 * A, 0xfffff, true), "loca: outside glyf"},
-        {"loca past glyf", patched("loca", 4 * (spare + 4), 0xfffff, true), "loca: outside glyf"},
-        {"more glyphs than loca", patched("maxp", 4, 0xffff), "loca: shorter than its glyphs"},
-        {"no metrics", patched("hhea", 34, 0), "hmtx: shorter than its glyphs"},
-        {"metrics for more glyphs than there are", patched("hhea", 34, spare + 5), "hmtx: shorter than its glyphs"},
-        {"ascent equal to descent", patched("hhea", 4, 0xffff - 199), "hhea: ascent not above descent"},
-        {"cmap's map outside the table", patched("cmap", 8, 0xfff0, true), "cmap: a map outside the table"},
-        {"cmap's map longer than the table", patched("cmap", 12 + 2, 0xfff0), "cmap: a map runs past the table"},
-        {"cmap's segments past the map", patched("cmap", 12 + 6, 0x7ff0), "cmap: segments past the map"},
-        {"cmap of groups past the map", with([](TinyFont& t) {
-             t.tables["cmap"] = u16s({0, 1, 3, 10, 0, 12}) + u16s({12, 0, 0, 28, 0, 0, 0x7fff, 0xffff, 0, 32, 0, 255, 0, 1});
-         }), "cmap: groups past the map"},
-        {"glyph made of itself", with([&](TinyFont& t) { t.glyphs[A] = TinyFont::composite({A}); }),
-         "the glyph of U+0041 is broken"},
-        {"glyph made of a glyph made of it", with([&](TinyFont& t) {
-             t.glyphs[A] = TinyFont::composite({spare}), t.glyphs[spare] = TinyFont::composite({A});
-         }), "the glyph of U+0041 is broken"},
-        {"composites nine deep", with([&](TinyFont& t) {
-             t.glyphs.resize(spare + 12, t.glyphs[1]);
-             t.glyphs[A] = TinyFont::composite({spare});
-             for (std::uint32_t g = spare; g < spare + 9; ++g) t.glyphs[g] = TinyFont::composite({g + 1});
-         }), "the glyph of U+0041 is broken"},
-        {"composites eight deep, then one more above them", with([&](TinyFont& t) {
-             t.glyphs.resize(spare + 12, t.glyphs[1]);
-             t.glyphs[A] = TinyFont::composite({spare});  // 'A' is fine, eight deep; 'B' is not
-             for (std::uint32_t g = spare; g < spare + 7; ++g) t.glyphs[g] = TinyFont::composite({g + 1});
-             t.glyphs[A + 1] = TinyFont::composite({A});
-         }), "the glyph of U+0042 is broken"},
-        {"composites standing for billions of points", with([&](TinyFont& t) {
-             // Four levels of 300 copies of the next: 300^4 squares, in 10 kB.
-             const auto many = [](std::uint32_t part) {
-                 std::string g = u16s({0xffff, 0, 0, 400, 600});
-                 for (int i = 0; i < 300; ++i) g += u16s({i < 299 ? 0x23u : 0x03u, part, 0, 0});
-                 return g;
-             };
-             t.glyphs[A] = many(spare);
-             for (std::uint32_t g = spare; g < spare + 3; ++g) t.glyphs[g] = many(g + 1);
-         }), "the glyph of U+0041 is broken"},
-        {"composite of a glyph past the last", with([&](TinyFont& t) { t.glyphs[A] = TinyFont::composite({9999}); }),
-         "the glyph of U+0041 is broken"},
-        {"composite cut inside its part", with([&](TinyFont& t) { t.glyphs[A] = TinyFont::composite({1}).substr(0, 12); }),
-         "the glyph of U+0041 is broken"},
-        {"simple glyph cut inside its contours", with([&](TinyFont& t) { t.glyphs[A] = t.glyphs[A].substr(0, 10); }),
-         "the glyph of U+0041 is broken"},
-        {"kerning classes past GPOS", with([](TinyFont& t) { t.tables["GPOS"] = TinyFont::gpos(65535, 65535, 65534); }),
-         "GPOS: class pairs outside the table"},
-        {"kerning lookup past GPOS", patched("GPOS", 12, 0xfff0), "GPOS: lookup outside the table"},
-        {"kerning lookups by the thousand", patched("GPOS", 10, 60000), "GPOS: too many lookups"},
-        {"kerning pair tables by the thousand", patched("GPOS", 18, 60000), "GPOS: too many pair adjustments"},
-        {"GPOS of four bytes", with([](TinyFont& t) { t.tables["GPOS"].resize(4); }), "GPOS table too short"},
+        {"another format", [](std::string& b) { b[6] = '2'; }, "header: not a glyph page (TTFONT1)"},
+        {"atlas of no width", [](std::string& b) { put32(b, 8, 0); }, "header: atlas 0x"},
+        {"atlas too tall", [](std::string& b) { put32(b, 12, 2049); }, "header: atlas 128x2049 is not 1 to 2048"},
+        {"pixel height not a number", [&](std::string& b) { put_float(b, 16, nan); }, "header: pixel height"},
+        {"pixel height huge", [](std::string& b) { put_float(b, 16, 1e30f); }, "header: pixel height"},
+        {"ascent below the baseline", [](std::string& b) { put_float(b, 20, -3); }, "header: ascent or line spacing"},
+        {"line spacing infinite", [](std::string& b) { put_float(b, 24, INFINITY); }, "header: ascent or line spacing"},
+        {"no glyphs", [](std::string& b) { put32(b, 28, 0); }, "header: 0 glyphs"},
+        {"too many glyphs", [](std::string& b) { put32(b, 28, 8193); }, "header: 8193 glyphs"},
+        {"more glyphs than the file", [](std::string& b) { put32(b, 28, 8000); }, "header: the file ends inside"},
+        {"too many kerning pairs", [](std::string& b) { put32(b, 32, 1u << 30); }, "kerning pairs (at most"},
+        {"glyph box x0 > x1", [&](std::string& b) { put16(b, A + 4, 200), put16(b, A + 8, 10); },
+         "glyph U+0041: box 200,"},
+        {"glyph box past the atlas", [&](std::string& b) { put16(b, A + 8, 60000); },
+         "glyph U+0041: box 2,2 to 60000,23 is not a box inside the 128x128 atlas"},
+        {"glyph box y0 > y1", [&](std::string& b) { put16(b, A + 6, 65535); }, "glyph U+0041: box"},
+        {"code points out of order", [&](std::string& b) { put32(b, A, 0x30); },
+         "glyph U+0030: code point not a character after the one before"},
+        {"code point a surrogate", [&](std::string& b) { put32(b, A, 0xD800); }, "glyph #55296: code point"},
+        {"advance not a number", [&](std::string& b) { put_float(b, A + 28, nan); },
+         "glyph U+0041: offsets or advance"},
+        {"advance backwards", [&](std::string& b) { put_float(b, A + 28, -1); }, "glyph U+0041: offsets or advance"},
+        {"box bottom above its top", [&](std::string& b) { put_float(b, A + 24, -100); },
+         "glyph U+0041: offsets or advance"},
+        {"offset a mile off", [&](std::string& b) { put_float(b, A + 12, -1e6f); }, "glyph U+0041: offsets or advance"},
+        {"no question mark", [](std::string& b) { put32(b, 36 + 32, '>'); }, "glyphs: no U+003F"},
+        {"kerning a glyph not on the page", [&](std::string& b) { put32(b, pairs, 'Z'); },
+         "kerning pair U+005A U+0056: a character the page has no glyph for"},
+        {"kerning pairs repeated", [&](std::string& b) { b.replace(pairs + 12, 12, b.substr(pairs, 12)); },
+         "not after the pair before"},
+        {"kerning a mile", [&](std::string& b) { put_float(b, pairs + 8, 1e9f); }, "adjustment is not within"},
+        {"coverage cut short", [](std::string& b) { b.resize(b.size() - 10); }, "coverage: "},
+        {"coverage of another size", [](std::string& b) { put32(b, 12, 64); },
+         "coverage: the compressed frame does not hold 128x64 pixels"},
+        {"coverage not compressed", [&](std::string& b) { b.replace(pairs + 24, std::string::npos, 300, 'x'); },
+         "coverage: "},
     };
+    const std::string good = small_page();
     Font loaded;
     std::string error;
-    ASSERT_TRUE(loaded.load_from_memory(as_font(TinyFont().bytes()), 32, error)) << error;
-    const float width = loaded.measure("AA", 1);
+    ASSERT_TRUE(loaded.load_from_memory(good, error)) << error;
+    ASSERT_EQ(good.substr(pairs, 8), std::string("A\0\0\0V\0\0\0", 8)) << "the first pair: A then V";
+    const float width = loaded.measure("AVA", 1);
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        TinyFont t;
+        std::string b = good;
+        c.edit(b);
         error.clear();
-        EXPECT_FALSE(loaded.load_from_memory(as_font(c.edit(t)), 32, error));
+        EXPECT_FALSE(loaded.load_from_memory(b, error));
         EXPECT_NE(error.find(c.says), std::string::npos) << error;
-        EXPECT_TRUE(loaded.loaded());
-        EXPECT_FLOAT_EQ(loaded.measure("AA", 1), width);
+        EXPECT_EQ(error.find('\n'), std::string::npos) << error;
+        EXPECT_FLOAT_EQ(loaded.measure("AVA", 1), width);
     }
 }
 
-// Cut anywhere, a font is refused: our small one at every length, the shipped one at many.
-TEST(FontLoad, a_font_cut_short_anywhere_is_refused_with_the_file_named) {
-    const std::string tiny = TinyFont().bytes();
+// Cut anywhere, a page is refused: the small one at every length, the shipped one at many.
+TEST(FontLoad, a_page_cut_short_anywhere_is_refused_with_the_file_named) {
+    const std::string small = small_page();
     Font f;
     std::string error;
-    for (std::size_t cut = 0; cut < tiny.size(); ++cut) {
+    for (std::size_t cut = 0; cut < small.size(); ++cut) {
         error.clear();
-        ASSERT_FALSE(f.load_from_memory(as_font(tiny.substr(0, cut)), 32, error)) << "cut at " << cut;
-        ASSERT_NE(error.find("TrueType"), std::string::npos) << "cut at " << cut << ": " << error;
+        ASSERT_FALSE(f.load_from_memory(small.substr(0, cut), error)) << "cut at " << cut;
+        ASSERT_FALSE(error.empty()) << "cut at " << cut;
     }
-    std::ifstream in(font_path(), std::ios::binary);
-    const std::string real((std::istreambuf_iterator<char>(in)), {});
-    if (real.empty()) GTEST_SKIP() << "no shipped font";
-    const std::string path = testing::TempDir() + "ttw_" + std::to_string(getpid()) + "_cut.ttf";
+    const std::string real = file_bytes(page_path());
+    const std::string path = testing::TempDir() + "ttw_" + std::to_string(getpid()) + "_cut.glyphs";
     for (std::size_t k = 0; k < 24; ++k) {
-        const std::size_t cut = k == 0 ? 12 : real.size() * k / 24;
+        const std::size_t cut = real.size() * k / 24;
         SCOPED_TRACE(cut);
         std::ofstream(path, std::ios::binary | std::ios::trunc) << real.substr(0, cut);
         error.clear();
-        EXPECT_FALSE(f.load(path, 32, error));
-        EXPECT_EQ(error.rfind(path + ": not a", 0), 0u) << error;
+        EXPECT_FALSE(f.load(path, error));
+        EXPECT_EQ(error.rfind(path + ": ", 0), 0u) << error;
     }
     std::remove(path.c_str());
     EXPECT_FALSE(f.loaded());

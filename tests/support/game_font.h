@@ -14,7 +14,7 @@ inline const eng::Font& game_font() {
     static const eng::Font font = [] {
         eng::Font f;
         std::string error;
-        EXPECT_TRUE(f.load(eng::Assets::default_content_dir() + "/fonts/DejaVuSans-Bold.ttf", 64, error)) << error;
+        EXPECT_TRUE(f.load(eng::Assets::default_content_dir() + "/fonts/DejaVuSans-Bold.glyphs", error)) << error;
         return f;
     }();
     return font;

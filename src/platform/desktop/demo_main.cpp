@@ -61,15 +61,10 @@ struct Demo : ShellGame {
             textures.push_back(r.create_texture(ball(64, c[0], c[1], c[2]), false));
         }
         std::string error;
-        const char* paths[] = {"content/fonts/DejaVuSans-Bold.ttf", "/usr/share/fonts/truetype/dejavu/DejaVuSans-Bold.ttf"};
-        for (const char* p : paths) {
-            if (!std::filesystem::exists(p)) continue;
-            if (font.load(p, 64, error)) {
-                font.set_texture(r.create_texture(font.atlas_image(), false));
-                break;
-            }
+        if (font.load("content/fonts/DejaVuSans-Bold.glyphs", error))
+            font.set_texture(r.create_texture(font.atlas_image(), false));
+        else
             std::fprintf(stderr, "demo: %s\n", error.c_str());
-        }
         font.layout("Toy Train Workshop \xC3\xA4\xC3\xB6\xC3\xBC \xC3\xA9", 0.6f, 0.5f, glyphs);
     }
     void on_pointer(const PointerEvent& e) override {

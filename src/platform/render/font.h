@@ -1,5 +1,6 @@
-// Text from a TrueType font baked once into an atlas image (ASCII and Latin-1), laid out as
-// quads in world units. The text component transforms and tints them into the draw list.
+// Text from the font's glyph page (glyph_page.h: baked by the build from the font and the
+// characters in content/fonts/charset.txt), laid out as quads in world units. The text
+// component transforms and tints them into the draw list.
 #pragma once
 
 #include <cstdint>
@@ -27,10 +28,10 @@ public:
     Font(Font&&) noexcept;
     Font& operator=(Font&&) noexcept;
 
-    // Bakes the glyphs at bake_pixel_height (the height a line of text occupies in the atlas;
-    // bake near the largest on-screen size). On failure the font keeps what it had.
-    bool load(const std::string& ttf_path, float bake_pixel_height, std::string& error);
-    bool load_from_memory(std::vector<unsigned char> ttf, float bake_pixel_height, std::string& error);
+    // Reads a glyph page. On failure the font keeps what it had; the error names the file and
+    // the field.
+    bool load(const std::string& glyph_page_path, std::string& error);
+    bool load_from_memory(std::string_view glyph_page, std::string& error);
     bool loaded() const;
 
     // White glyphs with coverage in alpha; upload it and hand the id back with set_texture.

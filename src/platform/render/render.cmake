@@ -14,7 +14,8 @@ add_library(eng_render STATIC
     ${CMAKE_CURRENT_LIST_DIR}/image.cpp
     ${CMAKE_CURRENT_LIST_DIR}/page_file.cpp
     ${CMAKE_CURRENT_LIST_DIR}/gl_renderer.cpp
-    ${CMAKE_CURRENT_LIST_DIR}/font.cpp)
+    ${CMAKE_CURRENT_LIST_DIR}/font.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/glyph_page.cpp)
 target_include_directories(eng_render PUBLIC ${CMAKE_CURRENT_LIST_DIR}/../..)
 target_compile_features(eng_render PUBLIC cxx_std_20)
 target_link_libraries(eng_render PRIVATE eng_stb eng_zstd)
