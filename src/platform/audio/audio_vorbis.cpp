@@ -4,7 +4,6 @@
 
 #include <algorithm>
 #include <climits>
-#include <cstdio>
 #include <cstring>
 #include <vector>
 
@@ -20,8 +19,9 @@ constexpr std::size_t kMaxOggBytes = 16 << 20;  // minutes of music; our clips a
 constexpr int kMaxSeconds = 120;                // the longest clip, the music, is 20 s
 constexpr long kMaxSampleRate = 48000;          // so a clip decodes to at most 22 MB
 
-// The clip's bytes as libvorbisfile reads them: from memory, seekable, so it can find the
-// stream's end and check every link's headers.
+// The clip's bytes as libvorbisfile reads them: from memory, front to back. Not seekable: a
+// seekable open bisects the file for chained links, whose error paths leak (libvorbisfile
+// 1.3.7); read through, a link after the first is checked as it comes (read_samples).
 struct MemorySource {
     const unsigned char* data;
     std::size_t size, at;
@@ -35,18 +35,6 @@ std::size_t read_source(void* into, std::size_t size, std::size_t count, void* s
     m.at += n * size;
     return n;
 }
-
-int seek_source(void* source, ogg_int64_t offset, int whence) {
-    auto& m = *static_cast<MemorySource*>(source);
-    const ogg_int64_t base = whence == SEEK_SET ? 0 : whence == SEEK_CUR ? static_cast<ogg_int64_t>(m.at)
-                                                                        : static_cast<ogg_int64_t>(m.size);
-    if (whence != SEEK_SET && whence != SEEK_CUR && whence != SEEK_END) return -1;
-    if (offset < -base || offset > static_cast<ogg_int64_t>(m.size) - base) return -1;
-    m.at = static_cast<std::size_t>(base + offset);
-    return 0;
-}
-
-long tell_source(void* source) { return static_cast<long>(static_cast<MemorySource*>(source)->at); }
 
 struct Stream {
     OggVorbis_File file{};
@@ -62,10 +50,10 @@ bool playable(const vorbis_info* info) {
 
 // Reads every sample; false with `why` set when the stream breaks, grows too long or changes its
 // channels or rate between links (one clip is one sound).
-bool read_samples(OggVorbis_File& file, const vorbis_info& first, std::vector<std::int16_t>& samples,
+bool read_samples(OggVorbis_File& file, int channels, long rate, std::vector<std::int16_t>& samples,
                   std::string& why) {
-    const std::size_t most = static_cast<std::size_t>(kMaxSeconds) * static_cast<std::size_t>(first.rate) *
-                             static_cast<std::size_t>(first.channels);
+    const std::size_t most = static_cast<std::size_t>(kMaxSeconds) * static_cast<std::size_t>(rate) *
+                             static_cast<std::size_t>(channels);
     char block[8192];
     for (;;) {
         int link = 0;
@@ -77,7 +65,7 @@ bool read_samples(OggVorbis_File& file, const vorbis_info& first, std::vector<st
             return false;
         }
         const vorbis_info* now = ov_info(&file, link);
-        if (!now || now->channels != first.channels || now->rate != first.rate) {
+        if (!now || now->channels != channels || now->rate != rate) {
             why = "its links differ in channels or rate";
             return false;
         }
@@ -101,7 +89,7 @@ bool decode_ogg_memory(const unsigned char* data, std::size_t size, const std::s
         return false;
     }
     MemorySource source{data, size, 0};
-    const ov_callbacks callbacks{read_source, seek_source, nullptr, tell_source};
+    const ov_callbacks callbacks{read_source, nullptr, nullptr, nullptr};
     Stream stream;
     if (const int why = ov_open_callbacks(&source, &stream.file, nullptr, 0, callbacks); why != 0) {
         error = name + (why == OV_ENOTVORBIS    ? ": not an OGG Vorbis file"
@@ -120,12 +108,14 @@ bool decode_ogg_memory(const unsigned char* data, std::size_t size, const std::s
     }
     std::vector<std::int16_t> samples;
     std::string why;
-    if (!read_samples(stream.file, *info, samples, why)) {
+    const int channels = info->channels;
+    const long rate = info->rate;  // `info` is the next link's once one begins
+    if (!read_samples(stream.file, channels, rate, samples, why)) {
         error = name + ": " + why;
         return false;
     }
-    out.channels = info->channels;
-    out.sample_rate = static_cast<int>(info->rate);
+    out.channels = channels;
+    out.sample_rate = static_cast<int>(rate);
     out.samples = std::move(samples);
     return true;
 }
