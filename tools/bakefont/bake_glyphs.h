@@ -18,8 +18,8 @@ namespace bakefont {
 bool read_charset(std::string_view text, std::vector<char32_t>& out, std::string& error);
 
 // Draws every character at pixel_height (the height of a line, ascender to descender) into
-// the smallest doubling atlas from 128x128 that holds them, 2 pixels apart; kerning for every
-// two of them. A character the font lacks is an error (the page would draw '?' for it).
+// the smallest doubling atlas from 128x128 that holds them, 2 pixels apart, in sixteen steps of
+// coverage; kerning for every two of them. A character the font lacks is an error (the page would draw '?' for it).
 bool bake_glyphs(const std::vector<unsigned char>& ttf, const std::vector<char32_t>& chars, float pixel_height,
                  eng::GlyphPage& out, std::string& error);
 
