@@ -15,8 +15,9 @@ if(NOT EMSCRIPTEN)
     return()
 endif()
 
-# Fetches `url` into build/_downloads/`name` (once, checked) and unpacks it into the build tree.
-function(eng_fetch_source name url sha256 folder)
+# Fetches `url` into build/_downloads/`name` (once, checked) and unpacks the parts named after
+# `folder` (a file of the last part tells they are there) into the build tree.
+function(eng_fetch_source name url sha256 folder marker)
     set(tarball "${CMAKE_SOURCE_DIR}/build/_downloads/${name}")
     if(EXISTS "${tarball}")
         file(SHA256 "${tarball}" have)
@@ -33,18 +34,20 @@ function(eng_fetch_source name url sha256 folder)
         endif()
         file(RENAME "${tarball}.part" "${tarball}")
     endif()
-    if(NOT EXISTS "${CMAKE_BINARY_DIR}/${folder}")
-        file(ARCHIVE_EXTRACT INPUT "${tarball}" DESTINATION "${CMAKE_BINARY_DIR}"
-             PATTERNS ${folder}/lib ${folder}/src ${folder}/include ${folder}/COPYING)
+    if(NOT EXISTS "${CMAKE_BINARY_DIR}/${folder}/${marker}")
+        list(TRANSFORM ARGN PREPEND "${folder}/")
+        file(ARCHIVE_EXTRACT INPUT "${tarball}" DESTINATION "${CMAKE_BINARY_DIR}" PATTERNS ${ARGN})
     endif()
 endfunction()
 
 eng_fetch_source(libogg_1.3.5.orig.tar.xz
     "https://deb.debian.org/debian/pool/main/libo/libogg/libogg_1.3.5.orig.tar.xz"
-    c4d91be36fc8e54deae7575241e03f4211eb102afb3fc0775fbbc1b740016705 libogg-1.3.5)
+    c4d91be36fc8e54deae7575241e03f4211eb102afb3fc0775fbbc1b740016705 libogg-1.3.5 src/framing.c
+    COPYING include src)
 eng_fetch_source(libvorbis_1.3.7.orig.tar.gz
     "https://deb.debian.org/debian/pool/main/libv/libvorbis/libvorbis_1.3.7.orig.tar.gz"
-    0e982409a9c3fc82ee06e08205b1355e5c6aa4c36bca58146ef399621b0ce5ab libvorbis-1.3.7)
+    0e982409a9c3fc82ee06e08205b1355e5c6aa4c36bca58146ef399621b0ce5ab libvorbis-1.3.7 lib/vorbisfile.c
+    COPYING include lib)
 
 # What libogg's configure would write: its fixed-size integer types.
 set(ENG_OGG_CONFIG "${CMAKE_BINARY_DIR}/libogg-config")

@@ -11,6 +11,7 @@
 #include "platform/base/log.h"
 #include "platform/core/scene_file.h"
 #include "platform/core/world.h"
+#include "platform/simulated/simulated_services.h"
 #include "state/game_manager.h"
 
 namespace {
@@ -38,7 +39,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     services.assets = &content.assets;
     services.audio = &audio;
     services.settings = &settings;
-    eng::World world(services);
+    // The services the game runs with: a scene may open the rating prompt or load an advert.
+    eng::World world(eng::with_simulated_services(services));
     world.random().reseed(1);
     // A load the scene asks for builds nothing: the input is the only scene.
     world.set_scene_builder([](eng::World&, int) { return false; });

@@ -1,0 +1,40 @@
+// What the fuzz targets share: a folder of their own for the inputs that readers take as files,
+// and a quiet log (error lines are the expected answer, not findings).
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <unistd.h>
+
+#include "platform/base/log.h"
+
+namespace fuzz {
+
+// This process's folder, made once; every run of a target writes the same files in it.
+inline const std::string& folder() {
+    static const std::string dir = [] {
+        eng::log().set_console(nullptr);
+        const std::filesystem::path d =
+            std::filesystem::temp_directory_path() / ("toytrain_fuzz_" + std::to_string(::getpid()));
+        std::filesystem::create_directories(d);
+        return d.string();
+    }();
+    return dir;
+}
+
+inline std::string write(const std::string& name, const std::uint8_t* data, std::size_t size) {
+    const std::string path = folder() + "/" + name;
+    std::ofstream(path, std::ios::binary | std::ios::trunc).write(reinterpret_cast<const char*>(data),
+                                                                    static_cast<std::streamsize>(size));
+    return path;
+}
+
+inline std::string text(const std::uint8_t* data, std::size_t size) {
+    return std::string(reinterpret_cast<const char*>(data), size);
+}
+
+}  // namespace fuzz
