@@ -1,18 +1,10 @@
 // libFuzzer target: any bytes as an atlas description (content/atlases/NAME.json), beside the
 // real atlases' PNGs so the frames are checked against a real image's size.
-#include <filesystem>
-
 #include "fuzz_support.h"
 #include "platform/render/assets.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-    static const bool linked = [] {
-        namespace fs = std::filesystem;
-        for (const auto& e : fs::directory_iterator(eng::Assets::default_content_dir() + "/atlases"))
-            if (e.path().extension() == ".png" && !fs::exists(fuzz::folder() + "/" + e.path().filename().string()))
-                fs::create_symlink(e.path(), fuzz::folder() + "/" + e.path().filename().string());
-        return true;
-    }();
+    static const bool linked = fuzz::link_beside(eng::Assets::default_content_dir() + "/atlases", ".png");
     (void)linked;
     eng::Atlas atlas;
     std::string error;

@@ -1,6 +1,5 @@
 // libFuzzer target: any bytes as the sound manifest (sounds/sounds.json) beside the real
 // clips' files, then every clip it names read as a player would, and one of them decoded.
-#include <filesystem>
 #include <utility>
 
 #include "fuzz_support.h"
@@ -9,13 +8,7 @@
 #include "platform/render/assets.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-    static const bool linked = [] {
-        namespace fs = std::filesystem;
-        for (const auto& e : fs::directory_iterator(eng::Assets::default_content_dir() + "/sounds"))
-            if (e.path().extension() == ".ogg" && !fs::exists(fuzz::folder() + "/" + e.path().filename().string()))
-                fs::create_symlink(e.path(), fuzz::folder() + "/" + e.path().filename().string());
-        return true;
-    }();
+    static const bool linked = fuzz::link_beside(eng::Assets::default_content_dir() + "/sounds", ".ogg");
     (void)linked;
     fuzz::write("sounds.json", data, size);
     eng::ClipLibrary clips;

@@ -33,6 +33,17 @@ inline std::string write(const std::string& name, const std::uint8_t* data, std:
     return path;
 }
 
+// Links every file of `dir` ending in `extension` into the folder, once a process: the real
+// files an input names (a PNG, a clip) are there beside it.
+inline bool link_beside(const std::string& dir, const std::string& extension) {
+    namespace fs = std::filesystem;
+    for (const auto& e : fs::directory_iterator(dir)) {
+        const std::string link = folder() + "/" + e.path().filename().string();
+        if (e.path().extension() == extension && !fs::exists(link)) fs::create_symlink(e.path(), link);
+    }
+    return true;
+}
+
 inline std::string text(const std::uint8_t* data, std::size_t size) {
     return std::string(reinterpret_cast<const char*>(data), size);
 }
