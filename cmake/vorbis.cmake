@@ -1,5 +1,5 @@
 # eng_vorbis: libvorbisfile, the reference Vorbis decoder, which the game's sounds decode with.
-# Desktop: Debian's (libvorbis-dev). Browser: emscripten's port downloads from elsewhere, so the
+# Desktop: Debian's (libvorbis-dev). Browser and fuzz targets: emscripten's port downloads from elsewhere, so the
 # decoder is compiled from Debian's own source tarballs of libvorbis and libogg, fetched once
 # into build/_downloads and refused unless their SHA-256 is the one pinned here. (The browser's
 # own decodeAudioData was the other way: no wasm bytes, but not every phone's browser decodes
@@ -8,7 +8,9 @@ if(TARGET eng_vorbis)
     return()
 endif()
 add_library(eng_vorbis INTERFACE)
-if(NOT EMSCRIPTEN)
+# The fuzz targets take the same source as the browser, so the fuzzer sees inside the decoder
+# (Debian's library is not instrumented) and fuzzes what the browser ships.
+if(NOT EMSCRIPTEN AND NOT TOYTRAIN_FUZZ)
     find_package(PkgConfig REQUIRED)
     pkg_check_modules(ENG_VORBISFILE REQUIRED IMPORTED_TARGET vorbisfile)
     target_link_libraries(eng_vorbis INTERFACE PkgConfig::ENG_VORBISFILE)

@@ -6,14 +6,19 @@
 # findings (crashes, hangs, memory blow-ups, sanitizer reports), kept in
 # build/fuzz/run/NAME/findings/: copy each into tests/fuzz/regressions/NAME/, where CTest
 # replays it on every run, and mend the reader.
-#   scripts/fuzz.sh [SECONDS]       default 60; status 1 when any target found anything
+#   scripts/fuzz.sh [SECONDS [TARGET...]]    default 60 s, every target; status 1 when any
+#                                            target found anything
 set -euo pipefail
 cd "$(dirname "$0")/.."
+all=(scene_file atlas pack_index page sound sound_manifest glyph_page settings)
+usage() { echo "usage: scripts/fuzz.sh [SECONDS [TARGET...]]   targets: ${all[*]}" >&2; exit 2; }
 seconds=${1:-60}
-case "$seconds" in *[!0-9]*|"") echo "usage: scripts/fuzz.sh [SECONDS]" >&2; exit 2 ;; esac
+case "$seconds" in *[!0-9]*|"") usage ;; esac
+shift $(($# > 0 ? 1 : 0))
+targets=("${@:-${all[@]}}")
+for t in "${targets[@]}"; do [[ " ${all[*]} " == *" $t "* ]] || usage; done
 cores=$(nproc)
 jobs=${FUZZ_JOBS:-$((cores < 8 ? cores : 8))}
-targets=(scene_file atlas pack_index page sound sound_manifest glyph_page settings)
 
 run=build/fuzz/run
 mkdir -p "$run"
