@@ -139,5 +139,6 @@ def objects():
 
 
 if __name__ == "__main__":
-    # The adverts, the parental gate and the rating prompt are built by code over any scene.
-    write(0, objects(), frames_by_survivors=["common/panel", "common/star_big", "common/white"])
+    # The adverts, the parental gate and the rating prompt are built by code over any scene, and
+    # so is the hint guide's hand (src/game/hint_guide.cpp).
+    write(0, objects(), frames_by_survivors=["common/panel", "common/star_big", "common/white", "common/hand"])
