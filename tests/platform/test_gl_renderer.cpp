@@ -4,6 +4,8 @@
 #include <SDL.h>
 #include <gtest/gtest.h>
 
+#include <functional>
+
 #include <atomic>
 #include <cstdlib>
 #include <new>
@@ -302,6 +304,53 @@ TEST_P(GlRendererTest, a_texture_filled_again_draws_its_new_image_and_wrap_mode)
     EXPECT_EQ(r.texture_size(t).x, 4) << "a refused fill leaves the texture as it was";
     r.destroy_texture(t);
     EXPECT_FALSE(r.refill_texture(t, blue_white, true));
+}
+
+// Anything that changes a pixel (a quad's place, colour or texture, the view, the clear colour,
+// the viewport, a texture's pixels) makes the next frame differ; the same list again does not.
+TEST_P(GlRendererTest, the_same_picture_is_told_apart_from_any_change_to_it) {
+    const TextureId t = r.create_texture(solid(2, 2, {255, 0, 0, 255}), false);
+    ASSERT_NE(t, 0u) << r.last_error();
+    DrawList base = list_16x9();
+    base.quads.push_back(quad(0, 0, 8, 9, t));
+    base.quads.push_back(quad(8, 0, 16, 9, 0));
+    struct Case {
+        const char* name;
+        std::function<void(DrawList&)> change;
+        int w = kW, h = kH;
+    };
+    const Case cases[] = {
+        {"nothing", [](DrawList&) {}},
+        {"a corner moved", [](DrawList& l) { l.quads[1].corners[2].x += 0.001f; }},
+        {"a uv", [](DrawList& l) { l.quads[0].uv[0].y = 0.5f; }},
+        {"a tint", [](DrawList& l) { l.quads[1].tint.a = 0.99f; }},
+        {"a texture", [t](DrawList& l) { l.quads[1].texture = t; }},
+        {"opaque", [](DrawList& l) { l.quads[0].opaque = !l.quads[0].opaque; }},
+        {"one quad more", [](DrawList& l) { l.quads.push_back(l.quads[0]); }},
+        {"one quad fewer", [](DrawList& l) { l.quads.pop_back(); }},
+        {"the view", [](DrawList& l) { l.left = 0.5f; }},
+        {"the clear colour", [](DrawList& l) { l.clear.g = 0.1f; }},
+        {"the viewport", [](DrawList&) {}, kW, kH - 1},
+    };
+    EXPECT_FALSE(r.would_draw_the_same(base, kW, kH)) << "nothing drawn yet";
+    for (const Case& c : cases) {
+        r.draw(base, kW, kH);
+        DrawList next = base;
+        c.change(next);
+        EXPECT_EQ(r.would_draw_the_same(next, c.w, c.h), std::string(c.name) == "nothing") << c.name;
+    }
+    r.draw(base, kW, kH);
+    ASSERT_TRUE(r.refill_texture(t, solid(2, 2, {0, 0, 255, 255}), false));
+    EXPECT_FALSE(r.would_draw_the_same(base, kW, kH)) << "a texture filled again";
+    r.draw(base, kW, kH);
+    const TextureId other = r.create_texture(solid(1, 1, {0, 0, 0, 255}), false);
+    EXPECT_FALSE(r.would_draw_the_same(base, kW, kH)) << "a texture made (it may fill a released one's place)";
+    r.draw(base, kW, kH);
+    r.destroy_texture(other);
+    EXPECT_FALSE(r.would_draw_the_same(base, kW, kH)) << "a texture destroyed";
+    r.draw(base, kW, kH);
+    r.forget_last_drawn();
+    EXPECT_FALSE(r.would_draw_the_same(base, kW, kH)) << "forgotten";
 }
 
 TEST_P(GlRendererTest, bad_textures_are_refused_with_a_reason) {

@@ -17,6 +17,13 @@
 
 namespace eng {
 
+// What a run's loop did, for tests and benchmarks (TOYTRAIN_FRAME_STATS=1 prints it at the end).
+struct FrameStats {
+    long long run = 0;        // game frames
+    long long presented = 0;  // drawn and swapped: a still picture is not drawn again
+    double seconds = 0;       // wall-clock time of the loop
+};
+
 struct DesktopOptions {
     bool headless = false;      // offscreen driver, hidden window, fixed 1/60 s steps
     bool fixed_step = false;    // fixed 1/60 s steps in a real window too
@@ -25,6 +32,7 @@ struct DesktopOptions {
     int width = 1280, height = 720;
     std::string title = "Toy Train Workshop";
     bool force_compat_gl = false;  // skip the ES 2 context and take GL 2.1 (checks the fallback)
+    FrameStats* stats = nullptr;   // filled in as the loop ends, when set
 };
 
 // Runs the main loop until the game or the user quits, or seconds_limit is reached.

@@ -3,7 +3,10 @@
 #include <GLES2/gl2.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cstdio>
+#include <cstdlib>
+#include <thread>
 
 #include "platform/render/gl_renderer.h"
 #include "platform/render/image.h"
@@ -135,6 +138,17 @@ private:
     Vec2 last_;
 };
 
+// A window's frames are paced to its display's rate (60 a second when the display does not
+// say) by the clock, whether or not the driver waits for vsync: the offscreen driver, some
+// desktops and every frame that presents nothing new would otherwise run thousands a second.
+// A little short of the rate, so that a driver that does wait is never made to miss a vblank.
+std::chrono::nanoseconds frame_period(SDL_Window* window) {
+    SDL_DisplayMode mode{};
+    const int display = SDL_GetWindowDisplayIndex(window);
+    const int hz = display >= 0 && SDL_GetCurrentDisplayMode(display, &mode) == 0 && mode.refresh_rate > 0 ? mode.refresh_rate : 60;
+    return std::chrono::nanoseconds(static_cast<long long>(0.98e9 / hz));
+}
+
 bool save_screenshot(GlRenderer& renderer, SDL_Window* window, const std::string& path) {
     int w = 0, h = 0;
     SDL_GL_GetDrawableSize(window, &w, &h);
@@ -156,7 +170,7 @@ int run(const std::function<ShellGame&()>& made_game, const DesktopOptions& o) {
         std::fprintf(stderr, "desktop: no OpenGL ES 2 or OpenGL 2.1 context: %s\n", SDL_GetError());
         return 1;
     }
-    // Vsync paces a real window; headless runs as fast as it can.
+    // Vsync paces a real window where the driver offers it; the clock paces every window.
     if (o.headless || SDL_GL_SetSwapInterval(1) != 0) SDL_GL_SetSwapInterval(0);
     std::fprintf(stderr, "desktop: %s on %s\n", reinterpret_cast<const char*>(glGetString(GL_VERSION)),
                  reinterpret_cast<const char*>(glGetString(GL_RENDERER)));
@@ -176,7 +190,14 @@ int run(const std::function<ShellGame&()>& made_game, const DesktopOptions& o) {
     const double ticks_per_second = static_cast<double>(SDL_GetPerformanceFrequency());
     Uint64 last_tick = SDL_GetPerformanceCounter();
     long long fixed_frames = 0;
+    FrameStats stats;
     double game_time = 0;
+    // Headless runs as fast as it can and draws every frame (tests and benchmarks time them).
+    const bool window_shown = !o.headless;
+    const auto period = frame_period(win.window);
+    const auto started = std::chrono::steady_clock::now();
+    auto frame_start = started;
+    bool picture_lost = true;  // the window shows nothing of ours yet
     // The game runs while its window is shown and has the focus; otherwise its clock and its
     // sound stand still, as a hidden browser page's do. A headless run has no one to look
     // away: only minimising stops it.
@@ -195,6 +216,10 @@ int run(const std::function<ShellGame&()>& made_game, const DesktopOptions& o) {
     };
 
     while (running) {
+        if (window_shown) {
+            std::this_thread::sleep_until(frame_start + period);
+            frame_start = std::chrono::steady_clock::now();
+        }
         SDL_Event e;
         // Paused: sleep on the event queue instead of spinning.
         bool have = !active ? SDL_WaitEventTimeout(&e, 200) != 0 : SDL_PollEvent(&e) != 0;
@@ -215,11 +240,16 @@ int run(const std::function<ShellGame&()>& made_game, const DesktopOptions& o) {
                 break;
             case SDL_WINDOWEVENT:
                 switch (e.window.event) {
+                case SDL_WINDOWEVENT_EXPOSED:
+                case SDL_WINDOWEVENT_SIZE_CHANGED: picture_lost = true; break;  // draw it anew
+                default: break;
+                }
+                switch (e.window.event) {
                 case SDL_WINDOWEVENT_MINIMIZED: minimised = true; break;
                 case SDL_WINDOWEVENT_HIDDEN: hidden = true; break;
-                case SDL_WINDOWEVENT_SHOWN: hidden = false, minimised = false; break;
+                case SDL_WINDOWEVENT_SHOWN: hidden = false, minimised = false, picture_lost = true; break;
                 case SDL_WINDOWEVENT_RESTORED:
-                case SDL_WINDOWEVENT_MAXIMIZED: minimised = false; break;
+                case SDL_WINDOWEVENT_MAXIMIZED: minimised = false, picture_lost = true; break;
                 case SDL_WINDOWEVENT_FOCUS_LOST: focused = false; break;
                 case SDL_WINDOWEVENT_FOCUS_GAINED: focused = true; break;
                 default: break;
@@ -248,9 +278,14 @@ int run(const std::function<ShellGame&()>& made_game, const DesktopOptions& o) {
         SDL_GL_GetDrawableSize(win.window, &w, &h);
         list.clear_quads();
         const bool go_on = game.frame(static_cast<float>(dt), w, h, list);
+        ++stats.run;
         if (go_on && !game.frame_shown()) continue;
-        renderer.draw(list, w, h);
         const bool out_of_time = o.seconds_limit > 0 && game_time >= o.seconds_limit - 1e-9;
+        // Nothing on screen moved or changed: the window keeps the picture it shows.
+        if (window_shown && go_on && !out_of_time && !picture_lost && renderer.would_draw_the_same(list, w, h)) continue;
+        renderer.draw(list, w, h);
+        picture_lost = false;
+        ++stats.presented;
         if (!go_on || out_of_time) {
             running = false;
             // The back buffer still holds this frame until the swap.
@@ -265,6 +300,10 @@ int run(const std::function<ShellGame&()>& made_game, const DesktopOptions& o) {
         if (o.headless) glFinish();
     }
 
+    stats.seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
+    if (o.stats) *o.stats = stats;
+    if (std::getenv("TOYTRAIN_FRAME_STATS"))
+        std::fprintf(stderr, "desktop: %lld frames run, %lld presented, in %.2f s\n", stats.run, stats.presented, stats.seconds);
     if (!o.screenshot_path.empty() && !shot_taken) {
         // Closed by the user: the last frame is gone with the swap, so draw it again.
         int w = 0, h = 0;

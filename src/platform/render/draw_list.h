@@ -17,6 +17,7 @@ struct DrawQuad {
     Vec2 uv[4];       // matching texture coordinates (v grows downwards in the image)
     Color tint;
     bool opaque = false;  // covers what lies below completely: drawn without blending
+    friend bool operator==(const DrawQuad&, const DrawQuad&) = default;
 };
 
 struct DrawList {

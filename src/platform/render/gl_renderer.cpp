@@ -144,6 +144,7 @@ bool GlRenderer::init(std::string& error) {
 }
 
 bool GlRenderer::upload(Texture& t, const Image& image, bool create, Alpha alpha) {
+    ++texture_changes_;  // a failed upload may have changed the pixels too
     if (!image.valid()) {
         last_error_ = "texture image has no pixels or a wrong buffer size";
         return false;
@@ -260,6 +261,7 @@ bool GlRenderer::refill_texture(TextureId id, const Image& image, bool repeat, A
 
 void GlRenderer::destroy_texture(TextureId id) {
     if (!find(id)) return;
+    ++texture_changes_;
     Texture& t = textures_[(id & kSlotMask) - 1];
     GLuint name = t.gl_name;
     glDeleteTextures(1, &name);
@@ -320,9 +322,21 @@ void GlRenderer::flush(std::uint32_t gl_texture, bool opaque, int first_quad, in
     ++last_draw_calls_;
 }
 
+bool GlRenderer::would_draw_the_same(const DrawList& list, int viewport_w_px, int viewport_h_px) const {
+    return drawn_valid_ && viewport_w_px == drawn_w_ && viewport_h_px == drawn_h_ && texture_changes_ == drawn_textures_ &&
+           list.clear == drawn_.clear && list.left == drawn_.left && list.right == drawn_.right &&
+           list.bottom == drawn_.bottom && list.top == drawn_.top && list.quads == drawn_.quads;
+}
+
 void GlRenderer::draw(const DrawList& list, int viewport_w_px, int viewport_h_px) {
     last_draw_calls_ = 0;
     if (!ready() || viewport_w_px <= 0 || viewport_h_px <= 0) return;
+    drawn_.clear = list.clear;
+    drawn_.left = list.left, drawn_.right = list.right, drawn_.bottom = list.bottom, drawn_.top = list.top;
+    drawn_.quads.assign(list.quads.begin(), list.quads.end());
+    drawn_w_ = viewport_w_px, drawn_h_ = viewport_h_px;
+    drawn_textures_ = texture_changes_;
+    drawn_valid_ = true;
 
     glViewport(0, 0, viewport_w_px, viewport_h_px);
     glDisable(GL_SCISSOR_TEST);
@@ -414,6 +428,7 @@ Image GlRenderer::read_pixels(int w, int h) {
 }
 
 void GlRenderer::release() {
+    drawn_valid_ = false;
     for (Texture& t : textures_) {
         if (t.gl_name != 0) {
             GLuint name = t.gl_name;

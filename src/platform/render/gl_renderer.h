@@ -57,6 +57,13 @@ public:
     // rectangle onto the whole viewport. Unknown texture ids draw as white.
     void draw(const DrawList& list, int viewport_w_px, int viewport_h_px);
     int last_draw_calls() const { return last_draw_calls_; }
+    // Whether draw() would give exactly the picture it gave last: the same quads, view, clear
+    // colour and viewport, and no texture made, filled or destroyed since. Every motion and
+    // change the game makes reaches the screen through the list or a texture, so a shell
+    // that finds this true may keep the picture it shows instead of drawing and presenting.
+    bool would_draw_the_same(const DrawList& list, int viewport_w_px, int viewport_h_px) const;
+    // The next would_draw_the_same is false: the shown picture was lost (a window exposed).
+    void forget_last_drawn() { drawn_valid_ = false; }
 
     // The current framebuffer's bottom-left w x h pixels, top row first.
     Image read_pixels(int w, int h);
@@ -103,6 +110,11 @@ private:
     std::vector<Vertex> vertices_;   // staging for one frame, kept between frames
     Image scratch_;                  // an image's pixels as uploaded, when they differ from it
     int last_draw_calls_ = 0;
+    DrawList drawn_;                     // what draw() was last given, kept between frames
+    int drawn_w_ = 0, drawn_h_ = 0;
+    std::uint64_t drawn_textures_ = 0;   // texture_changes_ when it was drawn
+    bool drawn_valid_ = false;
+    std::uint64_t texture_changes_ = 0;  // counts every texture made, filled or destroyed
     int bound_window_ = -1;          // first quad the attribute pointers address, during draw()
     std::uint32_t bound_texture_ = 0;
     int blending_ = -1;              // during draw(): 1 on, 0 off, -1 not set yet

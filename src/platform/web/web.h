@@ -26,6 +26,7 @@ struct WebStatus {
     bool running = false;  // the loop runs (false before start and after the end)
     bool visible = true;
     long long frames = 0;
+    long long presented = 0;          // frames drawn: a still picture is drawn once
     double game_time = 0;             // seconds handed to the game so far
     int width_px = 0, height_px = 0;  // canvas backing store
     double css_width = 0, css_height = 0;

@@ -106,6 +106,7 @@ extern "C" EMSCRIPTEN_KEEPALIVE const char* toytrain_state() {
     j["running"] = s.running;
     j["visible"] = s.visible;
     j["frames"] = s.frames;
+    j["presented"] = s.presented;
     j["shell_time"] = s.game_time;
     j["canvas"] = {s.width_px, s.height_px};
     j["css"] = {s.css_width, s.css_height};

@@ -52,6 +52,7 @@ struct Shell {
 
     double last_ms = -1;  // animation-frame time of the previous frame; -1 restarts the clock
     long long frames = 0;
+    long long presented = 0;  // frames drawn: a picture that did not change is not drawn again
     bool shown_any = false;  // a frame has been drawn
     double game_time = 0;
     bool visible = true;
@@ -238,11 +239,17 @@ EM_BOOL on_frame(double now_ms, void*) {
     shell.list.clear_quads();
     const bool go_on = shell.game->frame(static_cast<float>(dt), shell.width_px, shell.height_px, shell.list);
     if (go_on && !shell.game->frame_shown()) return EM_TRUE;  // the canvas keeps what it shows
+    const bool out_of_time = shell.options.seconds_limit > 0 && shell.game_time >= shell.options.seconds_limit - 1e-9;
+    // Nothing on screen moved or changed: an animation frame that draws nothing leaves the
+    // canvas as it is, and the browser composites nothing new. A resized canvas was cleared,
+    // and its new size makes the picture differ.
+    if (go_on && !out_of_time && shell.renderer.would_draw_the_same(shell.list, shell.width_px, shell.height_px))
+        return EM_TRUE;
     shell.renderer.draw(shell.list, shell.width_px, shell.height_px);
+    ++shell.presented;
     if (!shell.shown_any) page_state("running", "");  // the first picture is up
     shell.shown_any = true;
 
-    const bool out_of_time = shell.options.seconds_limit > 0 && shell.game_time >= shell.options.seconds_limit - 1e-9;
     if (!go_on || out_of_time) {
         stop("ended", out_of_time ? "time" : "quit");
         return EM_FALSE;
@@ -257,6 +264,7 @@ WebStatus web_status() {
     s.running = shell.running;
     s.visible = shell.visible;
     s.frames = shell.frames;
+    s.presented = shell.presented;
     s.game_time = shell.game_time;
     s.width_px = shell.width_px;
     s.height_px = shell.height_px;

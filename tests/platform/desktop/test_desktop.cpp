@@ -369,6 +369,44 @@ TEST(DesktopShell, a_window_out_of_focus_or_hidden_pauses_the_game) {
     EXPECT_EQ(g.dts.size(), 6u);
 }
 
+// A window draws and presents only frames whose picture differs from the one it shows (and
+// the last one, for its screenshot); a headless run draws them all. The clock paces a window
+// to the display's rate (60 a second here) even where the driver does not.
+TEST(DesktopShell, a_window_presents_only_what_changed_paced_by_the_clock) {
+    struct Case {
+        const char* name;
+        bool headless;
+        int moves_every;  // the quad moves on every n-th frame; 0 never
+        long long presented;
+    };
+    const Case cases[] = {
+        {"still window", false, 0, 2},      // the first picture and the last
+        {"moving window", false, 1, 30},
+        {"moving now and then", false, 10, 4},  // frames 1, 10, 20 and the last (30)
+        {"still headless", true, 0, 30},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        RecordingGame g;
+        g.paint = [&](DrawList& out) {
+            DrawQuad q;
+            const int frame = static_cast<int>(g.dts.size());
+            q.corners[0].x = c.moves_every ? static_cast<float>(frame / c.moves_every) : 0.0f;
+            out.quads.push_back(q);
+        };
+        FrameStats stats;
+        DesktopOptions o = headless(0.5);
+        o.headless = c.headless;
+        o.fixed_step = true;
+        o.stats = &stats;
+        RUN_OR_SKIP(g, o);
+        EXPECT_EQ(stats.run, 30);
+        EXPECT_EQ(stats.presented, c.presented);
+        // 30 frames at 60 a second take half a second at least; unpaced they take a few ms.
+        if (!c.headless) EXPECT_GE(stats.seconds, 0.45);
+    }
+}
+
 TEST(DesktopShell, compat_gl_fallback_renders_too) {
     const std::string shot = temp_path("compat.png");
     RecordingGame g;
