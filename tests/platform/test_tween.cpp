@@ -106,6 +106,39 @@ TEST_F(TweenTest, each_kind_reaches_its_exact_target) {
     EXPECT_EQ(tweens.active_count(), 0u);
 }
 
+// A colour tween eases all four channels of a sprite's tint, or of a text's colour where there
+// is no sprite, from the colour at its start; an object with neither is refused.
+TEST_F(TweenTest, colour_eases_a_tint_or_a_text_colour_and_lands_on_its_target) {
+    Object& sprite = make("sprite");
+    sprite.add_sprite().tint = {1, 1, 1, 1};
+    Object& text = make("text");
+    text.add_text().color = {0, 0, 0, 0};
+    tweens.colour(sprite, {0.2f, 0.4f, 0.6f, 0}).time(1).delay(0.5f).ease(Ease::linear);
+    tweens.colour(text, {1, 0.5f, 0.25f, 1}).time(2).ease(Ease::easeInQuad).loop(Loop::ping_pong);
+    steps(30);  // the sprite's delay is over; the text a quarter of its way out
+    EXPECT_NEAR(sprite.sprite()->tint.r, 1, 1e-6);
+    EXPECT_NEAR(text.text()->color.r, 0.0625f, 1e-4);
+    EXPECT_NEAR(text.text()->color.a, 0.0625f, 1e-4);
+    steps(30);  // halfway
+    EXPECT_NEAR(sprite.sprite()->tint.r, 0.6f, 1e-4);
+    EXPECT_NEAR(sprite.sprite()->tint.g, 0.7f, 1e-4);
+    EXPECT_NEAR(sprite.sprite()->tint.b, 0.8f, 1e-4);
+    EXPECT_NEAR(sprite.sprite()->tint.a, 0.5f, 1e-4);
+    EXPECT_NEAR(text.text()->color.g, 0.125f, 1e-4);
+    steps(30);
+    EXPECT_EQ(sprite.sprite()->tint, (eng::Color{0.2f, 0.4f, 0.6f, 0}));
+    steps(30);  // at the turn (2 s): the text's target, exactly
+    EXPECT_EQ(text.text()->color, (eng::Color{1, 0.5f, 0.25f, 1}));
+    steps(60);  // 3 s, half the way back, retraces the way out at 1 s
+    EXPECT_NEAR(text.text()->color.b, 0.0625f, 1e-4);
+
+    eng::LogCapture log;
+    Object& bare = make("bare");
+    EXPECT_FALSE(tweens.colour(bare, {1, 0, 0, 1}).running());
+    ASSERT_EQ(log.texts(eng::LogLevel::error).size(), 1u);
+    EXPECT_NE(log.texts(eng::LogLevel::error)[0].find("\"bare\""), std::string::npos);
+}
+
 // --- axes ---
 
 TEST_F(TweenTest, axes_left_out_keep_their_value_and_may_be_driven_by_another_tween) {

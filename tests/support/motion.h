@@ -50,6 +50,7 @@ inline const char* kind_name(TweenKind k) {
         case TweenKind::scale: return "scale";
         case TweenKind::rotate: return "rotate";
         case TweenKind::shake: return "shake";
+        case TweenKind::colour: return "colour";
     }
     return "?";
 }
@@ -221,6 +222,7 @@ private:
                 return {{s.x, s.y}, true};
             }
             case TweenKind::rotate: return {{local ? v.local_rotation : v.rotation, 0}, true};
+            case TweenKind::colour: return {};  // motion tables pin where things go, not their colours
         }
         return {};
     }

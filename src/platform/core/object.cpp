@@ -83,29 +83,20 @@ Affine Object::world_matrix() const {
     return m;
 }
 
-Vec3 Object::position() const {
-    if (!parent_) return local_position_;
+Vec3 Object::position_under_parent() const {
     const Vec2 xy = parent_->world_matrix().apply(local_position_.xy());
     return {xy.x, xy.y, parent_->position().z + local_position_.z};
 }
 
-void Object::set_position(Vec3 world) {
-    if (!parent_) {
-        local_position_ = world;
-        return;
-    }
+void Object::set_position_under_parent(Vec3 world) {
     const Vec2 xy = parent_->world_matrix().inverse().apply(world.xy());
     local_position_ = {xy.x, xy.y, world.z - parent_->position().z};
 }
 
-float Object::rotation() const {
+float Object::rotation_under_parent() const {
     float r = local_rotation_;
     for (const Object* p = parent_; p; p = p->parent_) r += p->local_rotation_;
     return r;
-}
-
-void Object::set_rotation(float world_degrees) {
-    local_rotation_ = world_degrees - (parent_ ? parent_->rotation() : 0.0f);
 }
 
 Vec2 Object::world_scale() const {

@@ -61,10 +61,17 @@ public:
     Vec3 local_scale() const { return local_scale_; }
     void set_local_scale(Vec3 s) { local_scale_ = s; }
 
-    Vec3 position() const;  // world
-    void set_position(Vec3 world);
-    float rotation() const;  // world degrees about z
-    void set_rotation(float world_degrees);
+    // World values. A root object's are its local ones: that common case (a tween's step
+    // writes one every frame) is inline, the walk up the parents out of line.
+    Vec3 position() const { return parent_ ? position_under_parent() : local_position_; }
+    void set_position(Vec3 world) {
+        if (parent_) set_position_under_parent(world);
+        else local_position_ = world;
+    }
+    float rotation() const { return parent_ ? rotation_under_parent() : local_rotation_; }  // degrees about z
+    void set_rotation(float world_degrees) {
+        local_rotation_ = parent_ ? world_degrees - parent_->rotation() : world_degrees;
+    }
     Vec2 world_scale() const;
     Affine local_matrix() const;
     Affine world_matrix() const;
@@ -128,6 +135,9 @@ private:
     void attach_to_parent();
     void detach_from_parent();
     Object* last_live_child() const;  // the newest child not being destroyed
+    Vec3 position_under_parent() const;
+    void set_position_under_parent(Vec3 world);
+    float rotation_under_parent() const;
 
     World& world_;
     std::string name_;

@@ -5,6 +5,7 @@
 #include <limits>
 
 #include "platform/core/behaviour.h"
+#include "platform/core/components.h"
 #include "platform/base/log.h"
 #include "platform/core/object.h"
 
@@ -236,6 +237,16 @@ Tween Tweens::shake(TweenTarget object, Vec2 amount) {
     return add(TweenKind::shake, object.object, {amount.x, amount.y, 0}, kX | kY, "shake");
 }
 
+Tween Tweens::colour(TweenTarget object, Color to) {
+    if (object.object && !object.object->sprite() && !object.object->text()) {
+        log().error("tween: colour of \"" + object.object->name() + "\", which has no sprite and no text; nothing started");
+        return Tween(this, 0);
+    }
+    Tween t = add(TweenKind::colour, object.object, {to.r, to.g, to.b}, kX | kY | kZ, "colour");
+    if (TweenSlot* s = t.slot()) s->to_a = to.a;
+    return t;
+}
+
 // Slots stay in creation order, so ids ascend and a handle finds its tween by binary search
 // even after earlier tweens were removed.
 TweenSlot* Tweens::find(std::uint32_t id) {
@@ -260,8 +271,10 @@ void Tweens::start(TweenSlot& s) {
     switch (s.kind) {
     case TweenKind::move:
         s.from = s.local ? o.local_position() : o.position();
-        s.apply = s.local ? TweenApply::move_local
-                  : s.axes == (kX | kY) ? TweenApply::move_world_xy : TweenApply::move_world;
+        s.apply = s.local               ? TweenApply::move_local
+                  : s.axes == (kX | kY) ? TweenApply::move_world_xy
+                  : s.axes == kX        ? TweenApply::move_world_x
+                                        : TweenApply::move_world;
         break;
     case TweenKind::scale: {
         s.from = o.local_scale();
@@ -294,12 +307,23 @@ void Tweens::start(TweenSlot& s) {
         s.apply = TweenApply::shake;
         return;
     }
+    case TweenKind::colour: {
+        const Color c = o.sprite() ? o.sprite()->tint : o.text() ? o.text()->color : Color{s.to.x, s.to.y, s.to.z, s.to_a};
+        s.from = {c.r, c.g, c.b};
+        s.from_a = c.a;
+        s.delta_a = s.to_a - s.from_a;
+        s.apply = o.sprite() ? TweenApply::sprite_colour : TweenApply::text_colour;
+        break;
+    }
     }
     s.delta = s.to - s.from;
     if (s.speed > 0) {
         float distance;
         if (s.kind == TweenKind::rotate) {
             distance = std::fabs(s.to.x - s.from.x);
+        } else if (s.kind == TweenKind::colour) {
+            const Vec3 d = s.delta;
+            distance = std::sqrt(d.x * d.x + d.y * d.y + d.z * d.z + s.delta_a * s.delta_a);
         } else {
             const Vec3 d = s.delta;
             distance = std::sqrt(((s.axes & kX) ? d.x * d.x : 0) + ((s.axes & kY) ? d.y * d.y : 0) +
@@ -341,22 +365,43 @@ void Tweens::start(TweenSlot& s) {
     const auto value = [&](float from, float delta, float to) { return value_at(from, delta, to, eased, finished); };
     switch (s.apply) {
     case TweenApply::move_world_xy: break;
+    case TweenApply::move_world_x: {
+        Vec3 p = o.position();
+        p.x = value(s.from.x, s.delta.x, s.to.x);
+        o.set_position(p);
+        break;
+    }
     case TweenApply::move_world: o.set_position(moved(s, s.axes, o.position(), eased, finished)); break;
     case TweenApply::move_local: o.set_local_position(moved(s, s.axes, o.local_position(), eased, finished)); break;
     case TweenApply::scale_world:
     case TweenApply::scale_local: {
         // World scale is local scale times the parent chain's, so only the animated local
-        // axes are written and the others are left bit for bit.
-        const Vec2 f = s.apply == TweenApply::scale_local ? Vec2{1, 1} : parent_scale(o);
+        // axes are written and the others are left bit for bit. A root's world scale is its
+        // local one (and dividing by 1 changes nothing).
         Vec3 sc = o.local_scale();
-        if ((s.axes & kX) && f.x != 0) sc.x = value(s.from.x, s.delta.x, s.to.x) / f.x;
-        if ((s.axes & kY) && f.y != 0) sc.y = value(s.from.y, s.delta.y, s.to.y) / f.y;
+        if (s.apply == TweenApply::scale_local || !o.parent()) {
+            if (s.axes & kX) sc.x = value(s.from.x, s.delta.x, s.to.x);
+            if (s.axes & kY) sc.y = value(s.from.y, s.delta.y, s.to.y);
+        } else {
+            const Vec2 f = parent_scale(o);
+            if ((s.axes & kX) && f.x != 0) sc.x = value(s.from.x, s.delta.x, s.to.x) / f.x;
+            if ((s.axes & kY) && f.y != 0) sc.y = value(s.from.y, s.delta.y, s.to.y) / f.y;
+        }
         if (s.axes & kZ) sc.z = value(s.from.z, s.delta.z, s.to.z);
         o.set_local_scale(sc);
         break;
     }
     case TweenApply::rotate_world: o.set_rotation(value(s.from.x, s.delta.x, s.to.x)); break;
     case TweenApply::rotate_local: o.set_local_rotation(value(s.from.x, s.delta.x, s.to.x)); break;
+    case TweenApply::sprite_colour:
+    case TweenApply::text_colour: {
+        // Read again each step: the sprite or text may have gone since the start.
+        Color* c = s.apply == TweenApply::sprite_colour ? (o.sprite() ? &o.sprite()->tint : nullptr)
+                                                        : (o.text() ? &o.text()->color : nullptr);
+        if (c) *c = {value(s.from.x, s.delta.x, s.to.x), value(s.from.y, s.delta.y, s.to.y),
+                     value(s.from.z, s.delta.z, s.to.z), value(s.from_a, s.delta_a, s.to_a)};
+        break;
+    }
     case TweenApply::shake: break;
     }
 }

@@ -1,5 +1,6 @@
 // Tweens: one animates one property of one object (position, scale or rotation about z, in
-// world or local coordinates) from its value at the start to a target, or shakes a position.
+// world or local coordinates, or its colour) from its value at the start to a target, or
+// shakes a position.
 //
 //     tweens.move(pick, {.x = 8.26f, .y = -1.02f}).time(1).delay(0.2f).ease(Ease::linear)
 //         .then(this, "pick1");
@@ -42,7 +43,7 @@ struct TweenTarget {
     TweenTarget(Object* o) : object(o) {}
 };
 
-enum class TweenKind : std::uint8_t { move, scale, rotate, shake };
+enum class TweenKind : std::uint8_t { move, scale, rotate, shake, colour };
 
 // What a watcher (a test, a tool) may read of a running tween: which one it is, what it
 // animates, and its own clock (seconds since it was made, delay included; it stands still
@@ -59,7 +60,8 @@ namespace detail {
 // What a started tween writes each step: its kind and space, fixed at the start.
 // The most common move, in world space along x and y, has a value of its own.
 enum class TweenApply : std::uint8_t {
-    move_world_xy, move_world, move_local, scale_world, scale_local, rotate_world, rotate_local, shake
+    move_world_xy, move_world_x, move_world, move_local, scale_world, scale_local, rotate_world, rotate_local, shake,
+    sprite_colour, text_colour
 };
 
 struct TweenSlot {
@@ -85,6 +87,7 @@ struct TweenSlot {
     // Cold.
     Vec3 to{};              // shake: from = rest (local), to.xy = amount
     Vec3 written{};         // shake: the local position it last wrote
+    float from_a = 0, delta_a = 0, to_a = 0;  // colour: alpha (from, delta and to hold r, g, b)
     float delay = 0;
     float speed = 0;        // > 0: duration = distance / speed at the start
     std::uint32_t id = 0;
@@ -137,6 +140,9 @@ public:
     // scaled down by (1 - ease(t)) to rest exactly where it started. It shakes around where a
     // move on the same object puts it, and a new shake of the object takes over from the old.
     Tween shake(TweenTarget object, Vec2 amount);
+    // The sprite's tint, or a text's colour on an object without a sprite (local() and world()
+    // mean nothing to it). An object with neither is logged and nothing starts.
+    Tween colour(TweenTarget object, Color to);
 
     // Advances every tween that existed before this call by dt seconds and fires completions.
     void step(float dt);
