@@ -73,6 +73,20 @@ row("tween step, time for 10,000: ours / hand-written floor", "%.0f us" % statis
     "%.0f us" % statistics.median(times["floor"]), "%.2f" % median_ratio(pairs_f))
 row("tween step, heap allocations per frame", "%g" % allocs, "0", "", "0")
 
+# --- the tween table: every value, ease and loop against tweeny and a hand-written floor ---
+table = run([B + "/bench/bench_tween", "--table"]).stdout
+cases = [l for l in table.splitlines() if l.startswith("| ") and not l.startswith("| case")]
+cells = [[c.strip() for c in l.strip("|").split("|")] for l in cases]
+held = [c for c in cells if "missed" not in c[5]]
+worst_tweeny = min(cells, key=lambda c: float(c[4]))
+worst_floor = max(cells, key=lambda c: float(c[5].split()[0]))
+row("tween table: cases meeting both targets / cases", str(len(held)), str(len(cells)), "", "all")
+row("tween table, fewest: tweeny / ours (%s)" % worst_tweeny[0], worst_tweeny[2], worst_tweeny[1],
+    "%sx fewer" % worst_tweeny[4], ">= 3x fewer")
+row("tween table, most: ours / floor (%s)" % worst_floor[0], worst_floor[1], worst_floor[3],
+    worst_floor[5].split()[0], "<= 1.2")
+print(table, file=sys.stderr)
+
 # --- start-up to the first frame of scene 8 against a bare SDL + GLES2 program ---
 def wall(cmd):
     t = time.perf_counter()
@@ -112,6 +126,55 @@ for s in scenes:
         "%.2f" % ((med("update_ms") + med("render_ms")) / 16.7))
     row("scene %d busiest frame: render / hand-written batch" % s, "%.2f ms" % med("render_ms"),
         "%.2f ms" % med("batch_ms"), "%.2f" % med("batch_ratio"), "<= 1.05")
+
+# --- a still screen against play: CPU time and frames, in a window ---
+# toytrain in a real window, the X server being Xvfb (no vsync: the clock paces the frames),
+# and on the offscreen driver. CPU time is the process's, its GL driver's threads included;
+# a 2 s run is subtracted from an 8 s one, so start-up and the first scene's load drop out.
+def window_run(args, seconds, xvfb):
+    env = dict(os.environ, TOYTRAIN_FRAME_STATS="1", XDG_DATA_HOME=xdg_home)
+    cmd = [B + "/toytrain", "--size", "1280x720", "--seconds", str(seconds)] + args
+    if xvfb:
+        env.pop("SDL_VIDEODRIVER")
+        cmd = ["xvfb-run", "-a", "-s", "-screen 0 1280x720x24"] + cmd
+    p = subprocess.Popen(cmd, stdout=subprocess.DEVNULL, stderr=subprocess.PIPE, text=True, env=env)
+    err = p.stderr.read()
+    _, _, usage = os.wait4(p.pid, 0)
+    m = re.search(r"(\d+) frames run, (\d+) presented, in ([\d.]+) s", err)
+    return usage.ru_utime + usage.ru_stime, int(m.group(1)), int(m.group(2)), float(m.group(3))
+
+import tempfile
+xdg_home = tempfile.mkdtemp(prefix="bench_still.")  # the settings file of these runs
+play = ["--scene", "4", "--colour", "red", "--autoplay", "--seed", "3"]
+stills = (("the colour picker (scene 2)", ["--scene", "2", "--colour", "red"]),
+          ("the menu at rest (scene 0, after the logo)", []),
+          ("the delivery level waiting (scene 4)", ["--scene", "4", "--colour", "red"]),
+          ("the developer panel (scene 20)", ["--scene", "20"]))
+have_xvfb = subprocess.run(["sh", "-c", "command -v xvfb-run"], stdout=subprocess.DEVNULL).returncode == 0
+for driver, xvfb in (("Xvfb window", True), ("offscreen window", False)):
+    if xvfb and not have_xvfb:
+        print("  (no xvfb-run: the Xvfb rows are left out)", file=sys.stderr)
+        continue
+    steady = lambda args: [a - b for a, b in zip(window_run(args, 8, xvfb), window_run(args, 2, xvfb))]
+    play_cpu = []
+    for _ in range(max(1, repeats // 2)):
+        cpu, run_n, shown, secs = steady(play)
+        play_cpu.append(cpu)
+        if not xvfb:
+            row("%s, play: frames a second (presented)" % driver, "%.0f (%.0f)" % (run_n / secs, shown / secs), "60 Hz",
+                "%.2f" % (run_n / secs / 60), "<= 65 a second")
+    for what, args in stills:
+        cpus, shown_rate = [], []
+        for _ in range(max(1, repeats // 2)):
+            cpu, run_n, shown, secs = steady(args)
+            cpus.append(cpu)
+            shown_rate.append(shown / secs)
+        row("%s, %s: CPU s per s / play's (frames presented a second)" % (driver, what),
+            "%.3f (%.0f)" % (statistics.median(cpus) / 6, statistics.median(shown_rate)),
+            "%.3f" % (statistics.median(play_cpu) / 6), "%.2f" % (statistics.median(cpus) / statistics.median(play_cpu)),
+            "<= 0.1")
+import shutil
+shutil.rmtree(xdg_home, ignore_errors=True)
 
 # --- allocations per frame over a whole autoplay run, in every advert mode ---
 # bench_allocs runs the desktop shell's headless loop around the desktop game on its shipped

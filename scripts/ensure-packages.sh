@@ -9,8 +9,9 @@ BUILD_PACKAGES=(cmake g++ make pkg-config python3 libsdl2-dev libopenal-dev libs
                 sox vorbis-tools libgles-dev libegl-dev libgtest-dev libgmock-dev libbenchmark-dev libtweeny-dev)
 # Running it headless (offscreen GL on llvmpipe, null audio driver).
 RUNTIME_PACKAGES=(libgl1-mesa-dri libegl-mesa0 libopenal1 libvorbisfile3)
-# bench/run.sh: instruction counts (callgrind), peak memory (/usr/bin/time), download sizes.
-BENCH_PACKAGES=(valgrind time gzip brotli)
+# bench/run.sh: instruction counts (callgrind), peak memory (/usr/bin/time), download sizes,
+# a real X window for the still-screen rows (xvfb-run).
+BENCH_PACKAGES=(valgrind time gzip brotli xvfb)
 # The browser build (brotli for its compressed copies) and its test (Node.js and npm too, see
 # ensure_node).
 WEB_PACKAGES=(emscripten chromium python3 brotli sox vorbis-tools)
