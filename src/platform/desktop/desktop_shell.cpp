@@ -242,9 +242,6 @@ int run(const std::function<ShellGame&()>& made_game, const DesktopOptions& o) {
                 switch (e.window.event) {
                 case SDL_WINDOWEVENT_EXPOSED:
                 case SDL_WINDOWEVENT_SIZE_CHANGED: picture_lost = true; break;  // draw it anew
-                default: break;
-                }
-                switch (e.window.event) {
                 case SDL_WINDOWEVENT_MINIMIZED: minimised = true; break;
                 case SDL_WINDOWEVENT_HIDDEN: hidden = true; break;
                 case SDL_WINDOWEVENT_SHOWN: hidden = false, minimised = false, picture_lost = true; break;
