@@ -10,13 +10,15 @@
 #include "platform/base/log.h"
 #include "platform/core/components.h"
 #include "platform/core/world.h"
+#include "state/age_group.h"
 #include "state/scene_list.h"
 
 namespace game {
 
 namespace {
 
-constexpr HintTiming kTiming{4.0f, 6.0f};
+// The first hint comes sooner for a younger child (state/age_group.h): 6+, 4-5, 2-3.
+constexpr HintTiming kTimings[kAgeGroups] = {{4.0f, 6.0f}, {3.0f, 6.0f}, {2.0f, 6.0f}};
 
 // What a scene asks of the child: tap the first of its buttons that reacts (the padlock,
 // then the model), tap its buttons one after the other (a colour, a new one each time), or
@@ -68,7 +70,7 @@ eng::SpriteRenderer& picture(eng::Object& o, int order) {
 
 }  // namespace
 
-HintTiming hint_timing() { return kTiming; }
+HintTiming hint_timing(const eng::World& world) { return kTimings[static_cast<int>(age_group(world.settings()))]; }
 
 void HintGuide::attach(eng::World& world) {
     for (std::size_t i = 0; i < std::size(kPlans); ++i)
@@ -82,7 +84,7 @@ HintGuide* HintGuide::of(const eng::World& world) {
 
 void HintGuide::on_first_frame() {
     touches_seen_ = world().touches();
-    next_at_ = hint_timing().delay;
+    next_at_ = hint_timing(world()).delay;
     eng::Object& hand = world().create("hint_hand", &object());
     eng::SpriteRenderer& s = picture(hand, kHandOrder);
     s.atlas = world().assets().atlas("common");
@@ -106,7 +108,7 @@ void HintGuide::on_every_frame() {
     idle_ += world().delta_time();
     if (idle_ + kFrameSlack >= next_at_) {
         start(*move);
-        next_at_ += hint_timing().repeat;
+        next_at_ += hint_timing(world()).repeat;
     }
     if (showing()) show(shown_ += world().delta_time());
 }
@@ -151,7 +153,7 @@ bool HintGuide::still(const Move& move) {
 // Back to waiting: nothing on show, the clock from the start.
 void HintGuide::rest() {
     idle_ = 0;
-    next_at_ = hint_timing().delay;
+    next_at_ = hint_timing(world()).delay;
     shown_ = -1;
     for (std::uint32_t id : {hand_, ghost_})
         if (eng::Object* o = world().find_by_id(id); o && o->sprite()) o->sprite()->tint = eng::Color::white(0);

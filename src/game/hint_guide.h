@@ -20,8 +20,8 @@ struct HintTiming {
     float delay;   // seconds without a touch, once the move can be made, before the first hint
     float repeat;  // seconds from one hint's start to the next
 };
-// The one place the guide's timing comes from.
-HintTiming hint_timing();
+// The one place the guide's timing comes from: sooner for a younger child.
+HintTiming hint_timing(const eng::World& world);
 
 class HintGuide : public eng::Behaviour {
 public:

@@ -5,6 +5,7 @@
 
 #include "platform/base/log.h"
 #include "platform/core/object.h"
+#include "state/scene_list.h"
 
 namespace {
 
@@ -14,8 +15,8 @@ const DeliveryKind kCargo[] = {{"yellows", nullptr, 7}, {"greens", nullptr, 3}, 
                                {"reds", nullptr, 7}};
 const DeliveryKind kWagonParts[] = {{"yellows", nullptr, 7}, {"greens", nullptr, 7},      {"blacks", nullptr, 7},
                                     {"reds", nullptr, 7},    {nullptr, "common_item1", 7}, {nullptr, "common_item2", 7}};
-const DeliveryVariant kTrainDelivery{kCargo, "scene1_train", false, "delivered"};
-const DeliveryVariant kPartsLevel{kWagonParts, "scene2_parts", true, nullptr};
+const DeliveryVariant kTrainDelivery{kCargo, "scene1_train", false, "delivered", scenes::train_delivery};
+const DeliveryVariant kPartsLevel{kWagonParts, "scene2_parts", true, nullptr, scenes::parts};
 
 std::string vector_text(eng::Vec3 v) {
     char buf[96];

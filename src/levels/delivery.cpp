@@ -3,6 +3,7 @@
 #include <string>
 
 #include "feedback/celebration.h"
+#include "levels/age_fit.h"
 #include "levels/drag.h"
 #include "platform/base/log.h"
 #include "platform/core/components.h"
@@ -49,7 +50,8 @@ void Delivery::deliver(int voices) {
         world().tweens().rotate(gear, -1440).time(5).ease(Ease::linear).loop(eng::Loop::loop);
         world().tweens().resume_all(gear);
     }
-    world().tweens().move(piece, {.x = kDeliveryX, .y = kDeliveryY}).time(2).ease(Ease::linear)
+    world().tweens().move(piece, {.x = kDeliveryX, .y = kDeliveryY}).time(age_fit(world(), variant_.level).belt)
+        .ease(Ease::linear)
         .then(&piece, "stop_all", &piece);
     celebrate_placement(*this, voices);
 }
@@ -61,6 +63,11 @@ void Delivery::stop_all(Object* abc) {
 
 void ConveyorLevel::show(Object* abc) {
     if (abc) abc->set_parent(find("delivered"), true);
+}
+
+void ConveyorLevel::fit_belt_to_age(int level) {
+    const float reach = age_fit(world(), level).reach;
+    if (Object* t = find("touch_track"); t && t->collider()) t->collider()->size = t->collider()->size + eng::Vec2{2 * reach, 2 * reach};
 }
 
 void ConveyorLevel::track() {

@@ -20,6 +20,7 @@ struct DeliveryVariant {
     const char* controller;               // object whose controller's show() files the piece
     bool hides_arrow;                     // the parts level's hint arrow goes at each delivery
     const char* handed_over_line;         // debug line once the piece is filed, or none
+    int level;                            // build index: its age fit sets the ride's time
 };
 
 class Delivery : public eng::Behaviour {
@@ -46,6 +47,9 @@ public:
     void show(eng::Object* abc);
 
 protected:
+    // First frame: the belt takes pieces from as far off as the child's age asks (its
+    // collider grows by the level's reach on every side).
+    void fit_belt_to_age(int level);
     // Completion of the end's "next" button tween: the conveyor's collider goes.
     void track();
 };

@@ -4,10 +4,12 @@
 
 #include "feedback/celebration.h"
 #include "feedback/feedback.h"
+#include "levels/age_fit.h"
 #include "platform/core/components.h"
 #include "platform/core/tween.h"
 #include "platform/core/world.h"
 #include "state/game_manager.h"
+#include "state/scene_list.h"
 
 using eng::Color;
 using eng::Ease;
@@ -21,12 +23,13 @@ namespace {
 using Test = DragVariant::PartTest;
 using Extra = DragVariant::Extra;
 
-const DragVariant kDrag{Test::none, Extra::none, nullptr, nullptr, nullptr};
-const DragVariant kS1{Test::colour_tags, Extra::none, nullptr, nullptr, nullptr};
-const DragVariant kS2{Test::colour_tags_or_common_items, Extra::hint_arrow, nullptr, nullptr, nullptr};
-const DragVariant kS3{Test::tag_parts, Extra::slot, &GameManager::pick, "scene3_bogie", "go_back"};
-const DragVariant kS4{Test::tag_items, Extra::slot, &GameManager::pick_parts, "scene4_trainfix", "go_back"};
-const DragVariant kS5{Test::tag_items, Extra::slot, nullptr, "scene5_enginefix", "next_item"};
+const DragVariant kDrag{Test::none, Extra::none, nullptr, nullptr, nullptr, 0};
+const DragVariant kS1{Test::colour_tags, Extra::none, nullptr, nullptr, nullptr, 0};
+const DragVariant kS2{Test::colour_tags_or_common_items, Extra::hint_arrow, nullptr, nullptr, nullptr, 0};
+const DragVariant kS3{Test::tag_parts, Extra::slot, &GameManager::pick, "scene3_bogie", "go_back", scenes::bogie_build};
+const DragVariant kS4{Test::tag_items, Extra::slot, &GameManager::pick_parts, "scene4_trainfix", "go_back",
+                      scenes::train_fix};
+const DragVariant kS5{Test::tag_items, Extra::slot, nullptr, "scene5_enginefix", "next_item", scenes::engine_fix};
 
 // Where the hint arrow bobs while a part of the parts level is held.
 constexpr Vec2 kHintArrowSpot{0.09f, -1.65f};
@@ -174,23 +177,29 @@ void Drag::snap_in(const std::string& first_object, const std::string& second_ob
     Object* part = find(first_object);
     Object* slot = find(second_object);
     if (!part || !slot) return;
-    // Strict on all four sides; NaN fails every comparison and so never places a part.
+    // Strict on all four sides; NaN fails every comparison and so never places a part. A
+    // younger child's window is wider (levels/age_fit.cpp).
+    const float half = kSnapHalfWidth + age_fit(world(), variant_.level).reach;
     const Vec3 s = slot->position();
-    if (!(part->position().x > s.x - kSnapHalfWidth)) return;
-    if (!(part->position().y > s.y - kSnapHalfWidth)) return;
-    if (!(part->position().x < s.x + kSnapHalfWidth)) return;
-    if (!(part->position().y < s.y + kSnapHalfWidth)) return;
+    if (!(part->position().x > s.x - half)) return;
+    if (!(part->position().y > s.y - half)) return;
+    if (!(part->position().x < s.x + half)) return;
+    if (!(part->position().y < s.y + half)) return;
 
     part->remove(*this);
-    part->remove_collider();
     if (variant_.counter) ++(GameManager::Instance().*variant_.counter);
-    tint(part, Color::white(0));
-    tint(slot, Color::white(1));
-    part->set_parent(find("new"));
+    place_in_slot(world(), *part, *slot);
     celebrate_placement(*this);
     world().tweens().shake(slot, {0.03f, 0.03f}).time(1.0f).ease(Ease::easeOutBounce);
     world().tweens().rotate(slot, 1080).time(0.5f).ease(Ease::easeOutExpo);
     if (Object* controller = find(variant_.controller)) controller->send(variant_.controller_method);
+}
+
+void Drag::place_in_slot(eng::World& world, Object& part, Object& slot) {
+    part.remove_collider();
+    tint(&part, Color::white(0));
+    tint(&slot, Color::white(1));
+    part.set_parent(world.find("new"));
 }
 
 void DownArrowEffect::on_first_frame() {

@@ -21,6 +21,7 @@ struct DragVariant {
     int GameManager::*counter;
     const char* controller;
     const char* controller_method;
+    int level;  // build index: its age fit widens the snap-in window (0: none)
 };
 
 class Drag : public eng::Behaviour {
@@ -48,6 +49,10 @@ public:
     void on_pointer_down() override;
     void on_pointer_drag() override;
     void on_pointer_up() override;
+
+    // A part goes into its slot: untouchable, hidden, its slot shown, filed under "new". The
+    // snap-in does this, and a build level for the parts a younger child is spared.
+    static void place_in_slot(eng::World& world, eng::Object& part, eng::Object& slot);
 
 protected:
     explicit Drag(const DragVariant& variant) : variant_(variant) {}

@@ -1,10 +1,12 @@
 #include "levels/engine_fix.h"
 
+#include <algorithm>
 #include <optional>
 #include <string>
 
 #include "feedback/celebration.h"
 #include "feedback/feedback.h"
+#include "levels/age_fit.h"
 #include "levels/drag.h"
 #include "levels/model_outline.h"
 #include "platform/core/components.h"
@@ -70,13 +72,33 @@ void scene5_enginefix::on_first_frame() {
         world().tweens().resume_all(g);
     }
     dress_in_colour(world(), Vehicle::train, kDressing);
+    const int spared = place_spared_parts();
     object().add<ModelOutline>(kOrder);
+    if (spared > 0) {
+        // As if the last spared part had just gone in: its round brings the next part.
+        game.pick_parts = spared - 1;
+        next_item();
+        return;
+    }
     send_to_offer_spot("common1", "drag_parts");
     play_cue(world(), Cue::arriving);
 }
 
+// A younger child places fewer parts (levels/age_fit.cpp): the first ones of the order stand
+// in their places from the start.
+int scene5_enginefix::place_spared_parts() {
+    const int spared = std::clamp(kPartCount - age_fit(world(), scenes::engine_fix).placements, 0, kPartCount - 1);
+    for (int i = 0; i < spared; ++i) {
+        Object* part = find(kOrder[i]);
+        Object* slot = find(std::string(kOrder[i]) + "a");
+        if (part && slot) Drag::place_in_slot(world(), *part, *slot);
+    }
+    return spared;
+}
+
 void scene5_enginefix::send_to_offer_spot(const char* part, const char* completion) {
-    auto move = world().tweens().move(find(part), {.x = kOfferX, .y = kOfferY}).time(1).ease(Ease::linear).local();
+    auto move = world().tweens().move(find(part), {.x = kOfferX, .y = kOfferY}).time(age_fit(world(), scenes::engine_fix).belt)
+                    .ease(Ease::linear).local();
     if (completion) move.then(&object(), completion);
 }
 

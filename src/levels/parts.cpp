@@ -3,6 +3,7 @@
 #include <string>
 
 #include "feedback/celebration.h"
+#include "levels/age_fit.h"
 #include "levels/drag.h"
 #include "levels/model_outline.h"
 #include "platform/core/components.h"
@@ -19,7 +20,7 @@ using eng::Object;
 namespace {
 
 constexpr int kPerColour = 10;
-constexpr int kPanAt = 8, kFinishAt = 12;  // deliveries
+constexpr int kPanBefore = 4;  // the camera pans on when four deliveries are left
 constexpr float kSweepX = 9.6f, kPlayX = 4.29f;
 
 // The colour groups in the order they pop in, with their delay.
@@ -55,6 +56,7 @@ void scene2_parts::on_first_frame() {
     world().keep_room_for<DownArrowEffect>(2);  // the bob on, and the one that follows
     check_first = false;
     check_sec = false;
+    fit_belt_to_age(scenes::parts);
     object().add<DropZoneMark>();
     for (const Group& g : kPopIn)
         for (int n = 1; n <= kPerColour; ++n) {
@@ -100,11 +102,12 @@ void scene2_parts::drag_items() {
 void scene2_parts::on_every_frame() {
     Object* delivered = find("delivered");
     if (!delivered) return;
-    if (delivered->child_count() >= kPanAt && !check_first) {
+    const int finish_at = age_fit(world(), scenes::parts).placements;
+    if (delivered->child_count() >= finish_at - kPanBefore && !check_first) {
         world().tweens().move(world().main_camera(), {.x = kSweepX, .y = 0}).time(2).ease(Ease::linear).local();
         check_first = true;
     }
-    if (delivered->child_count() >= kFinishAt && !check_sec) {
+    if (delivered->child_count() >= finish_at && !check_sec) {
         world().tweens().move(find("next"), {.x = 3.63f, .y = -2.15f}).time(1).ease(Ease::easeInOutElastic).local()
             .then(&object(), "track");
         celebrate_level_end(*this);

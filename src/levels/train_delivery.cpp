@@ -5,6 +5,7 @@
 #include "ads/mob_ads_network.h"
 #include "feedback/celebration.h"
 #include "feedback/feedback.h"
+#include "levels/age_fit.h"
 #include "levels/drag.h"
 #include "levels/model_outline.h"
 #include "platform/core/components.h"
@@ -71,11 +72,15 @@ void scene1_train::on_first_frame() {
     world().keep_room_for<s1_drag>(kPieces);  // the chosen colour's pieces become draggable
     check_all = false;
     overlay.open();
+    fit_belt_to_age(scenes::train_delivery);
     object().add<DropZoneMark>();
 }
 
 void scene1_train::on_every_frame() {
-    if (Object* delivered = find("delivered"); delivered && delivered->child_count() == kPieces && !check_all) {
+    // A younger child delivers fewer of the three (levels/age_fit.cpp); two rides may end in
+    // one frame, so "at least" (with all three, exactly three).
+    const int to_deliver = age_fit(world(), scenes::train_delivery).placements;
+    if (Object* delivered = find("delivered"); delivered && delivered->child_count() >= to_deliver && !check_all) {
         world().tweens().move(find("next"), {.x = 3.39f, .y = -1.98f}).time(1).ease(Ease::easeInOutElastic).local()
             .then(&object(), "track");
         celebrate_level_end(*this);

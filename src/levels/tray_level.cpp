@@ -1,7 +1,12 @@
 #include "levels/tray_level.h"
 
+#include <algorithm>
+#include <string>
+
 #include "feedback/celebration.h"
 #include "feedback/feedback.h"
+#include "levels/age_fit.h"
+#include "levels/drag.h"
 #include "levels/model_outline.h"
 #include "platform/base/log.h"
 #include "platform/core/components.h"
@@ -38,8 +43,22 @@ void TrayLevel::bring_first_part() { slide_tray(kTrayInX, 0, "drag_parts"); }
 
 void TrayLevel::dress_and_load_first_part() {
     dress_in_colour(world(), variant_.dressed, variant_.dressing);
+    place_spared_parts();
     object().add<ModelOutline>(variant_.order);
-    load_onto_tray(variant_.order.front());
+    load_onto_tray(part_for(first_));
+}
+
+// A younger child places fewer parts (levels/age_fit.cpp): the first ones of the order stand
+// in their places from the start, and the step counter starts after them.
+void TrayLevel::place_spared_parts() {
+    const int parts = static_cast<int>(variant_.order.size());
+    first_ = std::clamp(parts - age_fit(world(), variant_.level).placements, 0, parts - 1);
+    for (int i = 0; i < first_; ++i) {
+        Object* part = find(variant_.order[i]);
+        Object* slot = find(std::string(variant_.order[i]) + "a");
+        if (part && slot) Drag::place_in_slot(world(), *part, *slot);
+    }
+    GameManager::Instance().*variant_.counter = first_;
 }
 
 const char* TrayLevel::part_for(int n) const {
@@ -55,7 +74,8 @@ void TrayLevel::load_onto_tray(const char* part) {
 
 void TrayLevel::slide_tray(float x, float delay, const char* completion) {
     if (x == kTrayInX) play_cue(world(), Cue::arriving);
-    world().tweens().move(find("pick"), {.x = x, .y = kTrayY}).time(1).delay(delay).ease(Ease::linear).local()
+    world().tweens().move(find("pick"), {.x = x, .y = kTrayY}).time(age_fit(world(), variant_.level).belt).delay(delay)
+        .ease(Ease::linear).local()
         .then(&object(), completion);
 }
 
@@ -63,7 +83,7 @@ void TrayLevel::make_draggable(const char* part) {
     if (Object* p = part ? find(part) : nullptr) variant_.make_draggable(*p);
 }
 
-void TrayLevel::drag_parts() { make_draggable(variant_.order.front()); }
+void TrayLevel::drag_parts() { make_draggable(part_for(first_)); }
 
 void TrayLevel::go_back() { slide_tray(kTrayOutX, 0.2f, "pick1"); }
 

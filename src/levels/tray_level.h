@@ -23,6 +23,7 @@ struct TrayLevelVariant {
     eng::Vec2 next_at;                      // where "next" slides to, local
     int next_scene;
     bool finished_train;                    // the finished model is a train: it whistles
+    int level;                              // build index: its age fit (parts, tray speed)
 };
 
 class TrayLevel : public eng::Behaviour {
@@ -40,7 +41,8 @@ protected:
     explicit TrayLevel(const TrayLevelVariant& variant) : variant_(variant) {}
     // First frame: the step counter back to 0 and the end not yet run.
     void set_up();
-    // Then the model in the chosen colour, and the first part onto the tray (still outside).
+    // Then the model in the chosen colour, the parts a younger child is spared in their
+    // places, and the first part to bring onto the tray (still outside).
     void dress_and_load_first_part();
     // The tray's first move in; the first part becomes draggable when it has arrived.
     void bring_first_part();
@@ -51,10 +53,12 @@ private:
     void drag_again();
     void next();
 
+    void place_spared_parts();
     const char* part_for(int n) const;
     void load_onto_tray(const char* part);
     void slide_tray(float x, float delay, const char* completion);
     void make_draggable(const char* part);
 
     const TrayLevelVariant& variant_;
+    int first_ = 0;  // the first part the child places: those before it are in place already
 };

@@ -22,7 +22,8 @@ constexpr float kFrame = 1.0f / 60;
 
 // A scene loaded with a guide in it, as the game loads it, left alone unless a test touches it.
 struct Guided {
-    explicit Guided(int scene, const char* colour = "green") {
+    explicit Guided(int scene, const char* colour = "green", int age_group = 0) {
+        if (age_group) p.driver().settings().set("AgeGroup", age_group);
         fixtures::only_train_colour(colour);
         GameManager& g = GameManager::Instance();
         g.green_bogie = g.green;
@@ -79,6 +80,22 @@ TEST(HintGuide, starts_4_s_after_the_move_can_be_made_then_every_6_s_in_each_sce
         EXPECT_NEAR(run.starts[1], row.second, 2.5 * kFrame);
         EXPECT_NEAR(run.starts[2], row.third, 2.5 * kFrame);
         EXPECT_EQ(run.p.driver().log().texts(eng::LogLevel::info).back(), "hint: scene " + std::to_string(row.scene));
+    }
+}
+
+// A grown-up's age setting brings the first hint sooner; the repeats keep their 6 s.
+TEST(HintGuide, the_first_hint_comes_a_second_sooner_at_4_5_and_two_at_2_3) {
+    struct Case {
+        int age_group;
+        float first, second;
+    };
+    for (const Case c : {Case{0, 4.82f, 10.82f}, Case{1, 3.82f, 9.82f}, Case{2, 2.82f, 8.82f}}) {
+        SCOPED_TRACE("age group " + std::to_string(c.age_group));
+        Guided run(2, "green", c.age_group);
+        run.idle(c.second + 0.5f);
+        ASSERT_EQ(run.starts.size(), 2u);
+        EXPECT_NEAR(run.starts[0], c.first, 2.5 * kFrame);
+        EXPECT_NEAR(run.starts[1], c.second, 2.5 * kFrame);
     }
 }
 
