@@ -1,10 +1,14 @@
 #include "frontend/parents_corner.h"
 
+#include <iterator>
+#include <string>
+
 #include "ads/parental_gate.h"
 #include "effects/cover_view.h"
 #include "platform/core/components.h"
 #include "platform/core/world.h"
 #include "platform/simulated/screen_panel.h"
+#include "state/age_group.h"
 #include "state/sound_switches.h"
 #include "texts/texts.h"
 
@@ -34,8 +38,14 @@ const Switch kSwitches[] = {
     {ParentsCorner::kSoundsName, Id::corner_sounds_on, Id::corner_sounds_off, sound_switches::sounds_on,
      sound_switches::set_sounds},
 };
-// The left column's rows: the switches from the top, and below them room for one more setting.
+// The left column's rows: the switches from the top, and the child's age group at the bottom.
 constexpr float kRowY[] = {1.35f, 0.25f, -0.85f, -1.95f};
+constexpr float kAgeY = kRowY[std::size(kRowY) - 1];
+const eng::Color kAge{0.24f, 0.55f, 0.86f, 1};
+
+std::string age_words(const eng::World& w) {
+    return texts::fill(Id::corner_age, "age", age_group_label(age_group(w.settings())));
+}
 
 // The right column: what a grown-up should know, each text centred in its own band.
 struct Note {
@@ -86,6 +96,11 @@ void ParentsCorner::show_panel() {
                                   if (auto* corner = button->get<ParentsCorner>()) corner->show_switches();
                           });
     }
+    // Each tap goes on to the next group: "2-3", "4-5", "6+" and round again.
+    eng::panel_button(w, kAgeName, &root, age_words(w), {kSwitchX, kAgeY}, kSwitch, kOrder + 3, kAge, [&w] {
+        set_age_group(w.settings(), next_age_group(age_group(w.settings())));
+        if (eng::Object* label = w.find(std::string(kAgeName) + "_label")) label->text()->value = age_words(w);
+    });
     const std::string language = texts::fill(Id::corner_language, "language", texts::get(Id::language_name));
     show_note(w, root, kPrivacy, texts::get(Id::corner_privacy));
     show_note(w, root, kAdverts, texts::get(Id::corner_adverts));

@@ -1,6 +1,7 @@
 // The parents' corner: the grown-ups' button on the menu opens, behind the parental gate, a
 // panel in the run's language: on the left the sound switches (each acts at once and is kept
-// in the settings store for the next run) with room below for one more setting, on the right
+// in the settings store for the next run) and below them the child's age group, which fits
+// the levels to the child (levels/age_fit.cpp), on the right
 // what the game keeps, what its adverts are and which language it speaks.
 #pragma once
 
@@ -14,6 +15,7 @@ public:
     static constexpr const char* kRootName = "parents_corner";
     static constexpr const char* kMusicName = "parents_music";
     static constexpr const char* kSoundsName = "parents_sounds";
+    static constexpr const char* kAgeName = "parents_age";
     static constexpr const char* kCloseName = "parents_close";
 
     std::span<const eng::Method> methods() const override;

@@ -30,6 +30,7 @@ enum class Id {
     corner_sounds_off,
     corner_voice_on,
     corner_voice_off,
+    corner_age,
     corner_privacy,
     corner_adverts,
     corner_language,
@@ -70,6 +71,7 @@ inline constexpr const char* kIdNames[kIdCount] = {
     "corner_sounds_off",
     "corner_voice_on",
     "corner_voice_off",
+    "corner_age",
     "corner_privacy",
     "corner_adverts",
     "corner_language",
@@ -131,6 +133,8 @@ inline constexpr const char* kWords[kIdCount][kLanguageCount] = {
     {"Voice: on", "Stimme: an", "Voz: activada", "Voix : activée", "Voce: attiva", "Voz: ligada"},
     // corner_voice_off
     {"Voice: off", "Stimme: aus", "Voz: desactivada", "Voix : désactivée", "Voce: disattivata", "Voz: desligada"},
+    // corner_age
+    {"Child's age: {age}", "Alter des Kindes: {age}", "Edad del niño: {age}", "Âge de l'enfant : {age}", "Età del bambino: {age}", "Idade da criança: {age}"},
     // corner_privacy
     {"The game asks for no name or account; its settings stay on this device.", "Das Spiel fragt nach keinem Namen und keinem Konto; seine Einstellungen bleiben auf diesem Gerät.", "El juego no pide nombre ni cuenta; sus ajustes se quedan en este dispositivo.", "Le jeu ne demande ni nom ni compte ; ses réglages restent sur cet appareil.", "Il gioco non chiede nomi né account; le sue impostazioni restano su questo dispositivo.", "O jogo não pede nome nem conta; as definições ficam neste dispositivo."},
     // corner_adverts

@@ -1,5 +1,6 @@
 // The parents' corner on the real menu: its button opens the parental gate first; behind it,
-// the music switch and the sounds switch act at once and hold for the next run.
+// the music switch and the sounds switch act at once and hold for the next run, and the age
+// row sets the child's age group.
 #include <gtest/gtest.h>
 
 #include "ads/parental_gate.h"
@@ -63,6 +64,30 @@ TEST(ParentsCorner, opens_only_behind_the_gate_and_its_switches_act_at_once) {
     f.back();  // Back closes the corner, not the game
     EXPECT_EQ(f.find(ParentsCorner::kRootName), nullptr);
     EXPECT_EQ(f.find("ExitDialog")->position().x, 10);
+}
+
+// The age row goes round from the youngest with each tap, says the group in the grown-ups'
+// words and keeps it for the levels; the next run opens on it.
+TEST(ParentsCorner, the_age_row_goes_round_2_3_4_5_6_plus_and_is_kept) {
+    FrontEnd f(true);
+    f.open_menu();
+    f.tap("parents");
+    pass_gate(f);
+    EXPECT_EQ(label(f, ParentsCorner::kAgeName), "Child's age: 6+");
+    EXPECT_FALSE(f.driver.settings().has("AgeGroup")) << "absent until a grown-up chooses";
+    const struct {
+        const char* words;
+        int stored;
+    } turns[] = {{"Child's age: 2-3", 2}, {"Child's age: 4-5", 1}, {"Child's age: 6+", 0}, {"Child's age: 2-3", 2}};
+    for (const auto& t : turns) {
+        f.tap(ParentsCorner::kAgeName);
+        EXPECT_EQ(label(f, ParentsCorner::kAgeName), t.words);
+        EXPECT_EQ(f.driver.settings().get("AgeGroup"), t.stored);
+    }
+    f.tap(ParentsCorner::kCloseName);
+    f.tap("parents");
+    pass_gate(f);
+    EXPECT_EQ(label(f, ParentsCorner::kAgeName), "Child's age: 2-3") << "opened again, as kept";
 }
 
 TEST(ParentsCorner, the_switches_hold_for_the_next_run_and_across_scene_loads) {
