@@ -45,7 +45,7 @@ enum class Id {
     page_not_started,
     page_went_wrong,
 };
-inline constexpr int kIdCount = 35;
+inline constexpr int kIdCount = 36;
 
 namespace detail {
 inline constexpr const char* kIdNames[kIdCount] = {
