@@ -229,15 +229,25 @@ encode bg_sound "$(t bg_sound)"
 # ---------------------------------------------------------------- voices
 # A natural female voice (festival's statistical HTS voice, not a formant synthesiser),
 # slowed a little and lifted by a semitone for a young ear, warmed in the low end, evened out
-# so every word carries, with a small room. The praise words start 0.25 s into their clip: a
-# placement plays a cheer and a word together, and the word then lands after the cheer's
-# bright attack instead of under it.
+# so every word carries, with a small room. The voice on its own is flat for a child (its
+# pitch moves 2 to 4 semitones across "Yay!"): each clip gets an exclamation's tune, a rise of
+# 5 semitones through its first quarter and a fall of 9 from there, so the pitch moves about
+# 6 semitones or more across a word (content/tools/pitch_span.py measures it).
+# The praise words and the colour of a placement start 0.25 s into their clip: a placement
+# plays a cheer and a word together, and the word then lands after the cheer's bright attack
+# instead of under it.
+RISE=500 FALL=-900  # cents
 say() {  # args: name lead_in_seconds text
-    local raw="$TMP/$1_raw.wav"
+    local raw="$TMP/$1_raw.wav" cut="$TMP/$1_cut.wav"
     echo "$3" | text2wave -eval '(voice_cmu_us_slt_arctic_hts)' -o "$raw"
-    sox "$raw" -r 22050 -c 1 -b 16 "$TMP/$1_v.wav" \
-        silence 1 0.02 0.5% reverse silence 1 0.02 0.5% reverse \
-        tempo -s 0.9 pitch 100 bass +4 150 treble -2 \
+    sox "$raw" -r 22050 -c 1 -b 16 "$cut" silence 1 0.02 0.5% reverse silence 1 0.02 0.5% reverse tempo -s 0.85
+    # bend: each (start, cents, length) counts from the end of the bend before it: the rise
+    # from 3 % to 25 % of the word, the fall from 28 % to 73 %, so even a short vowel between
+    # two stops ("Black!") gets both.
+    local d; d=$(soxi -D "$cut")
+    sox "$cut" "$TMP/$1_v.wav" \
+        bend -f 50 -o 32 "$(calc "$d * 0.03")",$RISE,"$(calc "$d * 0.22")" "$(calc "$d * 0.03")",$FALL,"$(calc "$d * 0.45")" \
+        pitch 100 bass +4 150 treble -2 \
         compand 0.01,0.2 -60,-60,-30,-18,0,-6 -4 -60 0.02 reverb 15 50 40 pad "$2" 0.12
     sox "$TMP/$1_v.wav" "$(t "$1")" gain -n -1
     encode "$1" "$(t "$1")"
@@ -263,6 +273,29 @@ for i in 0 1; do
 done
 mixdown "$(t toot)" -4 "$(t toot_0)" "$(t toot_1)"
 encode toot "$(t toot)"
+
+# ---------------------------------------------------------------- not_now
+# A tap on something that cannot act yet: two soft low taps a tone apart, quieter still and
+# shorter than try_again, so it says "not now" without any sting.
+phrase not_now -12 "mallet 62 0.12 0" "mallet 60 0.18 0.13"
+
+# ---------------------------------------------------------------- naming words
+# What the voice names, each clip called after what it says: the four colours (a placement
+# says the part's colour first, so they start after the cheer's attack too), every kind of
+# part the levels place, and the finale's two halves ("A red train!" "And a yellow wagon!").
+for colour in red yellow green black; do
+    say "say_$colour" 0.25 "${colour^}!"
+done
+PART_WORDS=(wheel door roof window bumper lamp ladder bench flag nut bolt box barrel present base wagon cab
+    boiler face step coach dome chimney hook)
+for word in "${PART_WORDS[@]}"; do
+    say "say_$word" 0.02 "${word^}!"
+done
+say say_coal_car 0.02 "Coal car!"
+for colour in red yellow green black; do
+    say "say_a_${colour}_train" 0.3 "A $colour train!"
+    say "say_and_a_${colour}_wagon" 0.02 "And a $colour wagon!"
+done
 
 # ---------------------------------------------------------------- sounds.json
 {

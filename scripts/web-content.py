@@ -38,11 +38,17 @@ import pack_sounds  # noqa: E402
 FONT = "fonts/DejaVuSans-Bold.glyphs"
 MENU = 0
 # Chosen in code, not named by any scene file: the adverts' and panels' frames and the engine
-# fix level's colour table (atlas "common"), the clicks of every button (src/levels/feedback.cpp)
-# and, in the levels and the depot, the feedback cues and the depot's toot.
+# fix level's colour table (atlas "common"), the clicks of every button and the "not now" of a
+# dead tap (src/feedback/feedback.cpp) and, in the levels and the depot, the feedback cues and
+# the depot's toot.
 CODE_ATLASES = ["common"]
-CODE_CLIPS = ["btn1", "btn2", "btn3", "btn4", "btn5", "btn6"]
+CODE_CLIPS = ["btn1", "btn2", "btn3", "btn4", "btn5", "btn6", "not_now"]
 LEVEL_CLIPS = ["pop", "try_again", "whoosh", "train", "letsplay", "toot"]
+# The words the voice names things with ("say_red", "say_wheel", "say_a_red_train"), chosen in
+# code (src/feedback/speech.h): the pickers say a colour, the levels a colour and a part, the
+# finale what was built.
+SAY_COLOURS = ["say_red", "say_yellow", "say_green", "say_black"]
+PICKERS, LEVELS, FINALE = (2, 3), (4, 5, 6, 7, 8), 9
 # The order a child meets the scenes (src/state/scene_list.h): the page fetches in this order
 # after the menu; scenes not listed (the developer scene) come last.
 PLAY_ORDER = [0, 1, 2, 4, 7, 8, 3, 5, 6, 9, 10]
@@ -50,6 +56,17 @@ PLAY_ORDER = [0, 1, 2, 4, 7, 8, 3, 5, 6, 9, 10]
 # about half the bytes; pack_sounds keeps any clip this would change audibly as it is.
 SOUND_SMALLER = (22050, 3)
 ATLAS_NAME = re.compile(r"^[A-Za-z0-9_]+$")
+
+
+def spoken_clips(index, clips):
+    """The voice's naming words a scene may say."""
+    built = sorted(c for c in clips if c.startswith(("say_a_", "say_and_a_")))
+    parts = sorted(c for c in clips if c.startswith("say_") and c not in built and c not in SAY_COLOURS)
+    if index in PICKERS:
+        return SAY_COLOURS
+    if index in LEVELS:
+        return SAY_COLOURS + parts
+    return built if index == FINALE else []
 
 
 class StageError(Exception):
@@ -157,7 +174,7 @@ def stage(content, atlas_dir, site, packs_dir=None):
         else:
             files = ["content/atlases/" + atlases[a][0] for a in used_atlases] + ["packs/index.json"] + \
                 ["packs/" + f for f in pages.get(str(index), [])]
-        code_clips = CODE_CLIPS + (LEVEL_CLIPS if index != MENU else [])
+        code_clips = CODE_CLIPS + (LEVEL_CLIPS if index != MENU else []) + spoken_clips(index, clips)
         needs[index] = (files, sorted(used_clips | {c for c in code_clips if c in clips}))
 
     # Each clip goes into the pack of the first scene (in fetch order) that plays it.

@@ -107,11 +107,8 @@ def bg_doc():
     horizon = py(-0.2)
     sky = doc.lin_grad([(0, SKY_TOP), (0.35, SKY_TOP), (horizon / BG_H, SKY_HORIZON), (1, SKY_HORIZON)])
     doc.add('<rect width="%d" height="%d" fill="url(#%s)"/>' % (BG_W, BG_H, sky))
-    # Soft sun glow high on the left, out of the way of the banner strip in the middle.
-    glow = doc.rad_grad([(0, "#FFF8D6", 0.9), (0.45, "#FFF3C4", 0.35), (1, "#FFF3C4", 0)])
-    doc.add('<circle cx="%s" cy="%s" r="%s" fill="url(#%s)"/>' % (f(260), f(py(2.2)), f(260), glow))
-    doc.add(fill(circle(260, py(2.2), 70), "#FFF3B0", 0.9))
-    doc.add(fill(circle(260, py(2.2), 52), "#FFF8D2"))
+    # The sun is a picture of its own (sun_doc): a landscape laid out again and again (the
+    # finale's) must not bring a sun with every copy.
 
     for cx, wy, s, op, puffs in ((560, 2.35, 300, 0.95, 3), (1040, 1.75, 230, 0.85, 4),
                                  (1500, 2.45, 340, 0.95, 4), (1880, 1.6, 220, 0.85, 3), (150, 1.25, 200, 0.8, 4)):
@@ -181,6 +178,25 @@ def clouds_strip_doc():
     return doc
 
 
+SUN_PPU = 64       # a soft glow: half the background's resolution is plenty
+SUN_AT = (260, 2.2)  # its centre: x in the background's pixels, y in world units
+SUN_R = 260          # the glow's radius in the background's pixels
+
+
+def sun_doc():
+    """The soft sun glow high on the left, out of the way of the banner strip in the middle."""
+    k = SUN_PPU / BG_PPU
+    size = 2 * SUN_R * k
+    doc = Doc(int(size), int(size))
+    c = size / 2
+    glow = doc.rad_grad([(0, "#FFF8D6", 0.9), (0.45, "#FFF3C4", 0.35), (1, "#FFF3C4", 0)])
+    doc.add('<circle cx="%s" cy="%s" r="%s" fill="url(#%s)"/>' % (f(c), f(c), f(c), glow))
+    doc.add(fill(circle(c, c, 70 * k), "#FFF3B0", 0.9))
+    doc.add(fill(circle(c, c, 52 * k), "#FFF8D2"))
+    return doc
+
+
 def atlases():
     return [Atlas("bg", [Frame("bg", bg_doc())], ppu=BG_PPU, whole=True),
+            Atlas("bg_sun", [Frame("sun", sun_doc())], ppu=SUN_PPU),
             Atlas("bg_clouds", [Frame("bg_clouds", clouds_strip_doc())], repeat=True)]

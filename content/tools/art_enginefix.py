@@ -361,6 +361,26 @@ def track_doc(phase):
     return doc
 
 
+def track_tile_doc():
+    """A length of rail for track laid end to end: the bed and the rail run out past both
+    edges (no rounded ends, no outline across them) and the sleepers repeat within the width,
+    so tiles TRACK_W apart join without a seam."""
+    doc = Doc(TRACK_W, TRACK_H)
+    over = 40  # past each edge: the shapes' rounded ends and side outlines lie outside the frame
+    bed = rrect(-over, 26, TRACK_W + 2 * over, 48, 24)
+    doc.add(shaded(doc, bed, "#B89A7A", OUTLINE, top=8, bottom=10, light="#CDB293", dark="#9C7F62"))
+    clip = doc.clip([rrect(-over, 20, TRACK_W + 2 * over, 60, 22)])
+    sleepers = []
+    for x in range(SLEEPER_STEP // 2, TRACK_W + SLEEPER_STEP, SLEEPER_STEP):
+        sleepers.append(shaded(doc, rrect(x - 15, 18, 30, 40, 8), WOOD, OUTLINE, 4.5, top=5, bottom=7))
+    doc.add('<g clip-path="url(#%s)">%s</g>' % (clip, "\n".join(sleepers)))
+    rail = rrect(-over, RAIL_TOP_IN_TRACK, TRACK_W + 2 * over, 16, 8)
+    doc.add(shaded(doc, rail, METAL, OUTLINE, 4.5, top=4, bottom=5, light="#D7DEE6"))
+    for x in range(SLEEPER_STEP // 2, TRACK_W, SLEEPER_STEP):
+        doc.add(fill(circle(x, RAIL_TOP_IN_TRACK + 8, 3.2), darker(METAL, 0.35)))
+    return doc
+
+
 def tray_doc():
     doc = Doc(264, 84)
     top = rrect(4, 6, 256, 30, 15)
@@ -406,6 +426,7 @@ def frames():
     out.append(Frame("gear", gear_doc()))
     for i in range(TRACK_FRAMES):
         out.append(Frame("track1_%d" % i, track_doc(i)))
+    out.append(Frame("track_tile", track_tile_doc()))
     out.append(Frame("tray", tray_doc()))
     return out
 

@@ -1,5 +1,5 @@
 """Atlas "wagon": the toy wagon of the bogie build level (a coach with four doors, facing
-right) built from 17 parts, plus the soft glow the tray carries each part on.
+right) built from 17 parts (the tray carries each on a card of the common atlas).
 
 Slots and their frames (colour order yellow, green, black, red):
   part2                    body:      yellow, green, black, red
@@ -202,13 +202,6 @@ def canvas_frame(name, draw):
     return Frame(name, doc, trim=True)
 
 
-def glow_doc():
-    doc = Doc(232, 232)
-    g = doc.rad_grad([(0, "#FFFBEA", 1), (0.6, "#FFF4C7", 0.85), (0.8, "#FFF4C7", 0.45), (1, "#FFF4C7", 0)])
-    doc.add('<circle cx="116" cy="116" r="114" fill="url(#%s)"/>' % g)
-    return doc
-
-
 def frames():
     out, made = [], set()
     for slot in SLOTS:
@@ -217,7 +210,6 @@ def frames():
             if name not in made:
                 made.add(name)
                 out.append(canvas_frame(name, lambda d, s=slot, c=colour: draw_slot(d, s, c)))
-    out.append(Frame("glow", glow_doc()))
     return out
 
 

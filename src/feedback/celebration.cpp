@@ -1,11 +1,14 @@
 #include "feedback/celebration.h"
 
 #include "feedback/feedback.h"
+#include "feedback/speech.h"
 #include "platform/core/behaviour.h"
 #include "platform/core/components.h"
 #include "platform/core/world.h"
 
 namespace {
+
+constexpr float kWordLeadIn = 0.23f;  // the colour clips start 0.25 s in, the part words 0.02 s
 
 void burst(eng::Object* stars) {
     if (stars && stars->particles()) stars->particles()->play(*stars);
@@ -13,10 +16,18 @@ void burst(eng::Object* stars) {
 
 }  // namespace
 
-void celebrate_placement(const eng::Behaviour& by, int voices) {
+void celebrate_placement(const eng::Behaviour& by, PartName name, int voices) {
     burst(by.find("stars"));
     play_sound(by.find("random" + std::to_string(by.world().random().range(1, kCheers))));
-    play_sound(by.find("voice" + std::to_string(by.world().random().range(1, voices))));
+    const int voice = by.world().random().range(1, voices);  // drawn every time: the cheers' draws stay as they were
+    if (Speaker::of(by.world()).count_placement() % 2 == 0 || !name.part) {
+        play_sound(by.find("voice" + std::to_string(voice)));
+    } else if (name.colour) {
+        Speaker::say(by.world(), {std::string("say_") + name.colour, std::string("say_") + name.part});
+    } else {
+        // Alone, the word waits for the cheer's attack as the colours and praise words do.
+        Speaker::say(by.world(), {std::string("say_") + name.part}, kWordLeadIn);
+    }
 }
 
 void celebrate_level_end(const eng::Behaviour& by) {

@@ -15,9 +15,17 @@ class Behaviour;
 constexpr int kCheers = 16;
 constexpr int kVoices = 7;
 
-// "stars" bursts, a cheer rings and one of the first `voices` words is said, each picked at
-// random (the cheer first).
-void celebrate_placement(const eng::Behaviour& by, int voices = kVoices);
+// What a placed part is, in the words the voice has ("say_" + word): its colour (nullptr for a
+// part that looks the same in every colour) and its kind.
+struct PartName {
+    const char* colour;
+    const char* part;
+};
+
+// "stars" bursts, a cheer rings (picked at random), and the voice speaks: in turn, the part's
+// name ("Red!" "Wheel!", or "Wheel!" alone for a part of no colour) on the scene's first,
+// third, fifth ... placement, one of the first `voices` praise words on the others.
+void celebrate_placement(const eng::Behaviour& by, PartName name, int voices = kVoices);
 void celebrate_level_end(const eng::Behaviour& by);
 
 // The objects each looks up, for the registry's check of a scene.

@@ -19,6 +19,7 @@ const CueSound kCues[] = {
     {Cue::train_finished, "train", 0.8f},
     {Cue::lets_play, "letsplay", 1.0f},
     {Cue::toot, "toot", 0.9f},
+    {Cue::not_now, "not_now", 0.6f},
 };
 
 }  // namespace

@@ -1,7 +1,8 @@
 // The small sounds that tell a small child what just happened, beside the celebration of a
 // placement: a part lifted, a part that goes back to try again, a part or the tray on its way
 // in, a finished train's whistle, "Let's play!" when a level first offers a part, a tapped
-// train's toot in the depot, and the wooden clicks of buttons.
+// train's toot in the depot, a soft "not now" for a tap on something that cannot act yet,
+// and the wooden clicks of buttons.
 #pragma once
 
 #include <string>
@@ -13,7 +14,7 @@ class Object;
 class World;
 }  // namespace eng
 
-enum class Cue { lift, try_again, arriving, train_finished, lets_play, toot };
+enum class Cue { lift, try_again, arriving, train_finished, lets_play, toot, not_now };
 
 void play_cue(eng::World& world, Cue cue);
 

@@ -6,10 +6,12 @@
 
 #include "feedback/celebration.h"
 #include "feedback/feedback.h"
+#include "feedback/speech.h"
 #include "platform/core/components.h"
 #include "platform/core/tween.h"
 #include "platform/core/world.h"
 #include "state/colour_dressing.h"
+#include "state/colours.h"
 #include "state/depot_store.h"
 #include "state/game_manager.h"
 #include "state/scene_list.h"
@@ -29,6 +31,7 @@ const Dressing kWagons[] = {
 const Dressing kTrain[] = {{"train", {"train3", "train4", "train2", "train1"}}};
 
 constexpr int kTires = 8;
+constexpr float kSayBuiltAfter = 1.2f;  // once the whistle at the start of the train's sound is over
 
 // Where the buttons fly in to, one after another.
 struct ButtonFlight {
@@ -58,6 +61,7 @@ void final_scene::on_first_frame() {
     play_sound(find("train_sound"));
     set_frames();
     keep_in_depot();
+    say_what_was_built();
     if (Object* boat = find("boat")) {
         boat->set_local_rotation(boat->local_rotation() + 2);
         // Rocks between its two tilts for the whole scene: 15 degrees a second.
@@ -68,6 +72,16 @@ void final_scene::on_first_frame() {
     world().tweens().move(find("train"), {.y = 0.02f}).time(0.3f).ease(Ease::linear).local().loop(Loop::ping_pong);
     for (int i = 1; i <= kTires; ++i)
         world().tweens().rotate(find(tire(i)), -1440).time(3).ease(Ease::linear).local().loop(Loop::loop);
+}
+
+// What was built, as the train drives in: "A red train!" "And a yellow wagon!"
+void final_scene::say_what_was_built() {
+    const GameManager& game = GameManager::Instance();
+    const std::optional<Colour> train = chosen_colour(game, Vehicle::train), wagon = chosen_colour(game, Vehicle::bogie);
+    if (!train || !wagon) return;  // a finale reached without both colours has nothing to name
+    Speaker::say(world(), {std::string("say_a_") + colour_flags(*train).name + "_train",
+                           std::string("say_and_a_") + colour_flags(*wagon).name + "_wagon"},
+                 kSayBuiltAfter);
 }
 
 void final_scene::set_frames() {

@@ -25,4 +25,5 @@ private:
 
     void set_frames();
     void keep_in_depot();
+    void say_what_was_built();
 };

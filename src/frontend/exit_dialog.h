@@ -22,4 +22,5 @@ private:
     void BtnYes();
     void BtnNo();
     void slide_to(float x);
+    void dim_under();
 };

@@ -12,6 +12,7 @@
 #include "frontend/go_home_dialog.h"
 #include "game/autoplay.h"
 #include "game/game_registry.h"
+#include "game/gentle_no.h"
 #include "game/hint_guide.h"
 #include "game/monkey.h"
 #include "platform/render/gl_renderer.h"
@@ -153,7 +154,10 @@ bool App::build_scene(eng::World& w, int build_index) {
     const int start[] = {start_after_menu_.value_or(0)};
     assets_.prefetch(start_after_menu_ && build_index == scenes::menu ? std::span<const int>(start)
                                                                      : scenes::next_scenes(build_index));
-    if (r.ok) HintGuide::attach(w);
+    if (r.ok) {
+        HintGuide::attach(w);
+        GentleNo::attach(w);
+    }
     if (!r.ok) {
         // The error line names the file and the field; the run ends there, and the world is
         // told the index was handled so that no "does not exist" line follows it.

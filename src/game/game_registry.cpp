@@ -80,7 +80,7 @@ void register_behaviours(eng::Registry& r) {
         .check = [](const eng::World& w) { return Logo::hat_clip_problem(w); };
     r.add<mainmenu>("mainmenu", {field<&mainmenu::privacyBtnCheck>("privacyBtnCheck")},
                     joined({{"title", "Play", "depot", "privacybtn", "hand", "bg_sound"}, clicks}));
-    r.add<ExitDialog>("ExitDialog", {}, {"privacybtn", "Play", "depot"});
+    r.add<ExitDialog>("ExitDialog", {}, {"privacybtn", "Play", "depot", "exit_dim"});
     r.add<ParentsCorner>("ParentsCorner", {}, {"parents"});
     r.add<selection>("selection", loading_overlay_fields<&selection::overlay>(),
                      joined({numbered("lock", 1, 2), numbered("train", 1, 2), numbered("shadow", 1, 2),
@@ -127,13 +127,13 @@ void register_behaviours(eng::Registry& r) {
     for (auto& p : train_parts) train_slots.push_back(p + "a");
     r.add<scene4_trainfix>("scene4_trainfix", loading_overlay_fields<&scene4_trainfix::overlay>(),
                            joined({train_parts, train_slots,
-                                   level_end_objects(), {"pick", "new", "next", "scene4_trainfix"}}));
+                                   level_end_objects(), {"pick", "pick_card", "new", "next", "scene4_trainfix"}}));
 
     const auto wagon_parts = numbered("part", 1, 17);
     std::vector<std::string> wagon_slots;
     for (auto& p : wagon_parts) wagon_slots.push_back(p + "a");
     r.add<scene3_bogie>("scene3_bogie", {},
-                        joined({wagon_parts, wagon_slots, level_end_objects(), {"pick", "new", "next"}}));
+                        joined({wagon_parts, wagon_slots, level_end_objects(), {"pick", "pick_card", "new", "next"}}));
 
     r.add<final_scene>("final_scene", {},
                        joined({{"train_sound", "train", "bogie1", "bogie2", "bogie3", "train_move", "boat", "final_scene",

@@ -5,6 +5,7 @@
 #include "feedback/celebration.h"
 #include "levels/age_fit.h"
 #include "levels/drag.h"
+#include "levels/part_names.h"
 #include "platform/base/log.h"
 #include "platform/core/components.h"
 #include "platform/core/tween.h"
@@ -53,7 +54,7 @@ void Delivery::deliver(int voices) {
     world().tweens().move(piece, {.x = kDeliveryX, .y = kDeliveryY}).time(age_fit(world(), variant_.level).belt)
         .ease(Ease::linear)
         .then(&piece, "stop_all", &piece);
-    celebrate_placement(*this, voices);
+    celebrate_placement(*this, part_name(world(), piece), voices);
 }
 
 void Delivery::stop_all(Object* abc) {

@@ -5,6 +5,7 @@
 #include "feedback/celebration.h"
 #include "feedback/feedback.h"
 #include "levels/age_fit.h"
+#include "levels/part_names.h"
 #include "platform/core/components.h"
 #include "platform/core/tween.h"
 #include "platform/core/world.h"
@@ -50,6 +51,8 @@ void tint(Object* o, Color c) {
 }
 
 }  // namespace
+
+bool is_part_tag(const std::string& tag) { return colour_tag(tag) || tag == "parts" || tag == "items"; }
 
 Drag::Drag() : Drag(kDrag) {}
 s1_drag::s1_drag() : Drag(kS1) {}
@@ -189,7 +192,7 @@ void Drag::snap_in(const std::string& first_object, const std::string& second_ob
     part->remove(*this);
     if (variant_.counter) ++(GameManager::Instance().*variant_.counter);
     place_in_slot(world(), *part, *slot);
-    celebrate_placement(*this);
+    celebrate_placement(*this, part_name(world(), *part));
     world().tweens().shake(slot, {0.03f, 0.03f}).time(1.0f).ease(Ease::easeOutBounce);
     world().tweens().rotate(slot, 1080).time(0.5f).ease(Ease::easeOutExpo);
     if (Object* controller = find(variant_.controller)) controller->send(variant_.controller_method);

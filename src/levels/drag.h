@@ -12,6 +12,9 @@
 
 class GameManager;
 
+// A tag one of the drag behaviours lifts: a part a child may some time move.
+bool is_part_tag(const std::string& tag);
+
 struct DragVariant {
     enum class PartTest { none, colour_tags, colour_tags_or_common_items, tag_parts, tag_items };
     enum class Extra { none, hint_arrow, slot };  // what pointer-down shows, release hides

@@ -1,6 +1,7 @@
 #include "levels/tray_level.h"
 
 #include <algorithm>
+#include <cmath>
 #include <string>
 
 #include "feedback/celebration.h"
@@ -20,6 +21,7 @@ using eng::Object;
 namespace {
 constexpr float kTrayInX = 0, kTrayOutX = 8.26f, kTrayY = -1.02f;
 constexpr eng::Vec3 kOnTray{8.26f, 1.05f, 0};  // 2.07 above the tray while it waits outside
+constexpr float kCardMargin = 0.36f;            // card showing around a part, both sides together
 }  // namespace
 
 std::span<const eng::Method> TrayLevel::methods() const {
@@ -70,6 +72,19 @@ void TrayLevel::load_onto_tray(const char* part) {
     if (!p) return;
     p->set_local_position(kOnTray);
     p->set_parent(find("pick"), true);
+    fit_card(*p);
+}
+
+// The card the part lies on keeps its size from the scene, and grows for a part longer or
+// taller than that (the wagon's underframe, body and roof), so no part overhangs it.
+void TrayLevel::fit_card(const Object& part) {
+    Object* card = find("pick_card");
+    if (!card || !card->sprite() || !part.sprite()) return;
+    if (!card_size_) card_size_ = card->sprite()->draw_size();
+    const eng::Vec2 scale = part.world_scale();
+    const eng::Vec2 shown = part.sprite()->draw_size();
+    card->sprite()->size = eng::Vec2{std::max(card_size_->x, shown.x * std::fabs(scale.x) + kCardMargin),
+                                     std::max(card_size_->y, shown.y * std::fabs(scale.y) + kCardMargin)};
 }
 
 void TrayLevel::slide_tray(float x, float delay, const char* completion) {

@@ -4,6 +4,7 @@
 // One mechanism; each level is a TrayLevelVariant of data next to its controller.
 #pragma once
 
+#include <optional>
 #include <span>
 
 #include "platform/base/math.h"
@@ -56,9 +57,11 @@ private:
     void place_spared_parts();
     const char* part_for(int n) const;
     void load_onto_tray(const char* part);
+    void fit_card(const eng::Object& part);
     void slide_tray(float x, float delay, const char* completion);
     void make_draggable(const char* part);
 
     const TrayLevelVariant& variant_;
     int first_ = 0;  // the first part the child places: those before it are in place already
+    std::optional<eng::Vec2> card_size_;  // the card's own size, from the scene
 };

@@ -62,14 +62,17 @@ TEST(ColourPickers, each_button_sets_exactly_its_flag_and_loads_the_path) {
             EXPECT_EQ(f.world().tweens().paused_count(f.find(colour(i))), f.world().tweens().count(f.find(colour(i))));
         }
 
-        // The click comes from the picker's range for the button, all of it in forty taps.
+        // The click comes from the picker's range for the button, all of it in forty taps, and
+        // the voice says the colour.
         f.driver.audio().clear();
         for (int i = 0; i < 40; ++i) f.find(t.scene == scenes::train_colour ? "seltraincolor" : "selbogiecolor")
                                          ->send("tap_colr" + std::to_string(t.button));
-        std::set<std::string> clicks, range;
-        for (const std::string& clip : f.driver.sounds_played()) clicks.insert(clip);
+        std::set<std::string> clicks, range, said;
+        for (const std::string& clip : f.driver.sounds_played()) (clip.rfind("btn", 0) == 0 ? clicks : said).insert(clip);
         for (int m = t.sound_lo; m <= t.sound_hi; ++m) range.insert("btn" + std::to_string(m));
         EXPECT_EQ(clicks, range);
+        const char* const kSaid[] = {"say_yellow", "say_green", "say_black", "say_red"};
+        EXPECT_EQ(said, std::set<std::string>{kSaid[t.button - 1]});
     }
 }
 

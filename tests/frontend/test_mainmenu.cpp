@@ -195,6 +195,24 @@ TEST(ExitDialog, opens_on_back_only_when_armed_no_closes_it_and_the_door_quits) 
     EXPECT_TRUE(f.driver.platform().quit_requested);
 }
 
+TEST(ExitDialog, the_menu_under_it_dims_as_it_comes_and_clears_as_it_goes) {
+    FrontEnd f(true);
+    f.open_menu();
+    const auto dim = [&] { return f.find("exit_dim")->sprite()->tint.a; };
+    EXPECT_FLOAT_EQ(dim(), 0.0f);
+    ExitDialog::exitcheck = true;
+    f.back();
+    f.step(8);  // half way in (x 2.5 of 10); the dimming follows a frame behind (x 3.09)
+    EXPECT_NEAR(dim(), 0.415f, 1e-3f);
+    f.step(20);
+    EXPECT_NEAR(dim(), 0.6f, 1e-4f);
+    EXPECT_GT(f.find("exit_dim")->sprite()->order, 100) << "over the menu, its buttons and the hand";
+    EXPECT_LT(f.find("exit_dim")->sprite()->order, f.find("ExitDialog")->sprite()->order);
+    f.tap("exit_no");
+    f.step(30);
+    EXPECT_FLOAT_EQ(dim(), 0.0f);
+}
+
 // The menu's entrance after the hand-over, and the exit dialog's slides.
 const Row kMenuMotion[] = {
     {"title", K::scale, 1, 1, 1, Ease::easeInOutSine},

@@ -111,3 +111,22 @@ TEST(DropZoneMark, the_belt_glows_from_the_first_frame_along_the_whole_drop_zone
 }
 
 }  // namespace
+
+namespace {
+
+// The bogie build level's tray carries each part on a card, as the train fix level does; the
+// card grows for the long parts so none overhangs it, and keeps its own size for the small.
+TEST(TrayCard, the_card_fits_the_part_on_offer) {
+    dress("red");
+    fixtures::Playthrough p;
+    p.load(6);
+    const Object& card = *p.world().find("pick_card");
+    EXPECT_NEAR(card.sprite()->draw_size().x, 4.48f, 0.02f);  // the underframe, 4.12 long
+    EXPECT_NEAR(card.sprite()->draw_size().y, 1.72f, 1e-4f);
+    ASSERT_TRUE(p.play_until([&] { return p.world().find("new")->child_count() == 3; }, 20));
+    ASSERT_TRUE(p.play_until([&] { return p.world().find("part4")->parent() == p.world().find("pick"); }, 5));
+    EXPECT_NEAR(card.sprite()->draw_size().x, 1.62f, 1e-4f);  // a wheel: the card as it is
+    EXPECT_NEAR(card.sprite()->draw_size().y, 1.72f, 1e-4f);
+}
+
+}  // namespace

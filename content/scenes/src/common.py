@@ -51,6 +51,9 @@ GROUND = [0.318, 0.573, 0.224, 1]
 # the picture the camera's clear colour carries the sky on; below it this strip, riding on
 # the camera just in front of the picture's shaded bottom edge, carries the grass on down.
 GROUND_TOP = -3.975
+# The sun's centre, where the background picture had it (content/tools/art_bg.py: SUN_AT,
+# 2048 px across 16 units).
+SUN_X, SUN_Y = r((260 - 1024) / 128), 2.2
 
 
 def camera_and_background():
@@ -58,6 +61,8 @@ def camera_and_background():
         {"name": "Main Camera", "position": [0, 0, -10],
          "camera": {"half_height": 3.2, "clear": [0.56, 0.82, 0.99]}},
         {"name": "background", "position": [0, 0, 5], "sprite": {"atlas": "bg", "frame": "bg", "order": 0}},
+        # Over the sky of the first background only (content/tools/art_bg.py: sun_doc).
+        {"name": "sun", "position": [SUN_X, SUN_Y, 5], "sprite": {"atlas": "bg_sun", "frame": "sun", "order": 0}},
         {"name": "ground", "parent": "Main Camera", "position": [0, GROUND_TOP - 6, 14.95],
          "sprite": {"atlas": "common", "frame": "white", "size": [40, 12], "tint": GROUND, "order": 0}},
     ]

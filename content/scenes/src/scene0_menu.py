@@ -6,7 +6,7 @@ with its background) until the logo slides it in; its title and "Play" wait insi
 (title at scale 0, "Play" below the view of screens down to 5:4) for the entrance. The exit dialog rests at
 (10, 0, 0): narrow enough to stay hidden there on screens up to 21:9.
 """
-from common import clicks, frame_size, r, write
+from common import SUN_X, SUN_Y, clicks, frame_size, r, write
 
 # The ads network's published test units; a store build sets the app's own units here.
 TEST_BANNER = "ca-app-pub-3940256099942544/6300978111"
@@ -79,6 +79,8 @@ def menu():
         {"name": "MainMenu", "position": [MENU_AWAY, 0, 0]},
         {"name": "menu_bg", "parent": "MainMenu", "position": [0, 0, 5], "scale": 1.15,
          "sprite": {"atlas": "bg", "frame": "bg", "order": 20}},
+        {"name": "menu_sun", "parent": "MainMenu", "position": [r(SUN_X * 1.15), r(SUN_Y * 1.15), 5], "scale": 1.15,
+         "sprite": {"atlas": "bg_sun", "frame": "sun", "order": 20}},
         {"name": "MenuObj", "parent": "MainMenu", "behaviours": [{"type": "mainmenu", "privacyBtnCheck": "privacy_panel"}]},
         sprite("title", "title", (0, 0.75), 30, parent="MainMenu", scale=[0, 0, 1]),
         button("Play", "play", (-0.2, -5.8), 32, "MenuObj", "play", 1.8, parent="MainMenu", enabled=False),
@@ -122,6 +124,10 @@ def exit_dialog():
     """The moon says "time to stop" to a child; the question above it says it to a grown-up."""
     size = [4.4, 4.1]
     return [
+        # Dims the menu while the dialog is open (ExitDialog sets its alpha as it slides); on
+        # the camera and wide enough for any screen.
+        {"name": "exit_dim", "parent": "Main Camera", "position": [0, 0, 10],
+         "sprite": {"atlas": "common", "frame": "white", "size": [60, 30], "tint": [0.1, 0.12, 0.2, 0], "order": 159}},
         {"name": "ExitDialog", "position": [10, 0, 0],
          "sprite": {"atlas": "common", "frame": "panel", "size": size, "order": 160},
          "collider": {"size": size}, "behaviours": [{"type": "ExitDialog"}]},

@@ -1,6 +1,6 @@
-"""Scene 6, the bogie build level: an empty track across the middle, and a soft glow that
-slides in from the right carrying one part of the wagon at a time; each part goes onto its
-place until the whole wagon stands on the track."""
+"""Scene 6, the bogie build level: an empty track across the middle, and a card that slides
+in from the right carrying one part of the wagon at a time; each part goes onto its place
+until the whole wagon stands on the track."""
 from common import *
 from tray_level import model_on_track, tray_and_parts
 
@@ -11,10 +11,10 @@ PARTS = ["part%d" % i for i in range(1, 18)]
 objects = camera_and_background()
 objects.append({"name": "scene3_bogie", "behaviours": [{"type": "scene3_bogie"}]})
 objects += model_on_track("wagon", WAGON_AT, "wagon", L, PARTS)
-# A soft glow behind the part on offer; narrow enough that it waits out of sight at x 8.26
-# on 21:9 screens, and round, so parts of every size sit well on it.
-glow = {"name": "pick_glow", "sprite": {"atlas": "wagon", "frame": "glow", "size": [1.5, 1.5], "order": 32}}
-objects += tray_and_parts(glow, "wagon", L, PARTS, "parts")
+# The card behind the part on offer, as in the train fix level; the level widens it for the
+# long parts (the underframe, the body, the roof) as each is put on the tray.
+card = {"name": "pick_card", "sprite": {"atlas": "common", "frame": "panel", "size": [1.62, 1.72], "order": 32}}
+objects += tray_and_parts(card, "wagon", L, PARTS, "parts")
 objects.append({"name": "new"})
 objects += celebration(stars_at=(WAGON_AT[0], WAGON_AT[1] + 0.4), end_stars_at=(WAGON_AT[0], WAGON_AT[1] + 0.8))
 objects.append(next_button((3.87, -5.0), "scene3_bogie"))

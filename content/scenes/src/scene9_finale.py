@@ -47,7 +47,7 @@ def train():
 
 def track():
     y = r(RAIL_Y - TRACK_RAIL)
-    return [{"name": "rail%d" % n, "position": [x, y], "sprite": {"atlas": "enginefix", "frame": "track1_0", "order": 18}}
+    return [{"name": "rail%d" % n, "position": [x, y], "sprite": {"atlas": "enginefix", "frame": "track_tile", "order": 18}}
             for n, x in enumerate(range(-12, 66, 6), start=1)]
 
 

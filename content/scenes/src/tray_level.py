@@ -7,7 +7,7 @@ TRAY_OUT = (8.26, -1.02)     # where "pick" waits off screen; it slides in to x 
 ON_TRAY = (8.26, 1.05)       # where a part is put before it joins the tray: 2.07 above it
 WAITING_X = 20.0             # parts not yet brought in wait far off screen
 TRACK_RAIL = 0.1937          # rail top above the centre of an enginefix track frame
-TRACK_STEP = 5.7             # a track piece is 6 wide, its ends rounded
+TRACK_STEP = 6.0             # a length of rail is 6 wide: end to end, without a seam
 
 
 def model_on_track(model, at, atlas, layout, parts):
@@ -15,10 +15,10 @@ def model_on_track(model, at, atlas, layout, parts):
     root, and one invisible slot per part at its place on the model."""
     objs = []
     track_y = at[1] + layout["rail_top"] - TRACK_RAIL
-    # The pieces overlap by their rounded ends, so the rails run on unbroken under the model.
+    # Lengths of rail laid end to end, so the rails run on unbroken under the model.
     for n, x in enumerate((-TRACK_STEP, 0, TRACK_STEP), start=1):
         objs.append({"name": "rail%d" % n, "position": [x, r(track_y)],
-                     "sprite": {"atlas": "enginefix", "frame": "track1_0", "order": 18}})
+                     "sprite": {"atlas": "enginefix", "frame": "track_tile", "order": 18}})
     objs.append({"name": model, "position": [at[0], at[1]]})
     w, h = layout["size"]
     objs.append(backdrop_board(model + "_board", (at[0] - w / 2, at[1] - h / 2), (at[0] + w / 2, at[1] + h / 2), 10))

@@ -472,6 +472,7 @@ void World::pointer_pressed(Vec2 px) {
     pressed_this_frame_ = true;
     ++touches_;
     captured_ = hit_test(screen_to_world(px));
+    last_pressed_ = captured_ ? captured_->id() : 0;
     if (!captured_) return;
     if (Button* b = captured_->button(); b && b->enabled) b->pressed = true;
     for_each_live_behaviour(*captured_, [](Behaviour& b) { b.on_pointer_down(); });

@@ -126,6 +126,8 @@ public:
     // How many times a finger has gone down since the world began (a tap between two
     // frames counts too): what a guide watching for any touch compares.
     std::uint64_t touches() const { return touches_; }
+    // The id of the object the last finger-down went to (0: none), whether or not it reacted.
+    std::uint32_t last_pressed() const { return last_pressed_; }
     Object* pointer_target() const;
     void set_screen_size(Vec2 px) { screen_size_ = px; }
     Vec2 screen_size() const { return screen_size_; }
@@ -233,6 +235,7 @@ private:
     Vec2 screen_size_{1280, 720};
     bool pointer_held_ = false;
     std::uint64_t touches_ = 0;
+    std::uint32_t last_pressed_ = 0;
     bool pressed_this_frame_ = false;
     Object* captured_ = nullptr;
     std::uint32_t captured_id_ = 0;
