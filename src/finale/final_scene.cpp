@@ -9,6 +9,7 @@
 #include "feedback/speech.h"
 #include "platform/core/components.h"
 #include "platform/core/tween.h"
+#include "platform/core/offstage.h"
 #include "platform/core/world.h"
 #include "state/colour_dressing.h"
 #include "state/colours.h"
@@ -58,6 +59,7 @@ std::span<const eng::Method> final_scene::methods() const {
 }
 
 void final_scene::on_first_frame() {
+    for (const ButtonFlight& b : kButtons) eng::offstage::wait(find(b.name));  // until the drive ends
     play_sound(find("train_sound"));
     set_frames();
     keep_in_depot();
@@ -122,6 +124,7 @@ void final_scene::cam_again() {
 
 void final_scene::shw_btns() {
     for (const ButtonFlight& b : kButtons) {
+        eng::offstage::enter(world(), find(b.name), eng::offstage::Edge::above);
         auto move = world().tweens().move(find(b.name), {.x = b.x, .y = b.y}).time(1).delay(b.delay)
                         .ease(Ease::easeInOutElastic);
         if (std::string(b.name) == "rate") move.then(&object(), "scale_btns");

@@ -6,6 +6,7 @@
 #include "feedback/feedback.h"
 #include "platform/core/components.h"
 #include "platform/core/tween.h"
+#include "platform/core/offstage.h"
 #include "platform/core/world.h"
 #include "state/colours.h"
 #include "state/game_manager.h"
@@ -101,11 +102,14 @@ void selection::tap_lock(int i) {
     world().tweens().pause_all(find(lock));
     if (Object* o = find(numbered("lock", other))) o->set_local_rotation(0);
     play_click(*this, 1, 6);
-    world().tweens().move(find(lock), {.x = 0, .y = -4}).time(0.8f).ease(Ease::easeOutBounce)
+    // Down past the bottom of the screen, however tall it is; then it is gone.
+    const float fallen = find(lock) ? eng::offstage::beyond(world(), *find(lock), eng::offstage::Edge::below, -4) : -4;
+    world().tweens().move(find(lock), {.x = 0, .y = fallen}).time(0.8f).ease(Ease::easeOutBounce)
         .then(&object(), numbered("remove", i));
 }
 
 void selection::remove(int i) {
+    eng::offstage::wait(find(numbered("lock", i)));
     world().tweens().scale(find(numbered("shadow", i)), {.x = 0, .y = 0}).time(0.6f).ease(Ease::easeOutElastic)
         .then(&object(), i == 1 ? "train_1" : "train_2");
 }

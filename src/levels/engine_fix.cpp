@@ -12,6 +12,7 @@
 #include "platform/core/components.h"
 #include "platform/base/log.h"
 #include "platform/core/tween.h"
+#include "platform/core/offstage.h"
 #include "platform/core/world.h"
 #include "state/colour_dressing.h"
 #include "state/colours.h"
@@ -61,6 +62,7 @@ std::span<const eng::Method> scene5_enginefix::methods() const {
 }
 
 void scene5_enginefix::on_first_frame() {
+    eng::offstage::wait(find("next"));  // until the level is done: out of play on every screen
     world().keep_room_for<s5_drag>(2);  // a round hands out two: "common2" and the next part
     GameManager& game = GameManager::Instance();
     game.pick_parts = 0;
@@ -148,6 +150,7 @@ void scene5_enginefix::drag_again() {
 void scene5_enginefix::on_every_frame() {
     Object* placed = find("new");
     if (!placed || placed->child_count() != kPartCount || all) return;
+    eng::offstage::enter(world(), find("next"), eng::offstage::Edge::below);
     world().tweens().move(find("next"), {.x = 4.16f, .y = -2.34f}).time(1).ease(Ease::linear).local();
     celebrate_level_end(*this);
     play_cue(world(), Cue::train_finished);

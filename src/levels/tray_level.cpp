@@ -12,6 +12,7 @@
 #include "platform/base/log.h"
 #include "platform/core/components.h"
 #include "platform/core/tween.h"
+#include "platform/core/offstage.h"
 #include "platform/core/world.h"
 #include "state/game_manager.h"
 
@@ -39,6 +40,7 @@ void TrayLevel::set_up() {
     variant_.keep_drag_room(world());
     GameManager::Instance().*variant_.counter = 0;
     check_all = false;
+    eng::offstage::wait(find("next"));  // until the level is done: out of play on every screen
 }
 
 void TrayLevel::bring_first_part() { slide_tray(kTrayInX, 0, "drag_parts"); }
@@ -120,6 +122,7 @@ void TrayLevel::on_every_frame() {
     Object* placed = find("new");
     if (!placed || placed->child_count() != static_cast<int>(variant_.order.size()) || check_all) return;
     eng::log().debug(variant_.end_line);
+    eng::offstage::enter(world(), find("next"), eng::offstage::Edge::below);
     world().tweens().move(find("next"), {.x = variant_.next_at.x, .y = variant_.next_at.y}).time(1)
         .ease(Ease::linear).local();
     celebrate_level_end(*this);
