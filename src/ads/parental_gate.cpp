@@ -39,6 +39,7 @@ class GateMemory : public eng::Behaviour {
 public:
     static constexpr const char* kName = "parental_gate_memory";
     int wrong_in_a_row = 0;
+    int lockouts_in_a_row = 0;
     double locked_until = -1;
 
     static GateMemory& of(eng::World& world) {
@@ -141,8 +142,9 @@ void ParentalGate::wrong_answer() {
     GateMemory& memory = GateMemory::of(world());
     ask_anew();
     if (++memory.wrong_in_a_row < kWrongBeforeLock) return;
-    memory.wrong_in_a_row = 0;
-    memory.locked_until = world().time() + kLockSeconds;
+    const float seconds = std::min(kLongestLockSeconds, kLockSeconds * std::exp2(static_cast<float>(
+                                                                        std::min(memory.lockouts_in_a_row++, 12))));
+    memory.locked_until = world().time() + seconds;
     eng::log().info("gate: locked");
     show_lock();
 }
@@ -175,6 +177,7 @@ void ParentalGate::on_every_frame() {
 
 void ParentalGate::pass() {
     GateMemory::of(world()).wrong_in_a_row = 0;
+    GateMemory::of(world()).lockouts_in_a_row = 0;
     eng::log().info("gate: passed");
     const std::string url = link;
     auto then = opened;

@@ -3,8 +3,9 @@
 // random: a child who cannot read them passes by chance once in a thousand tries at most,
 // and holding on, which toddlers do, taps nothing. A wrong digit starts over with new words
 // and a new layout. Three wrong answers in a row shut it for a minute (it says so, and
-// closing and opening it again changes nothing), so a child who keeps tapping gets three
-// tries a minute, not thousands. Its X (and Back) closes it; nothing opens then. Each pass
+// closing and opening it again changes nothing); every wrong answer after that, until a pass,
+// shuts it again for twice as long as the time before, up to an hour. So a child who keeps
+// tapping gets a few dozen tries in a day, not thousands. Its X (and Back) closes it; nothing opens then. Each pass
 // logs "gate: passed", each lockout "gate: locked".
 #pragma once
 
@@ -28,7 +29,8 @@ public:
     static constexpr const char* kWordsName = "parental_gate_words";
     static constexpr const char* kLockedName = "parental_gate_locked";  // the lockout's message
     static constexpr int kWrongBeforeLock = 3;
-    static constexpr float kLockSeconds = 60;
+    static constexpr float kLockSeconds = 60;       // the first lockout
+    static constexpr float kLongestLockSeconds = 3600;
     // The button of digit d is named kDigitName + d ("parental_gate_digit4").
     static constexpr const char* kDigitName = "parental_gate_digit";
 

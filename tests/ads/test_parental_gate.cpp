@@ -122,6 +122,37 @@ TEST(ParentalGate, three_wrong_answers_in_a_row_shut_it_for_a_minute) {
     EXPECT_EQ(w.lines_with("gate: locked"), 1);
 }
 
+// Every wrong answer after the third, until a pass, shuts the gate again, each time for twice
+// as long as before, up to an hour.
+TEST(ParentalGate, each_wrong_answer_after_a_lockout_shuts_it_twice_as_long_up_to_an_hour) {
+    GateWorld w;
+    for (int i = 0; i < 3; ++i) w.tap(w.digit(w.wrong_digit()));
+    for (float seconds : {60.0f, 120.0f, 240.0f, 480.0f, 960.0f, 1920.0f}) {
+        SCOPED_TRACE(seconds);
+        EXPECT_NEAR(ParentalGate::locked_for(w.world()), seconds, 0.2f);
+        w.driver.run_for(seconds + 0.2f);
+        ASSERT_FALSE(ParentalGate::locked(w.world()));
+        w.tap(w.digit(w.wrong_digit()));  // one more wrong answer
+    }
+    EXPECT_NEAR(ParentalGate::locked_for(w.world()), 3600, 0.2f) << "an hour at most";
+}
+
+// A pass ends the run of lockouts: three wrong answers again, and the first lock is 60 s.
+TEST(ParentalGate, a_pass_brings_the_lockout_back_to_a_minute) {
+    GateWorld w;
+    for (int i = 0; i < 3; ++i) w.tap(w.digit(w.wrong_digit()));
+    w.driver.run_for(60.2f);
+    w.tap(w.digit(w.wrong_digit()));
+    ASSERT_NEAR(ParentalGate::locked_for(w.world()), 120, 0.2f);
+    w.driver.run_for(120.2f);
+    w.pass();
+    w.open();
+    for (int i = 0; i < 2; ++i) w.tap(w.digit(w.wrong_digit()));
+    EXPECT_FALSE(ParentalGate::locked(w.world()));
+    w.tap(w.digit(w.wrong_digit()));
+    EXPECT_NEAR(ParentalGate::locked_for(w.world()), 60, 0.2f);
+}
+
 // Only wrong answers in a row count: a pass between them starts the count over.
 TEST(ParentalGate, a_pass_starts_the_count_of_wrong_answers_over) {
     GateWorld w;
@@ -161,8 +192,8 @@ TEST(ParentalGate, its_x_closes_it_and_opens_nothing) {
     EXPECT_TRUE(w.links().empty());
 }
 
-// Random taps pass three digits in order about once in 1000 tries, and a lockout lets three
-// tries through a minute: 10,000 taps (about 6 minutes) never pass. Once over the whole screen,
+// Random taps pass three digits in order about once in 1000 tries, and the lockouts let a
+// handful through in the first minutes: 10,000 taps (about 6 minutes) never pass. Once over the whole screen,
 // once on the digits only (the worst case: every tap lands on a digit). The gate is opened
 // again whenever a pass or the X has closed it.
 TEST(ParentalGate, a_storm_of_random_taps_never_passes) {
@@ -180,7 +211,8 @@ TEST(ParentalGate, a_storm_of_random_taps_never_passes) {
         }
         EXPECT_TRUE(w.links().empty());
         EXPECT_EQ(w.lines_with("gate: passed"), 0);
-        if (digits_only) EXPECT_GE(w.lines_with("gate: locked"), 5) << "locked again each minute";
+        // Shut at once, again after 60 s and after 180 s (120 s), for 240 s from there.
+        if (digits_only) EXPECT_EQ(w.lines_with("gate: locked"), 3);
     }
 }
 
