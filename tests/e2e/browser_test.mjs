@@ -287,11 +287,12 @@ async function uprightAdvert(browser, base) {
 }
 
 // The store link from the web: through the parental gate, an https page, opened while the
-// tap still counts as the user's own (window.open itself is a stand-in that writes down).
+// tap still counts as the user's own (window.open itself is a stand-in that writes down). The
+// browser speaks German: the gate asks in German words, and the page's own texts are German.
 async function storeLink(browser, base) {
   const label = "store link";
   const context = await browser.newContext({
-    viewport: { width: 844, height: 390 }, deviceScaleFactor: 2, isMobile: true, hasTouch: true,
+    viewport: { width: 844, height: 390 }, deviceScaleFactor: 2, isMobile: true, hasTouch: true, locale: "de-DE",
   });
   await context.addInitScript(() => {
     window.__opened = [];
@@ -304,10 +305,12 @@ async function storeLink(browser, base) {
   await game.run(`${base}?scene=8&colour=red&seed=3&overlay=gate`);
   const open = await game.until('Module.toytrainQuery("parental_gate_words").found', SLOW);
   check(open, `${label}: the gate shows`);
-  const names = ["zero", "one", "two", "three", "four", "five", "six", "seven", "eight", "nine"];
+  const page = await game.eval('[document.documentElement.lang, document.getElementById("turn").textContent]');
+  check(page[0] === "de" && page[1] === "\u21bb Drehen Sie das Gerät quer", `${label}: the page speaks German`, page);
+  const names = ["null", "eins", "zwei", "drei", "vier", "fünf", "sechs", "sieben", "acht", "neun"];
   const words = open ? (await game.query("parental_gate_words")).text : "";
   const digits = words.split(", ").map((w) => names.indexOf(w));
-  check(digits.length === 3 && digits.every((d) => d >= 0), `${label}: three number words`, words);
+  check(digits.length === 3 && digits.every((d) => d >= 0), `${label}: three German number words`, words);
   for (const d of digits) {
     const b = await game.query(`parental_gate_digit${d}`);
     await game.touchDrag(cssPoint(b), cssPoint(b), 1);
