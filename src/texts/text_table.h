@@ -98,7 +98,7 @@ inline constexpr const char* kWords[kIdCount][kLanguageCount] = {
     // gate_prompt
     {"Tap these numbers in order:", "Tippen Sie diese Zahlen der Reihe nach an:", "Toca estos números en orden:", "Touchez ces chiffres dans l'ordre :", "Tocca questi numeri in ordine:", "Toque nestes números por ordem:"},
     // gate_locked
-    {"Too many wrong answers.\nTry again in {seconds} s.", "Zu viele falsche Antworten.\nVersuchen Sie es in {seconds} s noch einmal.", "Demasiadas respuestas incorrectas.\nInténtalo de nuevo dentro de {seconds} s.", "Trop de mauvaises réponses.\nRéessayez dans {seconds} s.", "Troppe risposte sbagliate.\nRiprova tra {seconds} s.", "Demasiadas respostas erradas.\nTente de novo daqui a {seconds} s."},
+    {"Too many wrong answers.\nTry again in {seconds} s.", "Zu viele falsche Antworten.\nVersuchen Sie es in {seconds} s noch einmal.", "Demasiadas respuestas incorrectas.\nVuelve a intentarlo en {seconds} s.", "Trop de mauvaises réponses.\nRéessayez dans {seconds} s.", "Troppe risposte sbagliate.\nRiprova tra {seconds} s.", "Demasiadas respostas erradas.\nTente de novo daqui a {seconds} s."},
     // gate_digit_0
     {"zero", "null", "cero", "zéro", "zero", "zero"},
     // gate_digit_1

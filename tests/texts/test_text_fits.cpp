@@ -52,6 +52,7 @@ TEST(TextFits, every_grown_ups_text_fits_its_box_in_every_language) {
         ParentalGate::open_for(f.world(), [] {});
         f.step();
         f.find(ParentalGate::kWordsName)->text()->value = widest_gate_words();
+        f.find(ParentalGate::kLockedName)->text()->value = texts::fill(Id::gate_locked, "seconds", "60");
         f.find("parents")->get<ParentsCorner>()->show_panel();
         f.step();
         int checked = 0;
