@@ -26,8 +26,6 @@ PAGE = "web/index.html"
 CHARSET = "content/fonts/charset.txt"
 PAGE_BEGIN = "// texts.py: begin"
 PAGE_END = "// texts.py: end"
-# What the font carries while there is no charset.txt: printable ASCII and Latin-1.
-BUILT_IN_CHARSET = "U+0020-U+007E\nU+00A0-U+00FF\n"
 
 
 class TableError(Exception):
@@ -107,11 +105,8 @@ def header(languages, texts):
 
 def font_characters(root):
     """The code points the font carries, from lines "U+XXXX" or "U+XXXX-U+YYYY" (then a note)."""
-    try:
-        with open(os.path.join(root, CHARSET), encoding="utf-8") as f:
-            listing = f.read()
-    except FileNotFoundError:
-        listing = BUILT_IN_CHARSET
+    with open(os.path.join(root, CHARSET), encoding="utf-8") as f:
+        listing = f.read()
     carried = set()
     for n, line in enumerate(listing.splitlines(), 1):
         m = re.match(r"U\+([0-9A-Fa-f]{4,6})(?:-U\+([0-9A-Fa-f]{4,6}))?(\s|$)", line)
