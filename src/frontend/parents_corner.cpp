@@ -37,6 +37,8 @@ const Switch kSwitches[] = {
      sound_switches::set_music},
     {ParentsCorner::kSoundsName, Id::corner_sounds_on, Id::corner_sounds_off, sound_switches::sounds_on,
      sound_switches::set_sounds},
+    {ParentsCorner::kVoiceName, Id::corner_voice_on, Id::corner_voice_off, sound_switches::voice_on,
+     sound_switches::set_voice},
 };
 // The left column's rows: the switches from the top, and the child's age group at the bottom.
 constexpr float kRowY[] = {1.35f, 0.25f, -0.85f, -1.95f};

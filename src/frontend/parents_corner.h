@@ -15,6 +15,7 @@ public:
     static constexpr const char* kRootName = "parents_corner";
     static constexpr const char* kMusicName = "parents_music";
     static constexpr const char* kSoundsName = "parents_sounds";
+    static constexpr const char* kVoiceName = "parents_voice";
     static constexpr const char* kAgeName = "parents_age";
     static constexpr const char* kCloseName = "parents_close";
 

@@ -7,6 +7,7 @@
 #include "front_end_fixture.h"
 #include "frontend/parents_corner.h"
 #include "state/sound_switches.h"
+#include "texts/texts.h"
 
 namespace {
 
@@ -88,6 +89,29 @@ TEST(ParentsCorner, the_age_row_goes_round_2_3_4_5_6_plus_and_is_kept) {
     f.tap("parents");
     pass_gate(f);
     EXPECT_EQ(label(f, ParentsCorner::kAgeName), "Child's age: 2-3") << "opened again, as kept";
+}
+
+TEST(ParentsCorner, the_voice_switch_is_its_own_and_each_switch_speaks_the_run_language) {
+    FrontEnd f(true);
+    f.open_menu();
+    f.find("parents")->get<ParentsCorner>()->show_panel();
+    f.step();
+    EXPECT_EQ(label(f, ParentsCorner::kVoiceName), "Voice: on");
+    f.tap(ParentsCorner::kVoiceName);
+    EXPECT_EQ(label(f, ParentsCorner::kVoiceName), "Voice: off");
+    EXPECT_EQ(f.driver.settings().get(sound_switches::kVoiceOffKey), 1);
+    EXPECT_EQ(f.driver.settings().get(sound_switches::kSoundsOffKey), 0);
+    EXPECT_EQ(label(f, ParentsCorner::kSoundsName), "Sounds: on");
+    EXPECT_TRUE(click_heard(f)) << "a click is a sound, not a voice";
+    f.tap(ParentsCorner::kCloseName);
+
+    texts::set_language(texts::Language::de);
+    f.find("parents")->get<ParentsCorner>()->show_panel();
+    f.step();
+    EXPECT_EQ(label(f, ParentsCorner::kMusicName), "Musik: an");
+    EXPECT_EQ(label(f, ParentsCorner::kVoiceName), "Stimme: aus") << "the kept switch, in German";
+    EXPECT_EQ(f.find("parents_language")->text()->value, "Sprache: Deutsch");
+    texts::set_language(texts::Language::en);
 }
 
 TEST(ParentsCorner, the_switches_hold_for_the_next_run_and_across_scene_loads) {

@@ -1,5 +1,5 @@
 // Every grown-ups' screen in every language: the privacy panel, the parental gate, the
-// parents' corner and the exit dialog, on the real scene files, each text measured in the
+// parents' corner, the exit and the go-home dialogs, on the real scene files, each text measured in the
 // game's font against the box it was given. Boxes are in world units, and every screen shape
 // shows the whole 16:9 design area they sit in, so fitting here is fitting everywhere.
 #include <gtest/gtest.h>
@@ -10,6 +10,7 @@
 
 #include "ads/parental_gate.h"
 #include "frontend/front_end_fixture.h"
+#include "frontend/go_home_dialog.h"
 #include "frontend/parents_corner.h"
 #include "support/game_font.h"
 #include "texts/texts.h"
@@ -60,6 +61,11 @@ TEST(TextFits, every_grown_ups_text_fits_its_box_in_every_language) {
             ASSERT_NE(f.find(root), nullptr) << root;
             expect_every_text_fits(*f.find(root), checked);
         }
+        f.load(scenes::selection);  // the go-home dialog is Back's answer outside the menu
+        GoHomeDialog::open(f.world());
+        f.step();
+        ASSERT_NE(f.find(GoHomeDialog::kRootName), nullptr);
+        expect_every_text_fits(*f.find(GoHomeDialog::kRootName), checked);
         EXPECT_GE(checked, 20);
     }
     texts::set_language(Language::en);
