@@ -74,12 +74,12 @@ TEST(ParentsCorner, the_age_row_goes_round_2_3_4_5_6_plus_and_is_kept) {
     f.open_menu();
     f.tap("parents");
     pass_gate(f);
-    EXPECT_EQ(label(f, ParentsCorner::kAgeName), "Child's age: 6+");
+    EXPECT_EQ(label(f, ParentsCorner::kAgeName), "Child’s age: 6+");
     EXPECT_FALSE(f.driver.settings().has("AgeGroup")) << "absent until a grown-up chooses";
     const struct {
         const char* words;
         int stored;
-    } turns[] = {{"Child's age: 2-3", 2}, {"Child's age: 4-5", 1}, {"Child's age: 6+", 0}, {"Child's age: 2-3", 2}};
+    } turns[] = {{"Child’s age: 2-3", 2}, {"Child’s age: 4-5", 1}, {"Child’s age: 6+", 0}, {"Child’s age: 2-3", 2}};
     for (const auto& t : turns) {
         f.tap(ParentsCorner::kAgeName);
         EXPECT_EQ(label(f, ParentsCorner::kAgeName), t.words);
@@ -88,7 +88,7 @@ TEST(ParentsCorner, the_age_row_goes_round_2_3_4_5_6_plus_and_is_kept) {
     f.tap(ParentsCorner::kCloseName);
     f.tap("parents");
     pass_gate(f);
-    EXPECT_EQ(label(f, ParentsCorner::kAgeName), "Child's age: 2-3") << "opened again, as kept";
+    EXPECT_EQ(label(f, ParentsCorner::kAgeName), "Child’s age: 2-3") << "opened again, as kept";
 }
 
 TEST(ParentsCorner, the_voice_switch_is_its_own_and_each_switch_speaks_the_run_language) {
