@@ -9,6 +9,7 @@
 #include "platform/headless/driver.h"
 #include "platform/core/tween.h"
 #include "platform/core/world.h"
+#include "platform/services/rating_prompt.h"
 
 using eng::Behaviour;
 using eng::Object;
@@ -558,3 +559,16 @@ TEST(WorldMissingScene, is_an_error_line_unless_the_shell_takes_it) {
 }
 
 }  // namespace
+
+// A world made without a rating service (a test, a tool, a shell of its own) may still be asked
+// for the prompt, as a level's end asks: it never appears, and the frame goes on.
+TEST(WorldServicesTest, the_rating_prompt_without_a_rating_service_never_appears_and_throws_nothing) {
+    eng::World world;
+    EXPECT_NO_THROW({
+        world.rating().count_event();
+        world.rating().show_if_conditions_met();
+        world.frame(1.0f / 60);
+    });
+    EXPECT_EQ(&world.rating(), &world.rating()) << "made once";
+    EXPECT_TRUE(world.objects().empty()) << "nothing drawn over the scene";
+}

@@ -64,6 +64,14 @@ AudioBackend& silent_unless(AudioBackend* given, std::unique_ptr<AudioBackend>& 
     return *own;
 }
 
+// A device without the store's review dialog: asked, it never appears, as the store's own may
+// decide at any time.
+class NoRatingPrompt : public RatingPrompt {
+public:
+    void show_if_conditions_met() override {}
+    void count_event() override {}
+};
+
 }  // namespace
 
 World::World(WorldServices s) : tweens_(std::make_unique<Tweens>()), mixer_(silent_unless(s.audio, own_audio_)) {
@@ -103,7 +111,7 @@ AdsSdk& World::set_ads(std::unique_ptr<AdsSdk> sdk) {
 }
 
 RatingPrompt& World::rating() {
-    if (!rating_) rating_ = make_rating_(*this);
+    if (!rating_) rating_ = make_rating_ ? make_rating_(*this) : std::make_unique<NoRatingPrompt>();
     return *rating_;
 }
 

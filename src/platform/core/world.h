@@ -66,7 +66,7 @@ struct WorldServices {
     Assets* assets = nullptr;              // nullptr: the default content folder
     PlatformServices* platform = nullptr;  // nullptr: recorded only
     // The ads SDK and the rating prompt, made on first use unless set_ads / set_rating came
-    // first. The engine core knows only their interfaces; the shells and the headless driver
+    // first; without make_rating, a prompt that never appears. The engine core knows only their interfaces; the shells and the headless driver
     // hand in the simulated ones (platform/simulated/simulated_services.h).
     std::function<std::unique_ptr<AdsSdk>(World&)> make_ads;
     std::function<std::unique_ptr<RatingPrompt>(World&)> make_rating;
