@@ -5,7 +5,9 @@
 #include <fstream>
 #include <functional>
 #include <map>
+#include <fcntl.h>
 #include <sys/stat.h>
+#include <ctime>
 #include <unistd.h>
 
 #include "platform/base/log.h"
@@ -157,6 +159,54 @@ TEST_F(SettingsFile, planted_links_are_never_followed) {
     std::ifstream again(victim);
     EXPECT_EQ(std::string((std::istreambuf_iterator<char>(again)), {}), "precious\n");
     EXPECT_EQ(capture.texts(eng::LogLevel::error).size(), 2u);  // the victim's unreadable line, one refusal
+}
+
+// A save killed before its rename leaves ".settings.txt.XXXXXX" behind: the next start removes
+// those, and only those: a link, a file with a second name, another user's, another file's,
+// a folder, or one a save in progress may be writing now are left as they are.
+TEST_F(SettingsFile, temporary_files_an_interrupted_save_left_are_removed_and_nothing_else) {
+    const std::string victim = (dir / "victim.txt").string();
+    std::ofstream(victim) << "precious\n";
+    write("Stars=3\n");
+    struct Case {
+        const char* name;
+        std::function<void(const fs::path&)> make;
+        bool removed;
+    };
+    const auto file = [](const fs::path& p) { std::ofstream(p) << "Stars=1\n"; };
+    const Case cases[] = {
+        {".settings.txt.AbC123", file, true},
+        {".settings.txt.zz9Q0x", file, true},
+        {".settings.txt.AbC12", file, false},
+        {".settings.txt.AbC1234", file, false},
+        {".settings.txt.Ab-123", file, false},
+        {".other.txt.AbC123", file, false},
+        {".settings.txt.LnK123", [&](const fs::path& p) { fs::create_symlink(victim, p); }, false},
+        {".settings.txt.HrD123", [&](const fs::path& p) { fs::create_hard_link(victim, p); }, false},
+        {".settings.txt.DiR123", [](const fs::path& p) { fs::create_directory(p); }, false},
+        {".settings.txt.UiD123", [&](const fs::path& p) {
+             file(p);
+             EXPECT_EQ(::chown(p.c_str(), 4321, 4321), 0);
+         }, false},
+    };
+    // Two minutes old, links included; one more made just now, as by a save in progress.
+    const timespec old_times[2] = {{std::time(nullptr) - 120, 0}, {std::time(nullptr) - 120, 0}};
+    for (const Case& c : cases) {
+        c.make(dir / c.name);
+        ASSERT_EQ(::utimensat(AT_FDCWD, (dir / c.name).c_str(), old_times, AT_SYMLINK_NOFOLLOW), 0) << c.name;
+    }
+    file(dir / ".settings.txt.NoW123");
+    ASSERT_EQ(::utimensat(AT_FDCWD, victim.c_str(), old_times, 0), 0);
+
+    eng::LogCapture log;
+    eng::FileSettings s(path, kRules);
+    EXPECT_EQ(s.get("Stars"), 3);
+    for (const Case& c : cases) EXPECT_EQ(!fs::exists(fs::symlink_status(dir / c.name)), c.removed) << c.name;
+    EXPECT_TRUE(fs::exists(dir / ".settings.txt.NoW123")) << "a minute has not passed";
+    std::ifstream in(victim);
+    EXPECT_EQ(std::string((std::istreambuf_iterator<char>(in)), {}), "precious\n");
+    EXPECT_TRUE(log.texts(eng::LogLevel::error).empty());
+    EXPECT_TRUE(log.contains("settings: removed 2 temporary file(s) an interrupted save left"));
 }
 
 // A folder that cannot be written (read-only, or gone): the game plays on from memory, says

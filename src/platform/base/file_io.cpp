@@ -5,7 +5,9 @@
 #include <climits>
 #include <cstdio>
 #include <cstring>
+#include <dirent.h>
 #include <fcntl.h>
+#include <ctime>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -185,6 +187,43 @@ bool write_file_atomically(const std::string& path, std::string_view bytes, std:
     Fd dir{::open(folder, O_RDONLY | O_DIRECTORY | O_CLOEXEC)};
     if (dir.fd >= 0) ::fsync(dir.fd);
     return true;
+}
+
+namespace {
+
+// mkostemp's six letters and digits after ".NAME.".
+bool is_temporary_of(std::string_view entry, std::string_view base) {
+    if (entry.size() != base.size() + 8 || entry[0] != '.' || entry.substr(1, base.size()) != base ||
+        entry[base.size() + 1] != '.')
+        return false;
+    return std::all_of(entry.end() - 6, entry.end(), [](char c) {
+        return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9');
+    });
+}
+
+}  // namespace
+
+int remove_stale_temporaries(const std::string& path, int min_age_seconds) {
+    const std::string folder(folder_of(path));
+    const std::string_view base = std::string_view(path).substr(path.find_last_of('/') + 1);
+    if (base.empty()) return 0;
+    Fd dir{::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC)};
+    if (dir.fd < 0) return 0;
+    DIR* list = ::fdopendir(::dup(dir.fd));
+    if (!list) return 0;
+    int removed = 0;
+    const std::time_t now = std::time(nullptr);
+    while (const dirent* e = ::readdir(list)) {
+        if (!is_temporary_of(e->d_name, base)) continue;
+        struct stat st {};
+        // Looked at and removed by name within the folder opened: never through a link.
+        if (::fstatat(dir.fd, e->d_name, &st, AT_SYMLINK_NOFOLLOW) != 0 || !S_ISREG(st.st_mode) ||
+            st.st_uid != ::geteuid() || st.st_nlink != 1 || now - st.st_mtime < min_age_seconds)
+            continue;
+        if (::unlinkat(dir.fd, e->d_name, 0) == 0) ++removed;
+    }
+    ::closedir(list);
+    return removed;
 }
 
 }  // namespace eng

@@ -34,4 +34,11 @@ FileRead read_file_range(const std::string& path, std::uint64_t offset, std::siz
 // refused and left as it is. False with `error` naming the file and the reason.
 bool write_file_atomically(const std::string& path, std::string_view bytes, std::string& error);
 
+// A write killed before its rename leaves its temporary file behind (".NAME.XXXXXX" beside
+// `path`). Removes those of `path` that are regular files (never a link), of this user, with
+// one name only, and untouched for `min_age_seconds` (so another process's save in progress
+// is left alone); anything else is left as it is. Returns how many it removed.
+inline constexpr int kStaleTemporarySeconds = 60;
+int remove_stale_temporaries(const std::string& path, int min_age_seconds = kStaleTemporarySeconds);
+
 }  // namespace eng

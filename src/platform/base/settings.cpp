@@ -120,6 +120,8 @@ bool settings_from_text(const std::string& text, SettingsValues& out, std::strin
 
 FileSettings::FileSettings(std::string path, std::vector<SettingsRule> rules) : path_(std::move(path)) {
     text_.reserve(kSaveRoom);
+    if (const int removed = remove_stale_temporaries(path_))
+        log().info("settings: removed " + std::to_string(removed) + " temporary file(s) an interrupted save left");
     std::string text;
     const FileRead r = read_file(path_, kMaxSettingsBytes, text);
     if (r.status == FileRead::Status::missing) return;  // first start: nothing stored yet
