@@ -15,7 +15,10 @@ namespace {
 std::unique_ptr<app::DesktopGame> make_game(const game::CommandLine& cl, bool will_draw) {
     app::DesktopGameOptions o;
     o.sound = o.links = !cl.headless;
-    if (!cl.headless) o.settings_dir = eng::xdg_data_dir("toytrain");
+    // A window's run that finds no data folder it can write in says so, and plays on from memory.
+    std::string why;
+    if (!cl.headless) o.settings_dir = eng::xdg_data_dir("toytrain", &why);
+    if (!why.empty()) eng::log().error("settings: " + why + "; keeping settings in memory for this run");
     o.will_draw = will_draw;
     return app::make_desktop_game(cl.app, o);
 }

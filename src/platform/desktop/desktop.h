@@ -87,9 +87,9 @@ private:
     std::thread watcher_;
 };
 
-// $XDG_DATA_HOME/app, or ~/.local/share/app, created if missing; "" when that fails or the
-// name is not a plain file name.
-std::string xdg_data_dir(const std::string& app);
+// $XDG_DATA_HOME/app, or ~/.local/share/app, created if missing; "" when that fails, the
+// folder cannot be written in or the name is not a plain file name, with `why` saying which.
+std::string xdg_data_dir(const std::string& app, std::string* why = nullptr);
 
 namespace detail {
 // Interfaces with a usable default route in /proc/net/route and /proc/net/ipv6_route text.

@@ -12,6 +12,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <cstring>
 #include <chrono>
 #include <condition_variable>
 #include <cstdlib>
@@ -189,8 +190,13 @@ bool network_reachable_desktop() {
     return up;
 }
 
-std::string xdg_data_dir(const std::string& app) {
-    if (app.empty() || app == "." || app == ".." || app.find('/') != std::string::npos) return {};
+std::string xdg_data_dir(const std::string& app, std::string* why) {
+    const auto fail = [&](std::string reason) {
+        if (why) *why = std::move(reason);
+        return std::string();
+    };
+    if (app.empty() || app == "." || app == ".." || app.find('/') != std::string::npos)
+        return fail("\"" + app + "\" is not a folder name");
     std::string base;
     // Relative values are to be ignored.
     if (const char* xdg = std::getenv("XDG_DATA_HOME"); xdg && xdg[0] == '/') {
@@ -201,7 +207,7 @@ std::string xdg_data_dir(const std::string& app) {
             const passwd* pw = getpwuid(getuid());
             home = pw ? pw->pw_dir : nullptr;
         }
-        if (!home || home[0] != '/') return {};
+        if (!home || home[0] != '/') return fail("no home folder to keep the data folder in");
         base = std::string(home) + "/.local/share";
     }
     const std::string dir = base + "/" + app;
@@ -209,10 +215,11 @@ std::string xdg_data_dir(const std::string& app) {
     for (std::size_t slash = 1; slash != std::string::npos;) {
         slash = dir.find('/', slash + 1);
         const std::string part = dir.substr(0, slash);
-        if (mkdir(part.c_str(), 0700) != 0 && errno != EEXIST) return {};
+        if (mkdir(part.c_str(), 0700) != 0 && errno != EEXIST) return fail(part + ": cannot create: " + std::strerror(errno));
     }
     struct stat st {};
-    if (stat(dir.c_str(), &st) != 0 || !S_ISDIR(st.st_mode)) return {};
+    if (stat(dir.c_str(), &st) != 0 || !S_ISDIR(st.st_mode)) return fail(dir + ": not a folder");
+    if (access(dir.c_str(), W_OK | X_OK) != 0) return fail(dir + ": cannot write in it: " + std::strerror(errno));
     return dir;
 }
 

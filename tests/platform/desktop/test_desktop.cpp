@@ -535,9 +535,25 @@ TEST(DesktopServices, data_dir_follows_xdg_rules_and_is_created) {
     EXPECT_EQ(xdg_data_dir("toytrain"), (root / "home" / ".local" / "share" / "toytrain").string());
 
     for (const char* bad : {"", ".", "..", "a/b", "../escape"}) EXPECT_EQ(xdg_data_dir(bad), "") << bad;
+    // Each failure says why, for the one error line of the run that keeps its settings in memory.
     std::ofstream(root / "file") << "x";
-    setenv("XDG_DATA_HOME", (root / "file").c_str(), 1);
-    EXPECT_EQ(xdg_data_dir("toytrain"), "");  // a file in the way
+    struct Case {
+        fs::path xdg;
+        std::string why;
+    };
+    const Case cases[] = {
+        {root / "file", (root / "file" / "toytrain").string() + ": cannot create: Not a directory"},
+        {root / "file" / "deeper", (root / "file" / "deeper").string() + ": cannot create: Not a directory"},
+    };
+    for (const Case& c : cases) {
+        setenv("XDG_DATA_HOME", c.xdg.c_str(), 1);
+        std::string why;
+        EXPECT_EQ(xdg_data_dir("toytrain", &why), "");
+        EXPECT_EQ(why, c.why);
+    }
+    std::string why;
+    EXPECT_EQ(xdg_data_dir("..", &why), "");
+    EXPECT_EQ(why, "\"..\" is not a folder name");
 
     if (old_xdg) setenv("XDG_DATA_HOME", saved_xdg.c_str(), 1); else unsetenv("XDG_DATA_HOME");
     if (old_home) setenv("HOME", saved_home.c_str(), 1); else unsetenv("HOME");
