@@ -1,11 +1,13 @@
 // toytrain on the desktop: an SDL2 window (or the offscreen driver with --headless).
 #include <cstdio>
+#include <filesystem>
 #include <future>
 #include <memory>
 
 #include "app/desktop_game.h"
 #include "game/command_line.h"
 #include "platform/desktop/desktop.h"
+#include "platform/render/assets.h"
 #include "platform/headless/loop.h"
 #include "platform/base/log.h"
 #include "platform/base/memory.h"
@@ -23,6 +25,19 @@ std::unique_ptr<app::DesktopGame> make_game(const game::CommandLine& cl, bool wi
     return app::make_desktop_game(cl.app, o);
 }
 
+// The content folder is a folder the game can list, with the scenes in it: anything else (not
+// there, a file, unreadable, a half-copied install) ends the run at once, naming it.
+bool content_folder_usable(const std::string& dir, std::string& why) {
+    namespace fs = std::filesystem;
+    std::error_code ec;
+    const fs::file_status status = fs::status(dir, ec);
+    if (!fs::exists(status)) why = "not found";
+    else if (!fs::is_directory(status)) why = "not a folder";
+    else if (fs::directory_iterator(dir, ec); ec) why = "cannot be read: " + ec.message();
+    else if (!fs::is_directory(fs::path(dir) / "scenes", ec)) why = "holds no scenes folder";
+    return why.empty();
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -36,6 +51,11 @@ int main(int argc, char** argv) {
     if (cl->help) {
         std::fputs(game::kUsage, stdout);
         return 0;
+    }
+
+    if (const std::string content = eng::Assets::default_content_dir(); !content_folder_usable(content, error)) {
+        eng::log().error("content folder " + content + ": " + error + " (set TOYTRAIN_CONTENT to the game's content)");
+        return 1;
     }
 
     // The game's clock while the game exists, 0 before; static, as the log outlives main.
