@@ -6,8 +6,12 @@
   - the types browsers insist on (application/wasm streams, the manifest, the worker's script);
   - Cache-Control: no-cache with an ETag, so a browser always checks for a newer build and a
     service worker's update check sees the new sw.js at once;
-  - only regular files inside the folder: no listings, no dot files, nothing reached through
-    "..", an encoded slash or a link that leads out.
+  - only regular files inside the folder, and never through a link: no listings, no dot
+    files, nothing reached through "..", an encoded slash or a link; a compressed copy is
+    checked exactly as the file is;
+  - each socket read and write times out (TIMEOUT_SECONDS), and at most MAX_CONNECTIONS are
+    served at once: a connection beyond them is closed at once, so idle or half-sent
+    requests cannot hold threads for ever.
 
     scripts/serve-web.py DIR PORT
 """
@@ -15,8 +19,13 @@ import email.utils
 import http.server
 import os
 import socketserver
+import stat
 import sys
+import threading
 import urllib.parse
+
+TIMEOUT_SECONDS = 10
+MAX_CONNECTIONS = 32
 
 TYPES = {
     ".html": "text/html; charset=utf-8",
@@ -64,7 +73,8 @@ class Handler(http.server.BaseHTTPRequestHandler):
         self.respond(body=False)
 
     def resolve(self):
-        """The file a request names, or None: decoded once, checked segment by segment."""
+        """The path a request names inside the folder, or None: decoded once, checked segment
+        by segment."""
         path = urllib.parse.urlsplit(self.path).path
         if not path.startswith("/"):
             return None
@@ -74,27 +84,52 @@ class Handler(http.server.BaseHTTPRequestHandler):
         for p in parts:
             if not p or p.startswith(".") or "/" in p or "\\" in p or "\0" in p:
                 return None
-        full = os.path.realpath(os.path.join(self.server.root, *parts))
-        if os.path.commonpath([full, self.server.root]) != self.server.root or not os.path.isfile(full):
+        return os.path.join(self.server.root, *parts)
+
+    def open_inside(self, path):
+        """An open file object for `path` when it is a regular file inside the folder and
+        neither it nor any folder on the way is a link; None otherwise. Checked on the open
+        file itself, so nothing swapped in after the check is served."""
+        if os.path.realpath(path) != path or os.path.commonpath([path, self.server.root]) != self.server.root:
             return None
-        return full
+        try:
+            fd = os.open(path, os.O_RDONLY | os.O_NOFOLLOW | os.O_NONBLOCK | os.O_CLOEXEC)
+        except OSError:
+            return None
+        if not stat.S_ISREG(os.fstat(fd).st_mode):
+            os.close(fd)
+            return None
+        return os.fdopen(fd, "rb")
 
     def respond(self, body):
         try:
             full = self.resolve()
         except (UnicodeDecodeError, ValueError):
             full = None
-        if full is None:
+        fh = self.open_inside(full) if full else None
+        if fh is None:
             return self.fail(404, "Not found")
-        send, encoding = full, None
+        with fh:
+            fh, encoding = self.compressed_copy(full, fh)
+            with fh:
+                self.send_file(full, fh, encoding, body)
+
+    def compressed_copy(self, full, fh):
+        """The copy to send in place of the file and its coding, or the file itself."""
+        taken = accepted(self.headers.get("Accept-Encoding"))
         for name, ext in ENCODINGS:
-            copy = full + ext
+            if name not in taken:
+                continue
+            copy = self.open_inside(full + ext)
             # A copy older than its file was not made from it: the file goes out as it is.
-            if name in accepted(self.headers.get("Accept-Encoding")) and os.path.isfile(copy) \
-                    and os.stat(copy).st_mtime_ns >= os.stat(full).st_mtime_ns:
-                send, encoding = copy, name
-                break
-        st = os.stat(send)
+            if copy and os.fstat(copy.fileno()).st_mtime_ns >= os.fstat(fh.fileno()).st_mtime_ns:
+                return copy, name
+            if copy:
+                copy.close()
+        return os.fdopen(os.dup(fh.fileno()), "rb"), None
+
+    def send_file(self, full, fh, encoding, body):
+        st = os.fstat(fh.fileno())
         etag = '"%x-%x%s"' % (st.st_mtime_ns, st.st_size, "-" + encoding if encoding else "")
         headers = {
             "Content-Type": TYPES.get(os.path.splitext(full)[1].lower(), "application/octet-stream"),
@@ -118,9 +153,8 @@ class Handler(http.server.BaseHTTPRequestHandler):
         self.send_header("Content-Length", str(st.st_size))
         self.end_headers()
         if body:
-            with open(send, "rb") as fh:
-                while block := fh.read(1 << 16):
-                    self.wfile.write(block)
+            while block := fh.read(1 << 16):
+                self.wfile.write(block)
 
     def fail(self, code, text):
         data = (text + "\n").encode()
@@ -137,11 +171,35 @@ class Handler(http.server.BaseHTTPRequestHandler):
 
 
 class Server(socketserver.ThreadingMixIn, http.server.HTTPServer):
+    """A thread per connection, at most MAX_CONNECTIONS of them; each socket times out."""
     daemon_threads = True
 
-    def __init__(self, root, port):
+    def __init__(self, root, port, max_connections=MAX_CONNECTIONS, timeout=TIMEOUT_SECONDS):
         self.root = os.path.realpath(root)
+        self.slots = threading.BoundedSemaphore(max_connections)
+        self.socket_timeout = timeout
         super().__init__(("127.0.0.1", port), Handler)
+
+    def process_request(self, request, client_address):
+        if not self.slots.acquire(blocking=False):
+            self.shutdown_request(request)  # full: closed at once rather than queued
+            return
+        request.settimeout(self.socket_timeout)
+        try:
+            super().process_request(request, client_address)
+        except BaseException:
+            self.slots.release()
+            raise
+
+    def handle_error(self, request, client_address):
+        # A client gone or too slow (a write timed out): one line, not a traceback.
+        print("serve-web: %s: %s" % (client_address[0], sys.exc_info()[1]), file=sys.stderr)
+
+    def process_request_thread(self, request, client_address):
+        try:
+            super().process_request_thread(request, client_address)
+        finally:
+            self.slots.release()
 
 
 def main(argv):
