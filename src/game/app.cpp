@@ -15,6 +15,7 @@
 #include "game/gentle_no.h"
 #include "game/hint_guide.h"
 #include "game/monkey.h"
+#include "game/replay.h"
 #include "platform/render/gl_renderer.h"
 #include "platform/render/image.h"
 #include "platform/base/file_io.h"
@@ -69,10 +70,11 @@ App::App(const AppOptions& options, const AppServices& services, const eng::Clip
     ws.assets = &assets_;
     ws.platform = services.platform;
     world_ = std::make_unique<eng::World>(eng::with_simulated_services(ws, options.ads));
-    const std::uint64_t seed = options.seed ? options.seed
-                                            : static_cast<std::uint64_t>(
-                                                  std::chrono::steady_clock::now().time_since_epoch().count());
+    const std::uint64_t seed = start_recording(options.seed ? options.seed
+                                                            : static_cast<std::uint64_t>(
+                                                                  std::chrono::steady_clock::now().time_since_epoch().count()));
     world_->random().reseed(seed);
+    seed_ = seed;
     world_->set_button_clicks(button_clicks());
     GoHomeDialog::install(*world_);
     sound_switches::apply(*world_);  // the stored switches hold from the first sound on
@@ -82,22 +84,49 @@ App::App(const AppOptions& options, const AppServices& services, const eng::Clip
         if (!scene_exists(index))
             eng::log().info("scene " + std::to_string(index) + " is not built yet: the run ends here");
         // The monkey plays on: the game starts over, as a child would start it again.
-        if (monkey_) start();
+        if (starts_again()) start();
         else finished_ = true;
     };
     world_->set_ads(std::make_unique<eng::SimulatedAdsSdk>(*world_, options.ads));
     // Offline adverts come with an offline device, so the loading picture agrees with them.
     if (options.ads == eng::AdsMode::offline)
         services.platform->reachability_probe = [] { return eng::Reachability::not_reachable; };
-    if (options.autoplay || options.monkey_events > 0) {
+    if (options.autoplay || options.monkey_events > 0 || replayer_) {
         std::optional<int> button;  // the pickers' buttons: 1 yellow, 2 green, 3 black, 4 red
         if (options.colour) button = static_cast<int>(*options.colour) + 1;
         autoplayer_ = std::make_unique<Autoplayer>(*world_, button, seed);
     }
-    if (options.monkey_events > 0)
-        monkey_ = std::make_unique<Monkey>(*world_, *autoplayer_, registry(), seed, options.monkey_events);
-    start();
+    // A replay checks what the monkey checks, so a monkey's finding shows again as it plays.
+    if (options.monkey_events > 0 || replayer_)
+        monkey_ = std::make_unique<Monkey>(*world_, *autoplayer_, registry(), seed, replayer_ ? 0 : options.monkey_events);
+    if (!finished_) start();  // a recording that cannot be read or written ends the run first
 }
+
+// --replay: its touches instead of a hand's, and its seed unless --seed gives one; --record
+// (and every monkey run, which keeps its events for a finding): the run's touches written down.
+// The seed the run goes by.
+std::uint64_t App::start_recording(std::uint64_t seed) {
+    std::string error;
+    if (!options_.replay.empty()) {
+        Recording r;
+        if (!read_recording(options_.replay, r, error)) return fail_start(error), seed;
+        if (r.seed && !options_.seed) seed = *r.seed;
+        replayer_ = std::make_unique<Replayer>(*world_, std::move(r.events));
+    }
+    if (!options_.record.empty() || options_.monkey_events > 0) recorder_ = std::make_unique<Recorder>(*world_, seed);
+    if (!options_.record.empty() && !recorder_->stream_to(options_.record, error)) fail_start(error);
+    return seed;
+}
+
+void App::fail_start(const std::string& error) {
+    eng::log().error(error);
+    exit_status_ = 1;
+    finished_ = true;
+}
+
+// The monkey's run, and a replay that has events left (the monkey it recorded started again),
+// go on where a child's run would end.
+bool App::starts_again() const { return replayer_ ? !replayer_->done() : monkey_ != nullptr; }
 
 void App::start() {
     const int first = options_.start_scene ? *options_.start_scene : first_scene();
@@ -204,7 +233,8 @@ bool App::frame(float dt, int width_px, int height_px, eng::DrawList& out) {
         world_->collect_draw_list(out);
         return !finished_;
     }
-    if (monkey_) monkey_->before_frame();
+    if (replayer_) replayer_->before_frame();
+    else if (monkey_) monkey_->before_frame();
     else if (autoplayer_) autoplayer_->before_frame();
     world_->frame(dt);
     assets_.step();
@@ -213,7 +243,7 @@ bool App::frame(float dt, int width_px, int height_px, eng::DrawList& out) {
     if (frame_shown_) world_->collect_draw_list(out);  // which would load the pages it draws
     if (world_->platform().quit_requested) {
         world_->platform().quit_requested = false;
-        if (monkey_) start();  // the monkey found the way out: in again
+        if (starts_again()) start();  // the monkey found the way out: in again
         else finished_ = true;
     }
     if (monkey_) check_monkey();
@@ -225,13 +255,25 @@ bool App::frame(float dt, int width_px, int height_px, eng::DrawList& out) {
 void App::check_monkey() {
     if (!monkey_->after_frame()) {
         eng::log().error(monkey_->finding());
+        if (!replayer_) keep_monkey_events();
         eng::log().info(monkey_->summary());
         exit_status_ = 1;
         finished_ = true;
-    } else if (monkey_->done()) {
+    } else if (monkey_->done() && !replayer_) {
         eng::log().info(monkey_->summary());
         finished_ = true;
     }
+}
+
+// A finding's events, to play again with --replay (streamed already with --record).
+void App::keep_monkey_events() {
+    std::string path = options_.record, error;
+    if (path.empty()) {
+        path = "toytrain-monkey-" + std::to_string(seed_) + ".replay";
+        if (!eng::write_file_atomically(path, recorder_->text(), error)) return eng::log().error("monkey: " + error);
+    }
+    eng::log().info("monkey: the run's events are in " + path + "; play them again with --replay " + path +
+                    " and the same --scene, --colour, --size and --ads");
 }
 
 // True on the menu's frame that was only passed through.

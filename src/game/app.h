@@ -23,6 +23,8 @@ namespace game {
 
 class Autoplayer;
 class Monkey;
+class Recorder;
+class Replayer;
 
 // Every stored key's rule: the game's own two and the rating prompt's counters.
 std::vector<eng::SettingsRule> settings_rules();
@@ -41,6 +43,8 @@ struct AppOptions {
     // --lang: the grown-ups' texts in this language; none: the device's (else English).
     std::optional<texts::Language> language;
     std::string content_dir = eng::Assets::default_content_dir();
+    std::string record;  // --record: every touch and Back of the run written here as it comes
+    std::string replay;  // --replay: the touches and Backs of a recording played instead of a hand
 };
 
 struct AppServices {
@@ -80,6 +84,10 @@ private:
     void start();
     bool start_after_menu_frame();
     void check_monkey();
+    std::uint64_t start_recording(std::uint64_t seed);
+    void keep_monkey_events();
+    void fail_start(const std::string& error);
+    bool starts_again() const;
     void open_requested_overlay();
     void apply_colour();
     void hand_textures_to_renderer();
@@ -94,9 +102,12 @@ private:
     eng::GlRenderer* renderer_ = nullptr;  // the shell's, once it is ready
     bool textures_handed_ = false;
     std::unique_ptr<Autoplayer> autoplayer_;
-    std::unique_ptr<Monkey> monkey_;
+    std::unique_ptr<Monkey> monkey_;  // with a replay: only its checks, every frame
+    std::unique_ptr<Recorder> recorder_;
+    std::unique_ptr<Replayer> replayer_;
     bool finished_ = false;
     int exit_status_ = 0;
+    std::uint64_t seed_ = 0;
     // --scene N: the menu scene runs one frame first so that its surviving objects exist;
     // that frame is not shown, so its pages are never uploaded.
     std::optional<int> start_after_menu_;

@@ -19,7 +19,11 @@ const char* const kUsage =
     "  --step           fixed 1/60 s frames in a window too\n"
     "  --autoplay       play every scene by itself, as a demo\n"
     "  --monkey N       N seeded random touches all over the game (with --seed S), the autoplayer\n"
-    "                   moving it on between bursts; exit status 1 on a broken invariant\n"
+    "                   moving it on between bursts; exit status 1 on a broken invariant (its\n"
+    "                   events then written to toytrain-monkey-S.replay, or to the --record file)\n"
+    "  --record F       write every touch and Back of the run to F as it comes (T x y down|move|up,\n"
+    "                   T back: game seconds and window pixels)\n"
+    "  --replay F       play the touches and Backs of F instead of a hand's (its seed unless --seed)\n"
     "  --ads MODE       simulated adverts: fill (default), nofill, fail, slow or offline\n"
     "  --overlay O      open interstitial, rewarded, gate, rating, corner (the parents' corner,\n"
     "                   as behind the gate) or home (the go-home dialog) over the start scene\n"
@@ -118,6 +122,10 @@ std::optional<CommandLine> parse_command_line(const std::vector<std::string>& ar
             if (!value(v)) return std::nullopt;
             if (!to_double(v, cl.seconds) || !(cl.seconds > 0) || cl.seconds > 1e6)
                 return error = "--seconds takes a positive number", std::nullopt;
+        } else if (a == "--record" || a == "--replay") {
+            std::string& path = a == "--record" ? cl.app.record : cl.app.replay;
+            if (!value(path)) return std::nullopt;
+            if (path.empty()) return error = a + " needs a file name", std::nullopt;
         } else if (a == "--screenshot") {
             if (!value(cl.screenshot)) return std::nullopt;
             if (cl.screenshot.empty()) return error = "--screenshot needs a file name", std::nullopt;
@@ -135,6 +143,10 @@ std::optional<CommandLine> parse_command_line(const std::vector<std::string>& ar
             return std::nullopt;
         }
     }
+    if (!cl.app.replay.empty() && (cl.app.autoplay || cl.app.monkey_events > 0))
+        return error = "--replay plays its own touches: not with --autoplay or --monkey", std::nullopt;
+    if (!cl.app.replay.empty() && cl.app.replay == cl.app.record)
+        return error = "--record and --replay name the same file", std::nullopt;
     if (cl.headless) cl.fixed_step = true;
     return cl;
 }

@@ -138,8 +138,10 @@ void Monkey::check_lookup(const eng::Behaviour& caller, std::string_view name) {
 
 void Monkey::fail(const std::string& what) {
     if (!finding_.empty()) return;
-    finding_ = "monkey: seed " + std::to_string(seed_) + ", event " + std::to_string(sent_) + ", scene " +
-               std::to_string(world_.scene_index()) + ": " + what;
+    // Without events of its own it checks a replay's run.
+    const std::string who = events_ ? "monkey: seed " + std::to_string(seed_) + ", event " + std::to_string(sent_)
+                                    : "replay: seed " + std::to_string(seed_);
+    finding_ = who + ", scene " + std::to_string(world_.scene_index()) + ": " + what;
 }
 
 bool Monkey::after_frame() {

@@ -31,6 +31,7 @@ struct MonkeyLimits {
     std::size_t particles = 20000;
 };
 
+// With no events of its own (a replay's run), it only checks the invariants after each frame.
 class Monkey {
 public:
     Monkey(eng::World& world, Autoplayer& autoplayer, const eng::Registry& registry, std::uint64_t seed,

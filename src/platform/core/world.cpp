@@ -407,10 +407,22 @@ void World::detect_overlaps() {
 
 // --- input ---
 
-void World::pointer_down(Vec2 px) { pointer_queue_.push_back({PointerEventQueued::Kind::down, px}); }
-void World::pointer_move(Vec2 px) { pointer_queue_.push_back({PointerEventQueued::Kind::move, px}); }
-void World::pointer_up(Vec2 px) { pointer_queue_.push_back({PointerEventQueued::Kind::up, px}); }
-void World::back_key() { back_pending_ = true; }
+void World::pointer_down(Vec2 px) {
+    if (input_observer) input_observer(Input::down, px);
+    pointer_queue_.push_back({PointerEventQueued::Kind::down, px});
+}
+void World::pointer_move(Vec2 px) {
+    if (input_observer) input_observer(Input::move, px);
+    pointer_queue_.push_back({PointerEventQueued::Kind::move, px});
+}
+void World::pointer_up(Vec2 px) {
+    if (input_observer) input_observer(Input::up, px);
+    pointer_queue_.push_back({PointerEventQueued::Kind::up, px});
+}
+void World::back_key() {
+    if (input_observer) input_observer(Input::back, {});
+    back_pending_ = true;
+}
 
 Object* World::pointer_target() const { return captured_ && !captured_->destroyed_ ? captured_ : nullptr; }
 

@@ -162,6 +162,10 @@ public:
     // --- checks ---
     // Told of every name a behaviour looks up (the monkey holds it to the registry's lists).
     std::function<void(const Behaviour&, std::string_view name)> lookup_observer;
+    // Told of every finger event and Back as it comes in, from the shell, the autoplayer or the
+    // monkey, before the frame that handles it (a run's recording).
+    enum class Input { down, move, up, back };
+    std::function<void(Input, Vec2 screen_px)> input_observer;
 
     // --- drawing ---
     void collect_draw_list(DrawList& out);
