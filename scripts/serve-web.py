@@ -9,9 +9,10 @@
   - only regular files inside the folder, and never through a link: no listings, no dot
     files, nothing reached through "..", an encoded slash or a link; a compressed copy is
     checked exactly as the file is;
-  - each socket read and write times out (TIMEOUT_SECONDS), and at most MAX_CONNECTIONS are
-    served at once: a connection beyond them is closed at once, so idle or half-sent
-    requests cannot hold threads for ever.
+  - each socket read and write times out (TIMEOUT_SECONDS; a kept-alive connection waits
+    IDLE_SECONDS for its next request), and at most MAX_CONNECTIONS are served at once: a
+    connection beyond them waits for one to end, so idle or half-sent requests cannot hold
+    threads for ever.
 
     scripts/serve-web.py DIR PORT
 """
@@ -25,6 +26,7 @@ import threading
 import urllib.parse
 
 TIMEOUT_SECONDS = 10
+IDLE_SECONDS = 2
 MAX_CONNECTIONS = 32
 
 TYPES = {
@@ -65,6 +67,19 @@ def accepted(header):
 class Handler(http.server.BaseHTTPRequestHandler):
     server_version = "toytrain-serve"
     protocol_version = "HTTP/1.1"
+
+    def handle(self):
+        # Between requests a kept-alive connection waits IDLE_SECONDS, not a full timeout: the
+        # browser keeps several open and each holds one of the server's threads.
+        self.close_connection = True
+        self.handle_one_request()
+        while not self.close_connection:
+            self.connection.settimeout(self.server.idle_timeout)
+            self.handle_one_request()
+
+    def parse_request(self):
+        self.connection.settimeout(self.server.socket_timeout)  # the request line is in
+        return super().parse_request()
 
     def do_GET(self):
         self.respond(body=True)
@@ -174,15 +189,18 @@ class Server(socketserver.ThreadingMixIn, http.server.HTTPServer):
     """A thread per connection, at most MAX_CONNECTIONS of them; each socket times out."""
     daemon_threads = True
 
-    def __init__(self, root, port, max_connections=MAX_CONNECTIONS, timeout=TIMEOUT_SECONDS):
+    def __init__(self, root, port, max_connections=MAX_CONNECTIONS, timeout=TIMEOUT_SECONDS, idle=IDLE_SECONDS):
         self.root = os.path.realpath(root)
         self.slots = threading.BoundedSemaphore(max_connections)
         self.socket_timeout = timeout
+        self.idle_timeout = idle
         super().__init__(("127.0.0.1", port), Handler)
 
     def process_request(self, request, client_address):
-        if not self.slots.acquire(blocking=False):
-            self.shutdown_request(request)  # full: closed at once rather than queued
+        # Full: the next connection waits (the rest queue in the kernel) until one ends, which
+        # the timeouts make certain; one that waited a whole timeout is closed.
+        if not self.slots.acquire(timeout=self.socket_timeout):
+            self.shutdown_request(request)
             return
         request.settimeout(self.socket_timeout)
         try:

@@ -102,26 +102,32 @@ class SlowClients(Served):
         self.assertLess(time.monotonic() - start, 3)
         s.close()
 
-    def test_connections_beyond_the_limit_are_closed_at_once_and_the_threads_stay_bounded(self):
+    def test_connections_beyond_the_limit_wait_for_one_to_end_and_the_threads_stay_bounded(self):
         self.put("index.html", b"hello")
         port = self.serve(max_connections=3, timeout=1)
         before = threading.active_count()
         idle = [socket.create_connection(("127.0.0.1", port)) for _ in range(6)]
         time.sleep(0.3)
         self.assertLessEqual(threading.active_count() - before, 3)
-        closed = 0
-        for s in idle:
-            s.settimeout(0.2)
-            try:
-                closed += s.recv(1) == b""
-            except socket.timeout:
-                pass
-        self.assertEqual(closed, 3, "the three beyond the limit")
-        time.sleep(1.5)  # the idle ones time out and free their threads
+        start = time.monotonic()
         self.assertEqual(self.get(port, "/"), (200, None, b"hello"))
+        waited = time.monotonic() - start
+        self.assertGreater(waited, 0.5, "served only once the idle ones timed out")
+        self.assertLess(waited, 5)
         for s in idle:
             s.close()
 
+    def test_a_kept_alive_connection_waits_the_idle_time_for_its_next_request(self):
+        self.put("index.html", b"hello")
+        self.server = serve_web.Server(self.root, 0, timeout=5, idle=0.3)
+        threading.Thread(target=self.server.serve_forever, daemon=True).start()
+        c = http.client.HTTPConnection("127.0.0.1", self.server.server_address[1], timeout=10)
+        c.request("GET", "/")
+        self.assertEqual(c.getresponse().read(), b"hello")
+        start = time.monotonic()
+        self.assertEqual(c.sock.recv(1), b"", "closed by the server")
+        self.assertLess(time.monotonic() - start, 3)
+        c.close()
 
 if __name__ == "__main__":
     unittest.main()
