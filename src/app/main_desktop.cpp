@@ -63,7 +63,9 @@ int main(int argc, char** argv) {
     if (cl->log_time) eng::log().set_console(eng::Log::stderr_sink([] { return timed ? timed->time() : 0.0; }));
 
     // The monkey headless needs no pictures: its run goes without a window, many times faster.
-    const bool logic_only = cl->headless && cl->app.monkey_events > 0 && cl->screenshot.empty();
+    // So does a replay of one (of any run) headless with no picture asked for.
+    const bool logic_only =
+        cl->headless && (cl->app.monkey_events > 0 || !cl->app.replay.empty()) && cl->screenshot.empty();
     // The sounds, the settings, the font and the first scene's pages are made while the
     // driver opens the window and the context; the shell waits for them only then.
     std::future<std::unique_ptr<app::DesktopGame>> making =

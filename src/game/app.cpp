@@ -247,6 +247,8 @@ bool App::frame(float dt, int width_px, int height_px, eng::DrawList& out) {
         else finished_ = true;
     }
     if (monkey_) check_monkey();
+    if (replayer_ && options_.replay_ends_run && replayer_->done() && world_->time() >= replayer_->last_time() + kReplayTail)
+        finished_ = true;
     return !finished_;
 }
 

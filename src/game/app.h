@@ -45,6 +45,7 @@ struct AppOptions {
     std::string content_dir = eng::Assets::default_content_dir();
     std::string record;  // --record: every touch and Back of the run written here as it comes
     std::string replay;  // --replay: the touches and Backs of a recording played instead of a hand
+    bool replay_ends_run = false;  // the run ends kReplayTail seconds after the replay's last event
 };
 
 struct AppServices {

@@ -23,7 +23,8 @@ const char* const kUsage =
     "                   events then written to toytrain-monkey-S.replay, or to the --record file)\n"
     "  --record F       write every touch and Back of the run to F as it comes (T x y down|move|up,\n"
     "                   T back: game seconds and window pixels)\n"
-    "  --replay F       play the touches and Backs of F instead of a hand's (its seed unless --seed)\n"
+    "  --replay F       play the touches and Backs of F instead of a hand's (its seed unless --seed);\n"
+    "                   headless without --seconds it ends 5 s after the last one\n"
     "  --ads MODE       simulated adverts: fill (default), nofill, fail, slow or offline\n"
     "  --overlay O      open interstitial, rewarded, gate, rating, corner (the parents' corner,\n"
     "                   as behind the gate) or home (the go-home dialog) over the start scene\n"
@@ -147,6 +148,7 @@ std::optional<CommandLine> parse_command_line(const std::vector<std::string>& ar
         return error = "--replay plays its own touches: not with --autoplay or --monkey", std::nullopt;
     if (!cl.app.replay.empty() && cl.app.replay == cl.app.record)
         return error = "--record and --replay name the same file", std::nullopt;
+    cl.app.replay_ends_run = !cl.app.replay.empty() && cl.headless && cl.seconds == 0;
     if (cl.headless) cl.fixed_step = true;
     return cl;
 }

@@ -26,6 +26,10 @@ constexpr std::size_t kMaxReplayBytes = 64u << 20;
 constexpr double kMaxReplaySeconds = 1e6;
 constexpr float kMaxReplayPixel = 1e6f;
 
+// A headless replay without --seconds ends this long after its last event: a fault the events
+// lead to shows within it.
+constexpr double kReplayTail = 5;
+
 // "1.250000 640.0 360.0 down"
 std::string format_event(const InputEvent& e);
 
@@ -64,6 +68,7 @@ public:
     // Before each frame: every event whose time has come.
     void before_frame();
     bool done() const { return next_ >= events_.size(); }
+    double last_time() const { return events_.empty() ? 0 : events_.back().time; }
 
 private:
     eng::World& world_;
