@@ -256,3 +256,33 @@ TEST(MainMenu, title_and_play_arrive_with_the_menu_not_before) {
 }
 
 }  // namespace
+
+// The privacy panel's veil dims and takes taps on the whole screen, whatever its shape: on an
+// upright phone the menu's band leaves tall margins where Play and the depot button come to rest.
+TEST(MainMenu, the_privacy_veil_covers_the_whole_view_on_every_shape) {
+    const eng::Vec2 shapes[] = {{1024, 768}, {1280, 720}, {2520, 1080}, {900, 1950}, {3200, 900}};
+    for (const eng::Vec2 px : shapes) {
+        SCOPED_TRACE(std::to_string(static_cast<int>(px.x)) + "x" + std::to_string(static_cast<int>(px.y)));
+        FrontEnd f;
+        f.world().set_screen_size(px);
+        f.open_menu();
+        const eng::Object& veil = *f.find("privacy_panel");
+        ASSERT_TRUE(veil.active_in_hierarchy());
+        const eng::ViewRect v = f.world().view();
+        eng::Vec2 lo, hi;
+        veil.collider()->world_bounds(veil, lo, hi);
+        EXPECT_LE(lo.x, v.left);
+        EXPECT_GE(hi.x, v.right);
+        EXPECT_LE(lo.y, v.bottom);
+        EXPECT_GE(hi.y, v.top);
+        const eng::Vec2 size = veil.sprite()->draw_size();
+        EXPECT_GE(size.x, v.right - v.left);
+        EXPECT_GE(size.y, v.top - v.bottom);
+        // a tap in the upright margin lands on the veil, not on what rests there
+        f.driver.press({v.left + 0.3f, v.bottom + 0.3f});
+        f.step();
+        EXPECT_EQ(f.world().pointer_target(), &veil);
+        f.driver.release({v.left + 0.3f, v.bottom + 0.3f});
+        f.step();
+    }
+}
