@@ -1,5 +1,9 @@
 #include "levels/age_fit.h"
 
+#include <algorithm>
+#include <string>
+
+#include "levels/drag.h"
 #include "platform/core/world.h"
 #include "state/age_group.h"
 #include "state/scene_list.h"
@@ -25,4 +29,15 @@ const AgeFit& age_fit(const eng::World& world, int level) {
     for (const LevelFit& f : kFits)
         if (f.level == level) return f.by_group[group];
     return kFits[0].by_group[0];  // not a level: nothing reads it
+}
+
+int place_spared_parts(eng::World& world, int level, std::span<const char* const> order) {
+    const int parts = static_cast<int>(order.size());
+    const int spared = std::clamp(parts - age_fit(world, level).placements, 0, parts - 1);
+    for (int i = 0; i < spared; ++i) {
+        eng::Object* part = world.find(order[i]);
+        eng::Object* slot = world.find(std::string(order[i]) + "a");
+        if (part && slot) Drag::place_in_slot(world, *part, *slot);
+    }
+    return spared;
 }

@@ -2,6 +2,8 @@
 // and group, read by the level's own steps. The "6+" rows are the levels as first made.
 #pragma once
 
+#include <span>
+
 namespace eng {
 class World;
 }
@@ -19,3 +21,7 @@ struct AgeFit {
 
 // The row of this level (a build index from 4 to 8) for the stored age group.
 const AgeFit& age_fit(const eng::World& world, int level);
+
+// A build level's parts a younger child is spared: the first ones of `order` go into their
+// slots before the child starts (at least one is left to place). Returns how many.
+int place_spared_parts(eng::World& world, int level, std::span<const char* const> order);

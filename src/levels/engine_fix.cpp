@@ -1,6 +1,5 @@
 #include "levels/engine_fix.h"
 
-#include <algorithm>
 #include <optional>
 #include <string>
 
@@ -74,7 +73,7 @@ void scene5_enginefix::on_first_frame() {
         world().tweens().resume_all(g);
     }
     dress_in_colour(world(), Vehicle::train, kDressing);
-    const int spared = place_spared_parts();
+    const int spared = place_spared_parts(world(), scenes::engine_fix, kOrder);
     object().add<ModelOutline>(kOrder);
     if (spared > 0) {
         // As if the last spared part had just gone in: its round brings the next part.
@@ -86,21 +85,9 @@ void scene5_enginefix::on_first_frame() {
     play_cue(world(), Cue::arriving);
 }
 
-// A younger child places fewer parts (levels/age_fit.cpp): the first ones of the order stand
-// in their places from the start.
-int scene5_enginefix::place_spared_parts() {
-    const int spared = std::clamp(kPartCount - age_fit(world(), scenes::engine_fix).placements, 0, kPartCount - 1);
-    for (int i = 0; i < spared; ++i) {
-        Object* part = find(kOrder[i]);
-        Object* slot = find(std::string(kOrder[i]) + "a");
-        if (part && slot) Drag::place_in_slot(world(), *part, *slot);
-    }
-    return spared;
-}
-
 void scene5_enginefix::send_to_offer_spot(const char* part, const char* completion) {
-    auto move = world().tweens().move(find(part), {.x = kOfferX, .y = kOfferY}).time(age_fit(world(), scenes::engine_fix).belt)
-                    .ease(Ease::linear).local();
+    const float seconds = age_fit(world(), scenes::engine_fix).belt;
+    auto move = world().tweens().move(find(part), {.x = kOfferX, .y = kOfferY}).time(seconds).ease(Ease::linear).local();
     if (completion) move.then(&object(), completion);
 }
 

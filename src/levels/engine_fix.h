@@ -21,7 +21,6 @@ private:
     void drag_again();
     void next();
 
-    int place_spared_parts();
     void send_to_offer_spot(const char* part, const char* completion);
     void run_engine();
     void stop_engine();

@@ -47,22 +47,11 @@ void TrayLevel::bring_first_part() { slide_tray(kTrayInX, 0, "drag_parts"); }
 
 void TrayLevel::dress_and_load_first_part() {
     dress_in_colour(world(), variant_.dressed, variant_.dressing);
-    place_spared_parts();
+    // A younger child places fewer parts: the step counter starts after those in place.
+    first_ = place_spared_parts(world(), variant_.level, variant_.order);
+    GameManager::Instance().*variant_.counter = first_;
     object().add<ModelOutline>(variant_.order);
     load_onto_tray(part_for(first_));
-}
-
-// A younger child places fewer parts (levels/age_fit.cpp): the first ones of the order stand
-// in their places from the start, and the step counter starts after them.
-void TrayLevel::place_spared_parts() {
-    const int parts = static_cast<int>(variant_.order.size());
-    first_ = std::clamp(parts - age_fit(world(), variant_.level).placements, 0, parts - 1);
-    for (int i = 0; i < first_; ++i) {
-        Object* part = find(variant_.order[i]);
-        Object* slot = find(std::string(variant_.order[i]) + "a");
-        if (part && slot) Drag::place_in_slot(world(), *part, *slot);
-    }
-    GameManager::Instance().*variant_.counter = first_;
 }
 
 const char* TrayLevel::part_for(int n) const {

@@ -54,7 +54,6 @@ private:
     void drag_again();
     void next();
 
-    void place_spared_parts();
     const char* part_for(int n) const;
     void load_onto_tray(const char* part);
     void fit_card(const eng::Object& part);
