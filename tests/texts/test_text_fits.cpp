@@ -53,7 +53,9 @@ TEST(TextFits, every_grown_ups_text_fits_its_box_in_every_language) {
         ParentalGate::open_for(f.world(), [] {});
         f.step();
         f.find(ParentalGate::kWordsName)->text()->value = widest_gate_words();
-        f.find(ParentalGate::kLockedName)->text()->value = texts::fill(Id::gate_locked, "seconds", "60");
+        // The longest lockout's count is the widest.
+        const auto longest = std::to_string(static_cast<int>(ParentalGate::kLongestLockSeconds));
+        f.find(ParentalGate::kLockedName)->text()->value = texts::fill(Id::gate_locked, "seconds", longest);
         f.find("parents")->get<ParentsCorner>()->show_panel();
         f.step();
         int checked = 0;
