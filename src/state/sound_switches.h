@@ -1,4 +1,5 @@
-// The grown-ups' three switches: the music, the spoken words (voice) and every other sound.
+// The grown-ups' three switches: the music, every other sound (the spoken words too), and the
+// spoken words alone (voice).
 // Each is kept in the settings store (absent reads as on) and handed to the world's mixer,
 // which every sound passes through and which obeys a change at once.
 //
@@ -16,7 +17,7 @@ class World;
 namespace sound_switches {
 
 constexpr const char* kMusicOffKey = "MusicOff";    // 1: the background tune is silent
-constexpr const char* kSoundsOffKey = "SoundsOff";  // 1: cheers, clicks, cues and effects are silent
+constexpr const char* kSoundsOffKey = "SoundsOff";  // 1: cheers, clicks, cues, effects and voices are silent
 constexpr const char* kVoiceOffKey = "VoiceOff";    // 1: the spoken words are silent
 
 // The clips that speak, and the tune.

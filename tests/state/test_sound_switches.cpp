@@ -1,6 +1,7 @@
 // The grown-ups' three switches against every way the game makes a sound: the tune, a level's
 // cue, a spoken cue, the click the world adds to a tap, a spoken praise word and a sound effect
-// of a scene object. Each is heard exactly when its own switch is on; switching off silences
+// of a scene object. Each is heard exactly when its switch is on (a spoken word: voice and
+// sounds both); switching off silences
 // what already plays, and switching on brings the tune back where it was.
 #include <gtest/gtest.h>
 
@@ -61,7 +62,8 @@ const Sound kSounds[] = {
 struct Switches {
     const char* name;
     bool music, sounds, voice;
-    bool allows(char kind) const { return kind == 'm' ? music : kind == 'v' ? voice : sounds; }
+    // The spoken words are sounds too: the sounds switch silences them with the rest.
+    bool allows(char kind) const { return kind == 'm' ? music : kind == 'v' ? voice && sounds : sounds; }
 };
 const Switches kSwitchCases[] = {
     {"all on", true, true, true},     {"music off", false, true, true}, {"sounds off", true, false, true},
@@ -93,7 +95,7 @@ struct Game {
     }
 };
 
-TEST(SoundSwitches, every_sound_is_heard_exactly_when_its_own_switch_is_on) {
+TEST(SoundSwitches, every_sound_is_heard_exactly_when_its_switches_are_on) {
     for (const Switches& s : kSwitchCases)
         for (const Sound& sound : kSounds) {
             SCOPED_TRACE(std::string(s.name) + ", " + sound.name);

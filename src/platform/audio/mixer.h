@@ -22,10 +22,12 @@ namespace eng {
 
 enum class SoundKind : std::uint8_t { music, sound, voice };
 
+// Sounds off silences every sound but the tune, the spoken words with the rest; voice off
+// silences only the spoken words.
 struct SoundSwitches {
     bool music = true, sounds = true, voice = true;
     bool allows(SoundKind kind) const {
-        return kind == SoundKind::music ? music : kind == SoundKind::voice ? voice : sounds;
+        return kind == SoundKind::music ? music : kind == SoundKind::voice ? sounds && voice : sounds;
     }
     bool operator==(const SoundSwitches&) const = default;
 };
