@@ -18,7 +18,8 @@ RANKS = {
     "platform/render": 1,     # draw lists, images, fonts, the GL renderer, the asset store
     "platform/services": 2,   # what the ads SDK, the rating prompt and the device promise
     "platform/core": 3,       # objects, behaviours, the world and its frame, tweens, scene files
-    "platform/simulated": 4,  # this machine's ads SDK, rating prompt and screen panels
+    "platform/ui": 3.5,       # screen panels: the game's own screens and the stand-ins draw with them
+    "platform/simulated": 4,  # this machine's ads SDK and rating prompt
     "platform/headless": 5,   # the shells
     "platform/desktop": 5,
     "platform/web": 5,

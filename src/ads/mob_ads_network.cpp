@@ -6,7 +6,8 @@
 #include "ads/parental_gate.h"
 #include "platform/base/log.h"
 #include "platform/core/world.h"
-#include "platform/simulated/simulated_rating_prompt.h"
+#include "platform/services/rating_prompt.h"
+#include "state/store_page.h"
 
 MobAdsNetwork* ads_manager() { return MobAdsNetwork::instance; }
 
@@ -286,7 +287,7 @@ std::string MobAdsNetwork::store_link(const std::string& package_name, const eng
         const bool ok = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '.' || c == '_';
         if (!ok) return {};
     }
-    return platform.store_page(package_name);
+    return store::page(platform.store_links, package_name);
 }
 
 void MobAdsNetwork::RateUs() { open_store_page({}); }
@@ -301,10 +302,9 @@ void MobAdsNetwork::open_store_page(Callback opened) {
     ParentalGate::open(world(), link, std::move(opened));
 }
 
-// The simulated rating dialog's "Rate" sends a grown-up to the store's page the same way.
+// A rating dialog's own "Rate" sends a grown-up to the store's page the same way.
 void MobAdsNetwork::connect_rating_dialog() {
-    if (auto* dialog = dynamic_cast<eng::SimulatedRatingPrompt*>(&world().rating()))
-        dialog->rate_in_store = [](Callback rated) {
-            if (instance) instance->open_store_page(std::move(rated));
-        };
+    world().rating().set_rate_in_store([](Callback rated) {
+        if (instance) instance->open_store_page(std::move(rated));
+    });
 }

@@ -6,7 +6,7 @@
 #include "platform/base/log.h"
 #include "platform/core/components.h"
 #include "platform/core/world.h"
-#include "platform/simulated/screen_panel.h"
+#include "platform/ui/screen_panel.h"
 #include "texts/texts.h"
 
 namespace {

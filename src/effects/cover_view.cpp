@@ -1,6 +1,6 @@
 #include "effects/cover_view.h"
 
-#include "platform/simulated/screen_panel.h"
+#include "platform/ui/screen_panel.h"
 #include "platform/core/world.h"
 
 void CoverView::cover() { eng::place_root(object(), world().view()); }

@@ -7,7 +7,7 @@
 #include "effects/cover_view.h"
 #include "platform/core/components.h"
 #include "platform/core/world.h"
-#include "platform/simulated/screen_panel.h"
+#include "platform/ui/screen_panel.h"
 #include "state/age_group.h"
 #include "state/sound_switches.h"
 #include "texts/texts.h"

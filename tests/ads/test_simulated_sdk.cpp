@@ -312,7 +312,7 @@ TEST(RatingPrompt, shows_after_an_event_and_keeps_its_answers_in_the_store) {
          {{count, false},
           {ask, true},
           {[](Prompt& p) {
-               p.rate_in_store = [](std::function<void()> rated) { rated(); };
+               p.set_rate_in_store([](std::function<void()> rated) { rated(); });
                p.rate();
            },
            false},

@@ -17,15 +17,11 @@ struct PlatformServices {
     Reachability reachability = Reachability::local_network;
     Reachability network() const { return reachability_probe ? reachability_probe() : reachability; }
 
-    // The store's page of an app, by its package id: a device opens the store app by its own
-    // scheme; the desktop and the browser cannot, and open the store's web page instead.
+    // How a store's page opens here: a device opens the store app by its own scheme; the
+    // desktop and the browser cannot, and open the store's web page instead. The addresses
+    // are the game's (state/store_page.h).
     enum class StoreLinks { app_scheme, web_page };
     StoreLinks store_links = StoreLinks::web_page;
-    std::string store_page(const std::string& package_id) const {
-        return (store_links == StoreLinks::app_scheme ? "market://details?id="
-                                                      : "https://play.google.com/store/apps/details?id=") +
-               package_id;
-    }
 
     // Opens an external link without a shell; false when nothing could open it.
     std::function<bool(const std::string&)> open_link_hook;

@@ -3,6 +3,7 @@
 // are one of its display conditions.
 #pragma once
 
+#include <functional>
 #include <string>
 
 #include "platform/render/draw_list.h"
@@ -18,6 +19,10 @@ public:
     virtual void show_if_conditions_met() = 0;
     // Counts one custom event.
     virtual void count_event() = 0;
+    // How a "Rate" answer of the prompt's own reaches the store: the game puts its parental gate
+    // in front and calls `rated` once the page has opened. A store's own dialog needs none.
+    using RateInStore = std::function<void(std::function<void()> rated)>;
+    virtual void set_rate_in_store(RateInStore /*rate*/) {}
     // A simulated prompt draws over the scene; the World calls this as it gathers each draw list.
     virtual void place_on_view(const DrawList& /*view*/) {}
 };

@@ -5,7 +5,7 @@
 
 #include "platform/core/components.h"
 #include "platform/base/log.h"
-#include "platform/simulated/screen_panel.h"
+#include "platform/ui/screen_panel.h"
 #include "platform/core/world.h"
 
 namespace eng {

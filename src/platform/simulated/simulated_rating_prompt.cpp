@@ -5,7 +5,7 @@
 
 #include "platform/core/components.h"
 #include "platform/base/log.h"
-#include "platform/simulated/screen_panel.h"
+#include "platform/ui/screen_panel.h"
 #include "platform/core/world.h"
 
 namespace eng {
@@ -49,8 +49,8 @@ void SimulatedRatingPrompt::show_if_conditions_met() {
 
 void SimulatedRatingPrompt::rate() {
     later();
-    if (!rate_in_store) return;
-    rate_in_store([this] {
+    if (!rate_in_store_) return;
+    rate_in_store_([this] {
         world_.settings().set(kDoneKey, 1);
         log().info("Rating prompt: rated");
     });

@@ -15,7 +15,7 @@ namespace eng {
 // the settings store under its own keys: shown once at least `kEventsBeforePrompt` events
 // have been counted, never again once rated or after "No thanks", and after "Later" only
 // once as many events again have been counted. "Rate" leaves the game for the store's page,
-// so the game puts its parental gate in front (rate_in_store); until the page has opened it
+// so the game puts its parental gate in front (set_rate_in_store); until the page has opened it
 // counts as "Later", so a child's tap on the big green button costs the parents nothing.
 class SimulatedRatingPrompt : public RatingPrompt {
 public:
@@ -38,15 +38,13 @@ public:
     void show_if_conditions_met() override;
     void count_event() override;
     void place_on_view(const DrawList& view) override;
+    // Unset, Rate only closes the dialog.
+    void set_rate_in_store(RateInStore rate) override { rate_in_store_ = std::move(rate); }
 
     bool showing() const;
     bool conditions_met() const;
     int show_requests = 0;
     int times_shown = 0;
-
-    // What "Rate" does here: the game sends a grown-up to the store's page behind its gate
-    // and calls `rated` once the page has opened. Unset, Rate only closes the dialog.
-    std::function<void(std::function<void()> rated)> rate_in_store;
 
     // The dialog's three answers (its buttons call them); Back is "Later".
     void rate();
@@ -57,6 +55,7 @@ private:
     void build();
     void close();
     World& world_;
+    RateInStore rate_in_store_;
 };
 
 }  // namespace eng

@@ -1,4 +1,4 @@
-#include "platform/simulated/screen_panel.h"
+#include "platform/ui/screen_panel.h"
 
 #include "platform/render/assets.h"
 #include "platform/core/components.h"

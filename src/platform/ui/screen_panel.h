@@ -1,5 +1,5 @@
-// Pieces for things drawn over the scene in screen space: the simulated adverts, the rating
-// dialog and the parental gate. Each is a tree of plain scene objects under one root that
+// Pieces for things drawn over the scene in screen space: the parental gate, the parents'
+// corner and the cover view, and the stand-ins' adverts and rating dialog. Each is a tree of plain scene objects under one root that
 // survives scene loads; the owner moves the root onto the camera's view every frame.
 #pragma once
 
