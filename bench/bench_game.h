@@ -43,7 +43,7 @@ public:
     game::App& app() { return *game_->app; }
 
 private:
-    std::unique_ptr<app::DesktopGame> game_;
+    std::unique_ptr<game::ShellGame> game_;
 };
 
 }  // namespace bench

@@ -6,8 +6,8 @@
 
 namespace app {
 
-std::unique_ptr<DesktopGame> make_desktop_game(const game::AppOptions& app, const DesktopGameOptions& options) {
-    auto g = std::make_unique<DesktopGame>();
+std::unique_ptr<game::ShellGame> make_desktop_game(const game::AppOptions& app, const DesktopGameOptions& options) {
+    auto g = std::make_unique<game::ShellGame>();
     std::string error;
     if (!g->clips.load_manifest(eng::Assets::default_content_dir() + "/sounds", error)) eng::log().error(error);
 

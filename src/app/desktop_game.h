@@ -10,14 +10,6 @@
 
 namespace app {
 
-struct DesktopGame {
-    eng::ClipLibrary clips;
-    std::unique_ptr<eng::AudioBackend> audio;
-    std::unique_ptr<eng::Settings> settings;
-    eng::PlatformServices platform;
-    std::unique_ptr<game::App> app;
-};
-
 struct DesktopGameOptions {
     bool sound = true;         // OpenAL; silent when false or when no device opens
     bool links = true;         // links open through xdg-open (never in a headless run)
@@ -25,6 +17,6 @@ struct DesktopGameOptions {
     bool will_draw = true;     // a renderer will come (App::expect_renderer)
 };
 
-std::unique_ptr<DesktopGame> make_desktop_game(const game::AppOptions& app, const DesktopGameOptions& options);
+std::unique_ptr<game::ShellGame> make_desktop_game(const game::AppOptions& app, const DesktopGameOptions& options);
 
 }  // namespace app

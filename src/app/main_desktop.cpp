@@ -14,7 +14,7 @@
 
 namespace {
 
-std::unique_ptr<app::DesktopGame> make_game(const game::CommandLine& cl, bool will_draw) {
+std::unique_ptr<game::ShellGame> make_game(const game::CommandLine& cl, bool will_draw) {
     app::DesktopGameOptions o;
     o.sound = o.links = !cl.headless;
     // A window's run that finds no data folder it can write in says so, and plays on from memory.
@@ -68,9 +68,9 @@ int main(int argc, char** argv) {
         cl->headless && (cl->app.monkey_events > 0 || !cl->app.replay.empty()) && cl->screenshot.empty();
     // The sounds, the settings, the font and the first scene's pages are made while the
     // driver opens the window and the context; the shell waits for them only then.
-    std::future<std::unique_ptr<app::DesktopGame>> making =
+    std::future<std::unique_ptr<game::ShellGame>> making =
         std::async(std::launch::async, make_game, std::cref(*cl), !logic_only);
-    std::unique_ptr<app::DesktopGame> g;
+    std::unique_ptr<game::ShellGame> g;
     const struct Untimed {
         ~Untimed() { timed = nullptr; }
     } untimed;

@@ -14,15 +14,6 @@
 
 namespace {
 
-// What the page runs on. Made once and never freed: the animation-frame loop outlives main().
-struct WebGame {
-    eng::ClipLibrary clips;
-    std::unique_ptr<eng::AudioBackend> audio;
-    std::unique_ptr<eng::Settings> settings;
-    eng::PlatformServices platform;
-    std::unique_ptr<game::App> app;
-};
-
 // The page's flags; a parameter that does not parse is logged and left out.
 game::CommandLine command_line_from_page() {
     const auto accepts = [](const std::vector<std::string>& args, std::string& error) {
@@ -45,7 +36,8 @@ int main() {
     eng::capture_web_log();
     const game::CommandLine cl = command_line_from_page();
 
-    auto* g = new WebGame;
+    // What the page runs on. Made once and never freed: the animation-frame loop outlives main().
+    auto* g = new game::ShellGame;
     std::string error;
     // The page fetches most sound packs while the game plays (index.html).
     if (!g->clips.load_manifest(eng::Assets::default_content_dir() + "/sounds", error, eng::ClipLibrary::Files::may_follow))

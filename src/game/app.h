@@ -119,4 +119,15 @@ private:
 
 std::optional<AppOptions::Overlay> overlay_from_name(const std::string& name);
 
+// A game as a shell runs it: the sound clips, the sound device, the settings store and the
+// platform's services it was made on, and the App on them. The desktop and the browser each
+// fill one in their own way (app/desktop_game.cpp, app/main_web.cpp).
+struct ShellGame {
+    eng::ClipLibrary clips;
+    std::unique_ptr<eng::AudioBackend> audio;
+    std::unique_ptr<eng::Settings> settings;
+    eng::PlatformServices platform;
+    std::unique_ptr<App> app;
+};
+
 }  // namespace game
