@@ -52,13 +52,17 @@ std::vector<std::string> joined(std::initializer_list<std::vector<std::string>> 
 // What every placement celebrates with.
 std::vector<std::string> celebration() { return joined({{"new"}, placement_objects()}); }
 
-}  // namespace
+// Each part's place on the model: "part3" goes onto "part3a".
+std::vector<std::string> slots_of(const std::vector<std::string>& parts) {
+    std::vector<std::string> out;
+    for (const std::string& p : parts) out.push_back(p + "a");
+    return out;
+}
 
-void register_behaviours(eng::Registry& r) {
-    r.provided_by_earlier_scenes({"bg_sound", "MobAdsNetwork"});  // scene 0's survivors
-    r.text_by_id = [](std::string_view id) { return texts::find(id); };
-    r.add<BgSoundController>("BgSoundController");
+// Where a drag behaviour's part rests and its sorting order there, as the scenes set them.
+std::vector<FieldSpec> drag_fields() { return {field<&Drag::pos>("pos"), field<&Drag::sort_ord>("sort_ord")}; }
 
+void register_ads(eng::Registry& r) {
     r.add<MobAdsNetwork>("MobAdsNetwork", {field<&MobAdsNetwork::BannerID>("BannerID"),
                                            field<&MobAdsNetwork::RewardedVideoId>("RewardedVideoId"),
                                            field<&MobAdsNetwork::PackageName>("PackageName"),
@@ -73,8 +77,10 @@ void register_behaviours(eng::Registry& r) {
                              field<&AdsCallingScript::failCOunt>("failCOunt").needing(eng::needs_text)});
     r.add<AdsMediation>("AdsMediation");
     r.add<DeveloperTools>("DeveloperTools", {field<&DeveloperTools::status>("status").needing(eng::needs_text)});
+}
 
-    // The front end: logo, menu, exit dialog, selection and the two colour pickers.
+// The front end: logo, menu, exit dialog, selection and the two colour pickers.
+void register_front_end(eng::Registry& r) {
     const auto clicks = button_clicks();
     r.add<Logo>("Logo", {}, {"Tarvo", "Wimble", "Quessa", "HatAnim", "MainMenu", "MenuObj"})
         .check = [](const eng::World& w) { return Logo::hat_clip_problem(w); };
@@ -88,75 +94,65 @@ void register_behaviours(eng::Registry& r) {
     const auto picker_uses = joined({numbered("color", 1, 4), {"title"}, clicks});
     r.add<seltraincolor>("seltraincolor", {}, picker_uses);
     r.add<selbogiecolor>("selbogiecolor", {}, picker_uses);
+}
 
+// The two conveyor levels: each controller, and the drop behaviour on each of its pieces.
+void register_conveyor_levels(eng::Registry& r) {
     r.add<Drag>("Drag");
-    r.add<s1_drag>("s1_drag", {field<&Drag::pos>("pos"), field<&Drag::sort_ord>("sort_ord")});
-    r.add<s2_drag>("s2_drag", {field<&Drag::pos>("pos"), field<&Drag::sort_ord>("sort_ord")}, {"Arrow"});
+    r.add<s1_drag>("s1_drag", drag_fields());
+    r.add<s2_drag>("s2_drag", drag_fields(), {"Arrow"});
     r.add<DownArrowEffect>("DownArrowEffect");
     r.add<LeftArrowEffect>("LeftArrowEffect");
+    const auto conveyor = joined({{"track1", "track2", "track3"}, numbered("gear", 1, 12), placement_objects()});
+    const auto level_end = joined({level_end_objects(), {"touch_track", "delivered", "next"}});
 
-    const auto engine_parts = std::vector<std::string>{"common1", "common2", "common3", "part1", "part2", "part3", "part4"};
-    std::vector<std::string> engine_slots;
-    for (auto& p : engine_parts) engine_slots.push_back(p + "a");
-    r.add<scene5_enginefix>("scene5_enginefix", {},
-                            joined({engine_parts, engine_slots, numbered("gear", 1, 3), celebration(),
-                                    level_end_objects(), {"common", "track1", "next", "scene5_enginefix"}}));
-
-    // The delivery level: the controller and the drop behaviour on each cargo piece.
     std::vector<std::string> cargo;
     for (const char* colour : {"green", "yellow", "red", "black"})
         for (auto& piece : numbered(colour, 1, 3)) cargo.push_back(piece);
-    r.add<scene1_train>("scene1_train", loading_overlay_fields<&scene1_train::overlay>(),
-                        joined({cargo, level_end_objects(), {"touch_track", "delivered", "next"}}));
+    r.add<scene1_train>("scene1_train", loading_overlay_fields<&scene1_train::overlay>(), joined({cargo, level_end}));
     r.add<CollisionScript>("CollisionScript", {field<&CollisionScript::Yes>("Yes")},
-                           joined({{"track1", "track2", "track3", "scene1_train"}, numbered("gear", 1, 12),
-                                   placement_objects()}));
+                           joined({conveyor, {"scene1_train"}}));
 
-    // The parts level: the controller and the drop behaviour on each of its items.
     std::vector<std::string> wagon_items = {"common_item1", "common_item2"};
     for (const char* colour : {"red", "green", "yellow", "black"})
         for (auto& item : numbered(std::string(colour) + "_item", 1, 10)) wagon_items.push_back(item);
-    r.add<scene2_parts>("scene2_parts", {},
-                        joined({wagon_items, level_end_objects(), {"touch_track", "delivered", "next"}}));
-    r.add<s2_collision>("s2_collision", {},
-                        joined({{"track1", "track2", "track3", "Arrow", "scene2_parts"}, numbered("gear", 1, 12),
-                                placement_objects()}));
+    r.add<scene2_parts>("scene2_parts", {}, joined({wagon_items, level_end}));
+    r.add<s2_collision>("s2_collision", {}, joined({conveyor, {"Arrow", "scene2_parts"}}));
+}
 
+// The three build levels: each controller, and the drag that snaps a part onto its place
+// ("part3" onto "part3a") and hands back to the controller.
+void register_build_levels(eng::Registry& r) {
+    const auto engine_parts = std::vector<std::string>{"common1", "common2", "common3", "part1", "part2", "part3", "part4"};
     const auto train_parts = joined({numbered("part", 1, 13), numbered("common", 1, 5)});
-    std::vector<std::string> train_slots;
-    for (auto& p : train_parts) train_slots.push_back(p + "a");
-    r.add<scene4_trainfix>("scene4_trainfix", loading_overlay_fields<&scene4_trainfix::overlay>(),
-                           joined({train_parts, train_slots,
-                                   level_end_objects(), {"pick", "pick_card", "new", "next", "scene4_trainfix"}}));
-
     const auto wagon_parts = numbered("part", 1, 17);
-    std::vector<std::string> wagon_slots;
-    for (auto& p : wagon_parts) wagon_slots.push_back(p + "a");
-    r.add<scene3_bogie>("scene3_bogie", {},
-                        joined({wagon_parts, wagon_slots, level_end_objects(), {"pick", "pick_card", "new", "next"}}));
+    const auto tray_end = joined({level_end_objects(), {"pick", "pick_card", "new", "next"}});
 
-    r.add<final_scene>("final_scene", {},
-                       joined({{"train_sound", "train", "bogie1", "bogie2", "bogie3", "train_move", "boat", "final_scene",
-                                "home", "depot", "replay", "rate"},
-                               level_end_objects(), numbered("tire", 1, 8), button_clicks()}));
+    r.add<scene5_enginefix>("scene5_enginefix", {},
+                            joined({engine_parts, slots_of(engine_parts), numbered("gear", 1, 3), celebration(),
+                                    level_end_objects(), {"common", "track1", "next", "scene5_enginefix"}}));
+    r.add<scene4_trainfix>("scene4_trainfix", loading_overlay_fields<&scene4_trainfix::overlay>(),
+                           joined({train_parts, slots_of(train_parts), tray_end, {"scene4_trainfix"}}));
+    r.add<scene3_bogie>("scene3_bogie", {}, joined({wagon_parts, slots_of(wagon_parts), tray_end}));
 
-    // The depot: the shed that scrolls, a pair for each build kept (its engine, wagon and
-    // wheels), and the empty shed's way to Play.
+    r.add<s3_drag>("s3_drag", drag_fields(), joined({celebration(), wagon_parts, slots_of(wagon_parts), {"scene3_bogie"}}));
+    r.add<s4_drag>("s4_drag", drag_fields(), joined({celebration(), train_parts, slots_of(train_parts), {"scene4_trainfix"}}));
+    r.add<s5_drag>("s5_drag", drag_fields(),
+                   joined({celebration(), engine_parts, slots_of(engine_parts), {"scene5_enginefix"}}));
+}
+
+// The depot: the shed that scrolls, a pair for each build kept (its engine, wagon and
+// wheels), and the empty shed's way to Play.
+void register_depot(eng::Registry& r) {
     std::vector<std::string> depot_names = {"shed", "stars", "empty_shed"};
     for (auto& pair : numbered("build", 1, 30)) {
         for (const char* part : {"", "_engine", "_wagon"}) depot_names.push_back(pair + part);
         for (auto& wheel : numbered(pair + "_wheel", 1, 4)) depot_names.push_back(wheel);
     }
     r.add<depot_scene>("depot_scene", {}, depot_names);
+}
 
-    // The build levels' drags: the snap-in looks up the dragged part and its slot ("part3a").
-    r.add<s3_drag>("s3_drag", {field<&Drag::pos>("pos"), field<&Drag::sort_ord>("sort_ord")},
-                   joined({celebration(), wagon_parts, wagon_slots, {"scene3_bogie"}}));
-    r.add<s4_drag>("s4_drag", {field<&Drag::pos>("pos"), field<&Drag::sort_ord>("sort_ord")},
-                   joined({celebration(), train_parts, train_slots, {"scene4_trainfix"}}));
-    r.add<s5_drag>("s5_drag", {field<&Drag::pos>("pos"), field<&Drag::sort_ord>("sort_ord")},
-                   joined({celebration(), engine_parts, engine_slots, {"scene5_enginefix"}}));
-
+void register_effects(eng::Registry& r) {
     r.add<ButtonEffect>("ButtonEffect");
     r.add<ArrowEffect>("ArrowEffect");
     r.add<LoopRotate>("LoopRotate");
@@ -171,6 +167,24 @@ void register_behaviours(eng::Registry& r) {
     r.add<TimeHandler>("TimeHandler", {field<&TimeHandler::f_Seconds>("f_Seconds"),
                                        field<&TimeHandler::f_Munites>("f_Munites"),
                                        field<&TimeHandler::f_Miliseconds>("f_Miliseconds")});
+}
+
+}  // namespace
+
+void register_behaviours(eng::Registry& r) {
+    r.provided_by_earlier_scenes({"bg_sound", "MobAdsNetwork"});  // scene 0's survivors
+    r.text_by_id = [](std::string_view id) { return texts::find(id); };
+    r.add<BgSoundController>("BgSoundController");
+    register_ads(r);
+    register_front_end(r);
+    register_conveyor_levels(r);
+    register_build_levels(r);
+    r.add<final_scene>("final_scene", {},
+                       joined({{"train_sound", "train", "bogie1", "bogie2", "bogie3", "train_move", "boat", "final_scene",
+                                "home", "depot", "replay", "rate"},
+                               level_end_objects(), numbered("tire", 1, 8), button_clicks()}));
+    register_depot(r);
+    register_effects(r);
 }
 
 const eng::Registry& registry() {
