@@ -21,6 +21,7 @@
 #include "platform/core/components.h"
 #include "platform/render/draw_list.h"
 #include "platform/core/object.h"
+#include "platform/core/timers.h"
 #include "platform/services/platform_services.h"
 #include "platform/base/random.h"
 #include "platform/base/settings.h"
@@ -30,35 +31,6 @@ namespace eng {
 class AdsSdk;
 class RatingPrompt;
 class Tweens;
-
-// Delayed calls and timed sequences. A call belongs to a behaviour and dies with it. A wait
-// is measured from the frame that asks for it, and a call never runs in the frame it was
-// asked for, so what that frame set up is drawn at least once, even after a wait of 0 s.
-class Timers {
-public:
-    using Call = std::function<void()>;
-    void after(Behaviour& owner, float seconds, Call call);
-    void cancel(Behaviour& owner);
-    std::size_t pending() const { return timers_.size(); }
-
-private:
-    friend class World;
-    struct Timer {
-        Behaviour* owner;
-        double due;
-        std::uint64_t order;
-        std::uint64_t frame;  // the frame it was asked for in
-        Call call;
-    };
-    void begin_frame(double now, std::uint64_t frame) { now_ = now, frame_ = frame; }
-    void run_due();
-    void drop_dead();
-    std::vector<Timer> timers_;
-    std::vector<Timer> due_;
-    std::uint64_t next_order_ = 0;
-    double now_ = 0;
-    std::uint64_t frame_ = 0;
-};
 
 struct WorldServices {
     Settings* settings = nullptr;          // nullptr: an in-memory store owned by the world
