@@ -4,7 +4,7 @@
 
 #include "platform/core/components.h"
 #include "platform/core/world.h"
-#include "platform/simulated/screen_panel.h"
+#include "platform/ui/screen_panel.h"
 #include "state/game_manager.h"
 #include "state/scene_list.h"
 #include "texts/texts.h"
