@@ -162,18 +162,113 @@ bool save_screenshot(GlRenderer& renderer, SDL_Window* window, const std::string
     return true;
 }
 
-int run(const std::function<ShellGame&()>& made_game, const DesktopOptions& o) {
-    Window win;
+// Opens the window with a GLES 2 context, or desktop GL 2.1 when no ES driver is there (it
+// runs the same shaders). Vsync paces a real window where the driver offers it; the clock
+// paces every window.
+bool open_gl_window(Window& win, const DesktopOptions& o) {
     bool opened = !o.force_compat_gl && win.open(o, true);
-    if (!opened) opened = win.open(o, false);  // no ES driver: desktop GL 2.1 runs the same shaders
+    if (!opened) opened = win.open(o, false);
     if (!opened) {
         std::fprintf(stderr, "desktop: no OpenGL ES 2 or OpenGL 2.1 context: %s\n", SDL_GetError());
-        return 1;
+        return false;
     }
-    // Vsync paces a real window where the driver offers it; the clock paces every window.
     if (o.headless || SDL_GL_SetSwapInterval(1) != 0) SDL_GL_SetSwapInterval(0);
     std::fprintf(stderr, "desktop: %s on %s\n", reinterpret_cast<const char*>(glGetString(GL_VERSION)),
                  reinterpret_cast<const char*>(glGetString(GL_RENDERER)));
+    return true;
+}
+
+// What the window events say. The game runs while its window is shown and has the focus;
+// otherwise its clock and its sound stand still, as a hidden browser page's do. A headless run
+// has no one to look away: only minimising stops it.
+struct WindowState {
+    bool headless;
+    bool minimised = false, hidden = false, focused = true, active = true;
+    bool picture_lost = true;  // the window shows nothing of ours yet
+
+    // True when the event changed whether the game runs.
+    bool on_event(Uint8 event) {
+        switch (event) {
+        case SDL_WINDOWEVENT_EXPOSED:
+        case SDL_WINDOWEVENT_SIZE_CHANGED: picture_lost = true; break;  // draw it anew
+        case SDL_WINDOWEVENT_MINIMIZED: minimised = true; break;
+        case SDL_WINDOWEVENT_HIDDEN: hidden = true; break;
+        case SDL_WINDOWEVENT_SHOWN: hidden = false, minimised = false, picture_lost = true; break;
+        case SDL_WINDOWEVENT_RESTORED:
+        case SDL_WINDOWEVENT_MAXIMIZED: minimised = false, picture_lost = true; break;
+        case SDL_WINDOWEVENT_FOCUS_LOST: focused = false; break;
+        case SDL_WINDOWEVENT_FOCUS_GAINED: focused = true; break;
+        default: break;
+        }
+        const bool now = !minimised && (headless || (focused && !hidden));
+        if (now == active) return false;
+        active = now;
+        return true;
+    }
+};
+
+// The game's clock: fixed steps that never drift over long runs, or the real time between
+// frames (at most kMaxStep).
+struct GameClock {
+    bool fixed;
+    long long fixed_frames = 0;
+    double game_time = 0;
+
+    double step(double elapsed) {
+        double dt;
+        if (fixed) {
+            ++fixed_frames;
+            dt = static_cast<double>(fixed_frames) * kFixedStep - game_time;
+        } else {
+            dt = std::clamp(elapsed, 0.0, kMaxStep);
+        }
+        game_time += dt;
+        return dt;
+    }
+};
+
+// Escape and Back go to the game; F11 switches full screen.
+void on_key(const SDL_KeyboardEvent& key, SDL_Window* window, ShellGame& game) {
+    if (key.repeat) return;
+    if (key.keysym.sym == SDLK_ESCAPE || key.keysym.sym == SDLK_AC_BACK) {
+        game.on_back();
+    } else if (key.keysym.sym == SDLK_F11) {
+        const bool full = (SDL_GetWindowFlags(window) & SDL_WINDOW_FULLSCREEN) != 0;
+        SDL_SetWindowFullscreen(window, full ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP);
+    }
+}
+
+// Hands the waiting events on, to the pointer, the game and the window's state (a paused game
+// sleeps on the queue instead of spinning); false once the window has been closed.
+bool take_events(SDL_Window* sdl_window, WindowState& window, Pointer& pointer, ShellGame& game, Uint64& last_tick) {
+    bool open = true;
+    SDL_Event e;
+    bool have = !window.active ? SDL_WaitEventTimeout(&e, 200) != 0 : SDL_PollEvent(&e) != 0;
+    for (; have; have = SDL_PollEvent(&e) != 0) {
+        if (pointer.handle(e, sdl_window)) continue;
+        if (e.type == SDL_QUIT) open = false;
+        if (e.type == SDL_KEYDOWN) on_key(e.key, sdl_window, game);
+        if (e.type == SDL_WINDOWEVENT && window.on_event(e.window.event)) {
+            if (!window.active) pointer.cancel();
+            if (window.active) last_tick = SDL_GetPerformanceCounter();  // restart the clock
+            game.on_focus(window.active);
+        }
+    }
+    return open;
+}
+
+// The run's frame counts: to the caller that asked (the benchmarks), and to stderr with
+// TOYTRAIN_FRAME_STATS set.
+void report(FrameStats& stats, std::chrono::steady_clock::time_point started, const DesktopOptions& o) {
+    stats.seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
+    if (o.stats) *o.stats = stats;
+    if (std::getenv("TOYTRAIN_FRAME_STATS"))
+        std::fprintf(stderr, "desktop: %lld frames run, %lld presented, in %.2f s\n", stats.run, stats.presented, stats.seconds);
+}
+
+int run(const std::function<ShellGame&()>& made_game, const DesktopOptions& o) {
+    Window win;
+    if (!open_gl_window(win, o)) return 1;
 
     GlRenderer renderer;
     std::string error;
@@ -186,90 +281,30 @@ int run(const std::function<ShellGame&()>& made_game, const DesktopOptions& o) {
 
     Pointer pointer(game);
     DrawList list;
-    const bool fixed = o.headless || o.fixed_step;
     const double ticks_per_second = static_cast<double>(SDL_GetPerformanceFrequency());
     Uint64 last_tick = SDL_GetPerformanceCounter();
-    long long fixed_frames = 0;
+    GameClock clock{o.headless || o.fixed_step};
     FrameStats stats;
-    double game_time = 0;
     // Headless runs as fast as it can and draws every frame (tests and benchmarks time them).
     const bool window_shown = !o.headless;
     const auto period = frame_period(win.window);
     const auto started = std::chrono::steady_clock::now();
     auto frame_start = started;
-    bool picture_lost = true;  // the window shows nothing of ours yet
-    // The game runs while its window is shown and has the focus; otherwise its clock and its
-    // sound stand still, as a hidden browser page's do. A headless run has no one to look
-    // away: only minimising stops it.
-    bool minimised = false, hidden = false, focused = true, active = true;
+    WindowState window{o.headless};
     bool running = true, shot_taken = false;
     int status = 0;
-
-    const auto update_active = [&] {
-        const bool now = !minimised && (o.headless || (focused && !hidden));
-        if (now != active) {
-            active = now;
-            if (!active) pointer.cancel();
-            if (active) last_tick = SDL_GetPerformanceCounter();  // restart the clock
-            game.on_focus(active);
-        }
-    };
 
     while (running) {
         if (window_shown) {
             std::this_thread::sleep_until(frame_start + period);
             frame_start = std::chrono::steady_clock::now();
         }
-        SDL_Event e;
-        // Paused: sleep on the event queue instead of spinning.
-        bool have = !active ? SDL_WaitEventTimeout(&e, 200) != 0 : SDL_PollEvent(&e) != 0;
-        for (; have; have = SDL_PollEvent(&e) != 0) {
-            if (pointer.handle(e, win.window)) continue;
-            switch (e.type) {
-            case SDL_QUIT:
-                running = false;
-                break;
-            case SDL_KEYDOWN:
-                if (e.key.repeat) break;
-                if (e.key.keysym.sym == SDLK_ESCAPE || e.key.keysym.sym == SDLK_AC_BACK) {
-                    game.on_back();
-                } else if (e.key.keysym.sym == SDLK_F11) {
-                    const bool full = (SDL_GetWindowFlags(win.window) & SDL_WINDOW_FULLSCREEN) != 0;
-                    SDL_SetWindowFullscreen(win.window, full ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP);
-                }
-                break;
-            case SDL_WINDOWEVENT:
-                switch (e.window.event) {
-                case SDL_WINDOWEVENT_EXPOSED:
-                case SDL_WINDOWEVENT_SIZE_CHANGED: picture_lost = true; break;  // draw it anew
-                case SDL_WINDOWEVENT_MINIMIZED: minimised = true; break;
-                case SDL_WINDOWEVENT_HIDDEN: hidden = true; break;
-                case SDL_WINDOWEVENT_SHOWN: hidden = false, minimised = false, picture_lost = true; break;
-                case SDL_WINDOWEVENT_RESTORED:
-                case SDL_WINDOWEVENT_MAXIMIZED: minimised = false, picture_lost = true; break;
-                case SDL_WINDOWEVENT_FOCUS_LOST: focused = false; break;
-                case SDL_WINDOWEVENT_FOCUS_GAINED: focused = true; break;
-                default: break;
-                }
-                update_active();
-                break;
-            default:
-                break;
-            }
-        }
+        if (!take_events(win.window, window, pointer, game, last_tick)) running = false;
         const Uint64 tick = SDL_GetPerformanceCounter();
         const double elapsed = static_cast<double>(tick - last_tick) / ticks_per_second;
         last_tick = tick;
-        if (!running || !active) continue;  // the game's clock stands still while paused
-
-        double dt;
-        if (fixed) {
-            ++fixed_frames;
-            dt = static_cast<double>(fixed_frames) * kFixedStep - game_time;  // no drift over long runs
-        } else {
-            dt = std::clamp(elapsed, 0.0, kMaxStep);
-        }
-        game_time += dt;
+        if (!running || !window.active) continue;  // the game's clock stands still while paused
+        const double dt = clock.step(elapsed);
 
         int w = 0, h = 0;
         SDL_GL_GetDrawableSize(win.window, &w, &h);
@@ -277,11 +312,11 @@ int run(const std::function<ShellGame&()>& made_game, const DesktopOptions& o) {
         const bool go_on = game.frame(static_cast<float>(dt), w, h, list);
         ++stats.run;
         if (go_on && !game.frame_shown()) continue;
-        const bool out_of_time = o.seconds_limit > 0 && game_time >= o.seconds_limit - 1e-9;
+        const bool out_of_time = o.seconds_limit > 0 && clock.game_time >= o.seconds_limit - 1e-9;
         // Nothing on screen moved or changed: the window keeps the picture it shows.
-        if (window_shown && go_on && !out_of_time && !picture_lost && renderer.would_draw_the_same(list, w, h)) continue;
+        if (window_shown && go_on && !out_of_time && !window.picture_lost && renderer.would_draw_the_same(list, w, h)) continue;
         renderer.draw(list, w, h);
-        picture_lost = false;
+        window.picture_lost = false;
         ++stats.presented;
         if (!go_on || out_of_time) {
             running = false;
@@ -297,10 +332,7 @@ int run(const std::function<ShellGame&()>& made_game, const DesktopOptions& o) {
         if (o.headless) glFinish();
     }
 
-    stats.seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
-    if (o.stats) *o.stats = stats;
-    if (std::getenv("TOYTRAIN_FRAME_STATS"))
-        std::fprintf(stderr, "desktop: %lld frames run, %lld presented, in %.2f s\n", stats.run, stats.presented, stats.seconds);
+    report(stats, started, o);
     if (!o.screenshot_path.empty() && !shot_taken) {
         // Closed by the user: the last frame is gone with the swap, so draw it again.
         int w = 0, h = 0;
