@@ -6,7 +6,8 @@
 # What building and testing the desktop game needs (sox and vorbis-tools: the sounds the
 # browser build encodes again, and their test).
 BUILD_PACKAGES=(cmake g++ make pkg-config python3 libsdl2-dev libopenal-dev libstb-dev nlohmann-json3-dev libzstd-dev libvorbis-dev
-                sox vorbis-tools libgles-dev libegl-dev libgtest-dev libgmock-dev libbenchmark-dev libtweeny-dev)
+                sox vorbis-tools libgles-dev libegl-dev libgtest-dev libgmock-dev libbenchmark-dev libtweeny-dev
+                valgrind)  # valgrind: bench_tween's callgrind markers (the benchmarks build in every preset)
 # Running it headless (offscreen GL on llvmpipe, null audio driver).
 RUNTIME_PACKAGES=(libgl1-mesa-dri libegl-mesa0 libopenal1 libvorbisfile3)
 # bench/run.sh: instruction counts (callgrind), peak memory (/usr/bin/time), download sizes,
