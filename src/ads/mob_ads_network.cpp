@@ -32,6 +32,7 @@ void MobAdsNetwork::on_created() {
     instance = this;
     request_.keywords.reserve(1);
     request_.extras.reserve(1);
+    logLine_.reserve(kLogLineRoom);
     world().keep_across_loads(object());
     connect_rating_dialog();
     world().ads();  // made now, in the load, not with the first advert: it may build pages
@@ -118,20 +119,28 @@ void MobAdsNetwork::HandleAdLoaded() {
 }
 
 void MobAdsNetwork::HandleAdFailedToLoad(const std::string& message) {
-    eng::log().info("HandleFailedToReceiveAd event received with message: " + message);
+    log_with_message("HandleFailedToReceiveAd event received with message: ", message);
     // Asked again later, paced like the other kinds: a banner that failed once (no network
     // at start) would otherwise never show for the rest of the run.
-    retry_later(bannerRetry, "Banner failed to load", [this] { loadBanner(); });
+    retry_later(bannerRetry, "Banner failed to load", &MobAdsNetwork::loadBanner);
 }
 
-void MobAdsNetwork::retry_later(RetryPacing& pacing, const char* what, std::function<void()> load) {
+void MobAdsNetwork::log_with_message(const char* event, const std::string& message) {
+    logLine_.assign(event).append(message);  // reused: see logLine_
+    eng::log().info(logLine_);
+}
+
+void MobAdsNetwork::retry_later(RetryPacing& pacing, const char* what, void (MobAdsNetwork::*load)()) {
     const float wait = pacing.next_wait();
     char line[96];
     std::snprintf(line, sizeof line, "%s: next try in %g s", what, wait);
     eng::log().info(line);
-    world().timers().after(*this, wait, [&pacing, load = std::move(load)] {
+    // The load is kept by the pacing, so that the call holds two pointers and fits in the
+    // timer's own room: waiting allocates nothing.
+    pacing.load = load;
+    world().timers().after(*this, wait, [this, &pacing] {
         pacing.pending = false;
-        load();
+        (this->*pacing.load)();
     });
 }
 
@@ -176,7 +185,7 @@ void MobAdsNetwork::UnsubscribeInterstitial() {
 }
 
 void MobAdsNetwork::HandleInterstitialFailedToLoad(const std::string& message) {
-    eng::log().info("HandleInterstitialFailedToLoad event received with message: " + message);
+    log_with_message("HandleInterstitialFailedToLoad event received with message: ", message);
     UnsubscribeInterstitial();
     // The rotation goes on at once while some identifier of this round is untried; after a
     // whole round has failed (typically: no network) it waits, longer each round.
@@ -186,7 +195,7 @@ void MobAdsNetwork::HandleInterstitialFailedToLoad(const std::string& message) {
         LoadInterstitial();
         return;
     }
-    retry_later(interstitialRetry, "Every interstitial failed to load", [this] { LoadInterstitial(); });
+    retry_later(interstitialRetry, "Every interstitial failed to load", &MobAdsNetwork::LoadInterstitial);
 }
 
 void MobAdsNetwork::HandleInterstitialClosed() {
@@ -261,16 +270,16 @@ void MobAdsNetwork::HandleRewardedAdOpening() { eng::log().info("RewardedAdOpeni
 
 void MobAdsNetwork::HandleRewardedAdFailedToLoad(const std::string& message) {
     RemoveRewardedEvents();
-    eng::log().info("RewardedAdFailedToLoad event received with message: " + message);
+    log_with_message("RewardedAdFailedToLoad event received with message: ", message);
     // One identifier is a whole round: each failure waits before the same one is asked again.
-    retry_later(rewardedRetry, "Rewarded ad failed to load", [this] { CreateAndLoadRewardedAd(); });
+    retry_later(rewardedRetry, "Rewarded ad failed to load", &MobAdsNetwork::CreateAndLoadRewardedAd);
 }
 
 void MobAdsNetwork::HandleRewardedAdFailedToShow(const std::string& message) {
     RemoveRewardedEvents();
     if (failAction) failAction();
     CreateAndLoadRewardedAd();
-    eng::log().info("RewardedAdFailedToShow event received with message: " + message);
+    log_with_message("RewardedAdFailedToShow event received with message: ", message);
 }
 
 void MobAdsNetwork::HandleRewardedAdClosed() {

@@ -62,6 +62,7 @@ public:
     struct RetryPacing {
         float delay = kFirstRetryDelay;
         bool pending = false;
+        void (MobAdsNetwork::*load)() = nullptr;  // what the retry asks again
         float next_wait() {
             const float wait = delay;
             delay = std::min(delay * 2, kMaxRetryDelay);
@@ -112,7 +113,12 @@ private:
     RetryPacing rewardedRetry;
     RetryPacing bannerRetry;
     // Waits out the pacing's next delay, then calls `load`; says "<what>: next try in N s".
-    void retry_later(RetryPacing& pacing, const char* what, std::function<void()> load);
+    void retry_later(RetryPacing& pacing, const char* what, void (MobAdsNetwork::*load)());
+    // An event's line with the SDK's message, built in a buffer reused by every failure, so
+    // that a failed load in play allocates nothing.
+    static constexpr std::size_t kLogLineRoom = 160;
+    std::string logLine_;
+    void log_with_message(const char* event, const std::string& message);
 };
 
 // The surviving ads manager, or nullptr when none has been created in this run (a level

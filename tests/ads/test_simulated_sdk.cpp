@@ -207,6 +207,40 @@ TEST(SimulatedAds, the_first_two_adverts_of_each_kind_allocate_nothing_when_hand
 
 // One page serves both kinds, shown again for every advert: what a kind shows (stars or the
 // countdown, its title) must follow the advert on screen, never the one before it.
+// Without a network or a fill, every advert fails to load and is asked again, paced, for the
+// whole run: once the retries have reached their longest wait, those failures, their
+// messages and the manager's lines about them allocate nothing.
+TEST(SimulatedAds, failed_loads_in_play_allocate_nothing) {
+    struct Case {
+        AdsMode mode;
+        const char* line;  // the manager says it on every failed interstitial
+    };
+    const Case cases[] = {
+        {AdsMode::nofill, "HandleInterstitialFailedToLoad event received with message: Request Error: No ad to show."},
+        {AdsMode::offline,
+         "HandleInterstitialFailedToLoad event received with message: Network Error: the device is offline."},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(eng::ads_mode_name(c.mode));
+        SimWorld w(c.mode);
+        w.sdk->keep_history = false;  // as the game runs it
+        w.ads->showBanner();
+        w.driver.run_for(200);  // waits of 2, 4 ... 60 s: each timer and queue has grown to its size
+        int heard = 0;
+        const std::string_view line = c.line;
+        eng::log().stop_capture();
+        eng::log().set_console([&heard, line](eng::LogLevel, std::string_view text) { heard += text == line; });
+        {
+            test_support::HeapCount count;
+            w.driver.run_for(130);  // two rounds at the longest wait
+            EXPECT_EQ(count.allocations(), 0);
+        }
+        eng::log().set_console(nullptr);
+        eng::log().start_capture();
+        EXPECT_EQ(heard, 4) << "two rounds of two interstitials failed meanwhile";
+    }
+}
+
 TEST(SimulatedAds, the_one_page_shows_what_each_kind_of_advert_shows) {
     SimWorld w(AdsMode::fill);
     w.driver.run_for(2);

@@ -204,7 +204,7 @@ void QueuedAdsSdk::post(double delay, std::function<void()> call) {
     queue_.push_back({now_ + std::max(0.0, delay), next_order_++, std::move(call)});
 }
 
-void QueuedAdsSdk::post(double delay, AdCall call, std::shared_ptr<Ad> ad, std::string message) {
+void QueuedAdsSdk::post(double delay, AdCall call, std::shared_ptr<Ad> ad, Message message) {
     Queued& q = queue_.emplace_back();
     q.due = now_ + std::max(0.0, delay);
     q.order = next_order_++;
@@ -226,7 +226,7 @@ void QueuedAdsSdk::run(Queued& q) {
         case AdCall::opening: q.ad->raise_opening(); break;
         case AdCall::closed: q.ad->raise_closed(); break;
         case AdCall::reward: q.ad->raise_reward(); break;
-        case AdCall::failed_to_show: q.ad->raise_failed_to_show(q.message); break;
+        case AdCall::failed_to_show: q.ad->raise_failed_to_show(*q.message); break;
     }
 }
 
@@ -294,11 +294,15 @@ void QueuedAdsSdk::start_load(const std::shared_ptr<Ad>& ad, const AdRequest& re
     }
     ad->held = false;
     const bool fill = o.what == Outcome::What::fill;
-    post(o.delay, AdCall::load_finished, ad, fill ? std::string() : o.message);
+    post(o.delay, AdCall::load_finished, ad, fill ? nullptr : o.message);
     queue_.back().fill = fill;
 }
 
-void QueuedAdsSdk::finish_load(const std::shared_ptr<Ad>& ad, bool fill, const std::string& message) {
+namespace {
+const std::string kNoMessage;
+}  // namespace
+
+void QueuedAdsSdk::finish_load(const std::shared_ptr<Ad>& ad, bool fill, const Message& message) {
     if (ad->state != AdState::loading) return;
     ad->held = false;
     ad->state = fill ? AdState::loaded : AdState::failed;
@@ -306,7 +310,7 @@ void QueuedAdsSdk::finish_load(const std::shared_ptr<Ad>& ad, bool fill, const s
     if (fill)
         ad->raise_loaded();
     else
-        ad->raise_failed_to_load(message);
+        ad->raise_failed_to_load(message ? *message : kNoMessage);  // both lvalues: no copy
 }
 
 void QueuedAdsSdk::show_full_screen(const std::shared_ptr<Ad>& ad) {
@@ -315,7 +319,7 @@ void QueuedAdsSdk::show_full_screen(const std::shared_ptr<Ad>& ad) {
     if (showing()) {
         if (ad->kind == AdKind::rewarded) {
             ad->state = AdState::used;
-            post(0, AdCall::failed_to_show, ad, "Another advert is already showing.");
+            post(0, AdCall::failed_to_show, ad, already_showing_);
         }
         return;
     }
@@ -323,7 +327,7 @@ void QueuedAdsSdk::show_full_screen(const std::shared_ptr<Ad>& ad) {
     if (auto failure = show_failure(ad->kind)) {
         ad->state = AdState::used;
         // Only rewarded adverts report a failed show; a failed interstitial is just spent.
-        post(0, AdCall::failed_to_show, ad, *failure);
+        post(0, AdCall::failed_to_show, ad, std::move(failure));
         return;
     }
     ad->state = AdState::showing;
@@ -377,15 +381,15 @@ void ScriptedAdsSdk::finish_held(AdKind kind, bool fill, std::string message) {
     for (auto it = ads().rbegin(); it != ads().rend(); ++it)
         if ((*it)->kind == kind && (*it)->held && (*it)->state == AdState::loading) {
             auto ad = *it;
-            post(0, [this, ad, fill, message] { finish_load(ad, fill, message); });
+            post(0, [this, ad, fill, m = QueuedAdsSdk::message(std::move(message))] { finish_load(ad, fill, m); });
             return;
         }
 }
 
-std::optional<std::string> ScriptedAdsSdk::show_failure(AdKind) {
+QueuedAdsSdk::Message ScriptedAdsSdk::show_failure(AdKind) {
     auto f = std::move(next_show_fails);
     next_show_fails.reset();
-    return f;
+    return f ? message(std::move(*f)) : nullptr;
 }
 
 // --- simulated, on screen ---
@@ -418,26 +422,32 @@ SimulatedAdsSdk::SimulatedAdsSdk(World& world, AdsMode mode) : world_(world), mo
     keep_history = false;  // a whole run's worth would only grow
     make_ahead(2);
     request_line_.reserve(160);
+    for (AdKind kind : {AdKind::banner, AdKind::interstitial, AdKind::rewarded})
+        outcomes_[static_cast<int>(kind)] = outcome_of(mode, kind);
+    if (mode == AdsMode::fail) show_failure_ = message("Internal error: the ad could not be shown.");
     build_pages();
 }
 
 SimulatedAdsSdk::~SimulatedAdsSdk() = default;
 
-QueuedAdsSdk::Outcome SimulatedAdsSdk::outcome_for(AdKind kind, const std::string&) {
+QueuedAdsSdk::Outcome SimulatedAdsSdk::outcome_of(AdsMode mode, AdKind kind) {
     const double base = kind == AdKind::banner ? 0.6 : kind == AdKind::interstitial ? 1.0 : 1.4;
-    switch (mode_) {
+    switch (mode) {
         case AdsMode::fill:
         case AdsMode::fail: return {Outcome::What::fill, {}, base};
         case AdsMode::slow: return {Outcome::What::fill, {}, base + 7};
-        case AdsMode::nofill: return {Outcome::What::fail, "Request Error: No ad to show.", base};
-        case AdsMode::offline: return {Outcome::What::fail, "Network Error: the device is offline.", 0};
+        case AdsMode::nofill: return {Outcome::What::fail, message("Request Error: No ad to show."), base};
+        case AdsMode::offline: return {Outcome::What::fail, message("Network Error: the device is offline."), 0};
     }
     return {};
 }
 
-std::optional<std::string> SimulatedAdsSdk::show_failure(AdKind kind) {
-    if (mode_ == AdsMode::fail && kind == AdKind::rewarded) return std::string("Internal error: the ad could not be shown.");
-    return std::nullopt;
+QueuedAdsSdk::Outcome SimulatedAdsSdk::outcome_for(AdKind kind, const std::string&) {
+    return outcomes_[static_cast<int>(kind)];
+}
+
+QueuedAdsSdk::Message SimulatedAdsSdk::show_failure(AdKind kind) {
+    return kind == AdKind::rewarded ? show_failure_ : nullptr;
 }
 
 void SimulatedAdsSdk::deliver_events(double now) {

@@ -44,10 +44,14 @@ struct AdRequestRecord {
 class QueuedAdsSdk : public AdsSdk {
 public:
     enum class AdState { idle, loading, loaded, failed, showing, used, destroyed };
+    // A failure message, made once and shared by every load or show it ends: queuing and
+    // delivering it then copies a pointer, never the text.
+    using Message = std::shared_ptr<const std::string>;
+    static Message message(std::string text) { return std::make_shared<const std::string>(std::move(text)); }
     struct Outcome {
         enum class What { fill, fail, hold } what = What::fill;
-        std::string message;  // the failure message
-        double delay = 0;     // seconds after the request
+        Message message;  // the failure message
+        double delay = 0;  // seconds after the request
     };
 
     QueuedAdsSdk();
@@ -88,8 +92,8 @@ public:
 protected:
     virtual Outcome outcome_for(AdKind kind, const std::string& unit_id) = 0;
     virtual double initialize_delay() const { return 0; }
-    // Whether showing a loaded full-screen advert fails, and with what message.
-    virtual std::optional<std::string> show_failure(AdKind) { return std::nullopt; }
+    // The message a show of a loaded full-screen advert fails with, or none: it shows.
+    virtual Message show_failure(AdKind) { return nullptr; }
     // The screen side: nothing for the scripted SDK.
     virtual void full_screen_opened(AdKind) {}
     virtual void full_screen_ended() {}
@@ -100,8 +104,8 @@ protected:
     // nothing (a closure holding the advert would).
     enum class AdCall { load_finished, opening, closed, reward, failed_to_show };
     void post(double delay, std::function<void()> call);
-    void post(double delay, AdCall call, std::shared_ptr<Ad> ad, std::string message = {});
-    void finish_load(const std::shared_ptr<Ad>& ad, bool fill, const std::string& message);
+    void post(double delay, AdCall call, std::shared_ptr<Ad> ad, Message message = nullptr);
+    void finish_load(const std::shared_ptr<Ad>& ad, bool fill, const Message& message);
     double now() const { return now_; }
     // Makes `per_kind` adverts of each kind now, with room for a unit id and their holder's
     // handlers, to be handed out before any new one is made (without a history only: see
@@ -126,9 +130,10 @@ private:
         std::shared_ptr<Ad> ad;
         int load = 0;                // load_finished: the load it ends (a newer one supersedes it)
         bool fill = false;
-        std::string message;         // of a failed load or show
+        Message message;             // of a failed load or show
     };
     void run(Queued& event);
+    const Message already_showing_ = message("Another advert is already showing.");
     // A spent advert of that kind, made new for `unit_id`, or nullptr (see keep_history).
     std::shared_ptr<Ad> spare_advert(AdKind kind, const std::string& unit_id);
     static constexpr std::size_t kQueueRoom = 32;
@@ -185,7 +190,7 @@ class ScriptedAdsSdk : public QueuedAdsSdk {
 public:
     using Outcome = QueuedAdsSdk::Outcome;
     static Outcome fill(double delay = 0) { return {Outcome::What::fill, {}, delay}; }
-    static Outcome fail(std::string message, double delay = 0) { return {Outcome::What::fail, std::move(message), delay}; }
+    static Outcome fail(std::string text, double delay = 0) { return {Outcome::What::fail, message(std::move(text)), delay}; }
     static Outcome hold() { return {Outcome::What::hold, {}, 0}; }
 
     // Outcomes used in order for the next loads of a kind; after them, `otherwise` of the kind.
@@ -205,7 +210,7 @@ public:
 
 protected:
     Outcome outcome_for(AdKind kind, const std::string& unit_id) override;
-    std::optional<std::string> show_failure(AdKind) override;
+    Message show_failure(AdKind) override;
 
 private:
     static int index(AdKind k) { return static_cast<int>(k); }
@@ -228,13 +233,14 @@ public:
 protected:
     Outcome outcome_for(AdKind kind, const std::string& unit_id) override;
     double initialize_delay() const override { return 0.3; }
-    std::optional<std::string> show_failure(AdKind kind) override;
+    Message show_failure(AdKind kind) override;
     void full_screen_opened(AdKind kind) override;
     void full_screen_ended() override;
     void banners_changed() override;
     void request_made(AdKind kind, const std::string& unit_id, const AdRequest& request) override;
 
 private:
+    static Outcome outcome_of(AdsMode mode, AdKind kind);
     void build_pages();
     Object& build_banner();
     Object& build_full_screen();
@@ -245,6 +251,9 @@ private:
     AdsMode mode_;
     double shown_at_ = 0;
     std::string request_line_;
+    // This mode's answers, made with the SDK (see Message).
+    Outcome outcomes_[3];
+    Message show_failure_;
 };
 
 }  // namespace eng
