@@ -50,6 +50,9 @@ World::World(WorldServices s) : tweens_(std::make_unique<Tweens>()), mixer_(sile
     make_rating_ = std::move(s.make_rating);
     pointer_queue_.reserve(16);  // more finger events than a frame ever gets
     retired_colliders_.reserve(8);  // a frame takes one away for each part placed or delivered
+    // More delayed calls than the game ever has waiting: asking for one in play (a failed
+    // advert's retry, a hint's wait) allocates nothing.
+    timers_.timers_.reserve(32), timers_.due_.reserve(32);
 }
 
 // The run ends: behaviours hear of it as of any destruction, so none keeps a stale pointer
