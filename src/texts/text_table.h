@@ -41,11 +41,12 @@ enum class Id {
     page_next_toys,
     page_turn,
     page_thanks,
+    page_play_again,
     page_no_webgl,
     page_not_started,
     page_went_wrong,
 };
-inline constexpr int kIdCount = 36;
+inline constexpr int kIdCount = 37;
 
 namespace detail {
 inline constexpr const char* kIdNames[kIdCount] = {
@@ -82,6 +83,7 @@ inline constexpr const char* kIdNames[kIdCount] = {
     "page_next_toys",
     "page_turn",
     "page_thanks",
+    "page_play_again",
     "page_no_webgl",
     "page_not_started",
     "page_went_wrong",
@@ -155,6 +157,8 @@ inline constexpr const char* kWords[kIdCount][kLanguageCount] = {
     {"Turn your device sideways", "Drehen Sie das Gerät quer", "Pon el dispositivo en horizontal", "Tournez l’appareil à l’horizontale", "Ruota il dispositivo in orizzontale", "Coloque o dispositivo na horizontal"},
     // page_thanks
     {"Thanks for playing!", "Danke fürs Spielen!", "¡Gracias por jugar!", "Merci d’avoir joué !", "Grazie per aver giocato!", "Obrigado por jogar!"},
+    // page_play_again
+    {"Play again", "Noch einmal spielen", "Jugar otra vez", "Rejouer", "Gioca ancora", "Jogar outra vez"},
     // page_no_webgl
     {"This browser cannot show the game (WebGL is off or missing).", "Dieser Browser kann das Spiel nicht anzeigen (WebGL ist aus oder fehlt).", "Este navegador no puede mostrar el juego (WebGL está desactivado o no existe).", "Ce navigateur ne peut pas afficher le jeu (WebGL est désactivé ou absent).", "Questo browser non può mostrare il gioco (WebGL è disattivato o assente).", "Este navegador não consegue mostrar o jogo (o WebGL está desligado ou não existe)."},
     // page_not_started

@@ -671,6 +671,48 @@ async function update(browser) {
   }
 }
 
+// The exit dialog's tick ends the game: the page thanks and offers to play again, which starts
+// the game anew; after the end the browser's Back leaves the page instead of being kept.
+async function backAfterTheEnd(browser, base) {
+  const label = "after the end";
+  const context = await browser.newContext({
+    viewport: { width: 844, height: 390 }, deviceScaleFactor: 2, isMobile: true, hasTouch: true,
+  });
+  const game = await Game.open(context, label);
+  const before = `${base}manifest.webmanifest`;  // where the browser was before the game
+  await game.page.goto(before);
+  await game.run(`${base}?seed=3`);
+  for (let round = 1; round <= 2; ++round) {
+    await game.until('Module.toytrainQuery("MainMenu").world[0] === 0', SLOW);
+    const panel = await game.query("privacy_panel");
+    if (panel.found && panel.active) await game.tap("privacy_ok");
+    await game.until('Module.toytrainQuery("Play").world[1] === -1.75', SLOW);
+    // A touch on the hills first: the page takes over Back only once a finger has been down.
+    const hills = [{ x: 300, y: 140, id: 1, radiusX: 4, radiusY: 4, force: 1 }];
+    await game.cdp.send("Input.dispatchTouchEvent", { type: "touchStart", touchPoints: hills });
+    await game.frame();
+    await game.cdp.send("Input.dispatchTouchEvent", { type: "touchEnd", touchPoints: [] });
+    await game.eval("history.back()");
+    check(await game.until('Module.toytrainQuery("ExitDialog").world[0] === 0', SLOW),
+      `${label}: Back opens the exit dialog (round ${round})`, await game.query("ExitDialog"));
+    await game.tap("exit_yes");
+    check(await game.until('document.body.dataset.state === "ended"', SLOW), `${label}: the tick ends the game (round ${round})`);
+    const again = await game.eval(`(() => { const b = document.getElementById("again");
+      return { shown: getComputedStyle(b).display !== "none", text: b.innerText }; })()`);
+    check(again.shown && again.text === "Play again", `${label}: the end screen offers to play again`, again);
+    if (round === 1) {
+      await game.screenshot("after-the-end.png");
+      await game.page.click("#again");
+      check(await game.until('document.body.dataset.state === "running"', SLOW), `${label}: play again starts the game anew`);
+    }
+  }
+  await game.eval("history.back()");
+  const left = await game.until(`location.href === ${JSON.stringify(before)}`, SLOW).catch(() => false);
+  check(left || game.page.url() === before, `${label}: after the end, Back leaves the page`, game.page.url());
+  check(game.problems.length === 0, `${label}: no page errors`, game.problems);
+  await context.close();
+}
+
 // A child's way in on a phone, by touch, from the logo: the menu arrives behind the privacy
 // panel, OK, Play, the wobbling padlock, the train, a colour, and the delivery level loads;
 // the next start of the page opens the menu without the panel.
@@ -770,6 +812,7 @@ async function main() {
   try {
     await phone(browser, server.url);
     await fromTheLogo(browser, server.url);
+    await backAfterTheEnd(browser, server.url);
     await uprightAdvert(browser, server.url);
     await storeLink(browser, server.url);
     await desktop(browser, server.url);

@@ -105,6 +105,12 @@ EM_JS(void, guard_browser_back, (), {
     Module["toytrainBackGuard"] = true;
     history.pushState({toytrain : "back"}, "");
     addEventListener("popstate", function() {
+        // Once the game has ended (the exit dialog's tick), Back goes where the browser would
+        // have gone before the game took it: the guard entry is already gone, so one more.
+        if (document.body.dataset.state === "ended") {
+            history.back();
+            return;
+        }
         history.pushState({toytrain : "back"}, "");
         Module["ccall"]("toytrain_back", null, [], []);
     });
