@@ -90,7 +90,13 @@ class Game {
   }
 
   async eval(expression) {
-    const r = await this.cdp.send("Runtime.evaluate", { expression, returnByValue: true, awaitPromise: true });
+    // A page that navigates while asked (the worker's reload when a new build takes over) can
+    // leave the question unanswered for ever: after 60 s it counts as a page still loading.
+    let timer;
+    const unanswered = new Promise((_, no) => { timer = setTimeout(() => no(new Error(`no answer: ${expression}`)), 60_000); });
+    const r = await Promise.race([
+      this.cdp.send("Runtime.evaluate", { expression, returnByValue: true, awaitPromise: true }), unanswered,
+    ]).finally(() => clearTimeout(timer));
     if (r.exceptionDetails) throw new Error(r.exceptionDetails.exception?.description || r.exceptionDetails.text);
     return r.result.value;
   }
@@ -706,10 +712,11 @@ async function backAfterTheEnd(browser, base) {
       check(await game.until('document.body.dataset.state === "running"', SLOW), `${label}: play again starts the game anew`);
     }
   }
-  await game.eval("history.back()");
-  const left = await game.until(`location.href === ${JSON.stringify(before)}`, SLOW).catch(() => false);
-  check(left || game.page.url() === before, `${label}: after the end, Back leaves the page`, game.page.url());
+  // (The page it goes back to is no page of ours: what the browser asks of it is not counted.)
   check(game.problems.length === 0, `${label}: no page errors`, game.problems);
+  await game.eval("history.back()");
+  const left = await game.until(`location.href === ${JSON.stringify(before)}`, SLOW);
+  check(left || game.page.url() === before, `${label}: after the end, Back leaves the page`, game.page.url());
   await context.close();
 }
 

@@ -104,18 +104,21 @@ class SlowClients(Served):
 
     def test_connections_beyond_the_limit_wait_for_one_to_end_and_the_threads_stay_bounded(self):
         self.put("index.html", b"hello")
-        port = self.serve(max_connections=3, timeout=1)
+        # More connections than slots, none sending anything: they hang up after 1 s, well
+        # inside the 3 s a waiting connection is given, so the wait ends by that alone (a race
+        # with the idle ones' own timeout made this depend on the machine's load).
+        port = self.serve(max_connections=3, timeout=3)
         before = threading.active_count()
-        idle = [socket.create_connection(("127.0.0.1", port)) for _ in range(6)]
+        idle = [socket.create_connection(("127.0.0.1", port)) for _ in range(5)]
         time.sleep(0.3)
         self.assertLessEqual(threading.active_count() - before, 3)
+        threading.Timer(1.0, lambda: [c.close() for c in idle]).start()
         start = time.monotonic()
         self.assertEqual(self.get(port, "/"), (200, None, b"hello"))
         waited = time.monotonic() - start
-        self.assertGreater(waited, 0.5, "served only once the idle ones timed out")
-        self.assertLess(waited, 5)
-        for s in idle:
-            s.close()
+        self.assertGreater(waited, 0.5, "served only once a slot was free")
+        self.assertLess(waited, 2.9, "served when the slot came free, not at the waiting one's timeout")
+
 
     def test_a_kept_alive_connection_waits_the_idle_time_for_its_next_request(self):
         self.put("index.html", b"hello")
