@@ -687,6 +687,7 @@ async function backAfterTheEnd(browser, base) {
   const game = await Game.open(context, label);
   const before = `${base}manifest.webmanifest`;  // where the browser was before the game
   await game.page.goto(before);
+  game.problems.length = 0;  // what the browser asks of a page not ours (its /favicon.ico) is not counted
   await game.run(`${base}?seed=3`);
   for (let round = 1; round <= 2; ++round) {
     await game.until('Module.toytrainQuery("MainMenu").world[0] === 0', SLOW);
@@ -712,7 +713,6 @@ async function backAfterTheEnd(browser, base) {
       check(await game.until('document.body.dataset.state === "running"', SLOW), `${label}: play again starts the game anew`);
     }
   }
-  // (The page it goes back to is no page of ours: what the browser asks of it is not counted.)
   check(game.problems.length === 0, `${label}: no page errors`, game.problems);
   await game.eval("history.back()");
   const left = await game.until(`location.href === ${JSON.stringify(before)}`, SLOW);
