@@ -12,9 +12,9 @@ import time
 import unittest
 
 HERE = os.path.dirname(os.path.abspath(__file__))
-spec = importlib.util.spec_from_file_location("serve_web", os.path.join(HERE, "../../scripts/serve-web.py"))
-serve_web = importlib.util.module_from_spec(spec)
-spec.loader.exec_module(serve_web)
+loader_spec = importlib.util.spec_from_file_location("serve_web", os.path.join(HERE, "../../scripts/serve-web.py"))
+serve_web = importlib.util.module_from_spec(loader_spec)
+loader_spec.loader.exec_module(serve_web)
 os.environ["SERVE_WEB_QUIET"] = "1"
 
 
