@@ -685,9 +685,10 @@ async function backAfterTheEnd(browser, base) {
     viewport: { width: 844, height: 390 }, deviceScaleFactor: 2, isMobile: true, hasTouch: true,
   });
   const game = await Game.open(context, label);
-  const before = `${base}manifest.webmanifest`;  // where the browser was before the game
+  // Where the browser was before the game: a blank page, which asks the server for nothing
+  // (a file of ours shown as a page makes the browser ask for /favicon.ico, late).
+  const before = "about:blank";
   await game.page.goto(before);
-  game.problems.length = 0;  // what the browser asks of a page not ours (its /favicon.ico) is not counted
   await game.run(`${base}?seed=3`);
   for (let round = 1; round <= 2; ++round) {
     await game.until('Module.toytrainQuery("MainMenu").world[0] === 0', SLOW);
