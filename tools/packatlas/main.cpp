@@ -25,7 +25,7 @@
 
 #include "page_layout.h"
 #include "platform/base/file_io.h"
-#include "platform/render/assets.h"
+#include "platform/render/atlas_file.h"
 #include "platform/render/image.h"
 #include "platform/render/page_file.h"
 

@@ -1,15 +1,10 @@
 #include "platform/render/assets.h"
 
-#include <cmath>
-#include <cstdint>
 #include <algorithm>
 #include <atomic>
-#include <filesystem>
 #include <chrono>
-#include <cstdio>
+#include <cstdint>
 #include <cstdlib>
-#include <nlohmann/json.hpp>
-#include <stdexcept>
 #include <thread>
 
 #include "platform/base/file_io.h"
@@ -33,292 +28,38 @@ TextureId Atlas::texture(const AtlasFrame& f) {
     return owner_->page_texture(*this, f.page);
 }
 
-int Atlas::find(std::string_view frame) const {
-    auto it = index_.find(frame);
-    return it == index_.end() ? -1 : it->second;
-}
-
-void Atlas::mark_opaque_frames(const Image& image) {
-    const bool matches = image.valid() && image.width == image_width && image.height == image_height;
-    for (AtlasFrame& f : frames) {
-        f.opaque = matches && f.w > 0 && f.h > 0;
-        const int x0 = std::max(0, f.x - 1), x1 = std::min(image.width, f.x + f.w + 1);
-        const int y0 = std::max(0, f.y - 1), y1 = std::min(image.height, f.y + f.h + 1);
-        for (int y = y0; y < y1 && f.opaque; ++y) {
-            const std::uint8_t* row = &image.rgba[(static_cast<std::size_t>(y) * static_cast<std::size_t>(image.width)) * 4];
-            for (int x = x0; x < x1; ++x)
-                if (row[static_cast<std::size_t>(x) * 4 + 3] != 255) {
-                    f.opaque = false;
-                    break;
-                }
-        }
-    }
-}
-
-namespace {
-
-using nlohmann::json;
-
-constexpr std::size_t kMaxAtlasBytes = 1 << 20;
-constexpr int kMaxImageSide = 8192;  // what stb_image is allowed to decode, too
-
-struct AtlasError : std::runtime_error {
-    using std::runtime_error::runtime_error;
-};
-
-// The image's width and height from its PNG header, without decoding it.
-bool png_size(const std::string& path, int& w, int& h) {
-    std::string head;
-    if (!read_file_start(path, kMaxPngBytes, 24, head).ok() || head.size() < 24) return false;
-    if (head.compare(1, 3, "PNG") != 0) return false;
-    auto be32 = [&](int at) {
-        std::uint32_t v = 0;
-        for (int i = 0; i < 4; ++i) v = (v << 8) | static_cast<unsigned char>(head[static_cast<std::size_t>(at + i)]);
-        return v;
-    };
-    const std::uint32_t width = be32(16), height = be32(20);
-    if (width == 0 || height == 0 || width > kMaxImageSide || height > kMaxImageSide) return false;
-    w = static_cast<int>(width);
-    h = static_cast<int>(height);
-    return true;
-}
-
-const json& at(const json& j, const char* key, const std::string& where) {
-    if (!j.is_object() || !j.contains(key)) throw AtlasError(where + key + ": missing");
-    return j[key];
-}
-
-std::string shortest(double v) {
-    char text[32];
-    std::snprintf(text, sizeof text, "%g", v);
-    return text;
-}
-
-double number(const json& j, const std::string& field, double lo, double hi) {
-    if (!j.is_number()) throw AtlasError(field + ": expected a number");
-    const double v = j.get<double>();
-    if (!std::isfinite(v) || v < lo || v > hi)
-        throw AtlasError(field + ": must be " + shortest(lo) + " to " + shortest(hi));
-    return v;
-}
-
-int pixels(const json& j, const std::string& field, int image_side) {
-    if (!j.is_number_integer()) throw AtlasError(field + ": expected a whole number of pixels");
-    const double v = number(j, field, 0, image_side);
-    return static_cast<int>(v);
-}
-
-}  // namespace
-
-bool load_atlas_file(const std::string& json_path, Atlas& out, std::string& error) {
-    std::string text;
-    if (const FileRead r = read_file(json_path, kMaxAtlasBytes, text); !r.ok()) {
-        error = r.error;
-        return false;
-    }
-    json j;
-    try {
-        j = json::parse(text);
-    } catch (const json::exception& e) {  // syntax, and numbers no double holds (1e400)
-        error = json_path + ": broken JSON: " + e.what();
-        return false;
-    }
-    if (!j.is_object()) {
-        error = json_path + ": not a JSON object";
-        return false;
-    }
-    try {
-        const json& image = at(j, "image", "");
-        if (!image.is_string() || image.get<std::string>().empty() ||
-            image.get<std::string>().find('/') != std::string::npos)
-            throw AtlasError("image: expected a file name beside the atlas");
-        const std::string dir = json_path.substr(0, json_path.find_last_of('/') + 1);
-        out.image_path = dir + image.get<std::string>();
-        // A size already given (the packed index's, by Assets::atlas) stands in for a PNG that
-        // is not shipped: the browser gets the pages only.
-        std::error_code absent;
-        const bool size_given = out.image_width > 0 && out.image_height > 0 &&
-                                !std::filesystem::exists(out.image_path, absent);
-        if (!size_given && !png_size(out.image_path, out.image_width, out.image_height))
-            throw AtlasError("image: cannot read " + out.image_path + " (a PNG of at most 8192x8192)");
-        if (j.contains("pixels_per_unit")) out.pixels_per_unit = float(number(j["pixels_per_unit"], "pixels_per_unit", 1, 100000));
-        if (j.contains("repeat")) {
-            if (!j["repeat"].is_boolean()) throw AtlasError("repeat: expected true or false");
-            out.repeat = j["repeat"].get<bool>();
-        }
-        const json& frames = at(j, "frames", "");
-        if (!frames.is_object()) throw AtlasError("frames: expected an object of frames");
-        for (auto& [name, f] : frames.items()) {
-            const std::string where = "frames." + name + ".";
-            AtlasFrame frame;
-            frame.name = name;
-            // In pixels inside the image: the sums cannot overflow and every texel read is real.
-            frame.x = pixels(at(f, "x", where), where + "x", out.image_width);
-            frame.y = pixels(at(f, "y", where), where + "y", out.image_height);
-            frame.w = pixels(at(f, "w", where), where + "w", out.image_width - frame.x);
-            frame.h = pixels(at(f, "h", where), where + "h", out.image_height - frame.y);
-            if (frame.w == 0 || frame.h == 0) throw AtlasError(where + "w, h: must not be 0");
-            if (f.contains("pivot")) {
-                const json& p = f["pivot"];
-                if (!p.is_array() || p.size() != 2) throw AtlasError(where + "pivot: expected [x, y]");
-                frame.pivot = {float(number(p[0], where + "pivot", -100, 100)), float(number(p[1], where + "pivot", -100, 100))};
-            }
-            if (f.contains("border")) {
-                const json& b = f["border"];
-                if (!b.is_array() || b.size() != 4) throw AtlasError(where + "border: expected [left, bottom, right, top]");
-                for (std::size_t i = 0; i < 4; ++i)
-                    frame.border[i] = float(number(b[i], where + "border", 0, kMaxImageSide));
-            }
-            out.index_[name] = static_cast<int>(out.frames.size());
-            out.frames.push_back(std::move(frame));
-        }
-    } catch (const AtlasError& e) {
-        error = json_path + ": " + e.what();
-        return false;
-    }
-    return true;
-}
-
 // --- packed pages ---
-
-struct Assets::PackedAtlas {
-    int width = 0, height = 0;
-    std::vector<AtlasPage> pages;
-    std::unordered_map<std::string, std::pair<int, bool>> frames;  // name -> page, opaque
-};
-
-namespace {
-
-constexpr std::size_t kMaxIndexBytes = 4 << 20;
-// The pixels of one scene's pages together: what its load decodes at most (the largest scene
-// shows about 37 MiB), so an index that lists more is refused before anything is decoded.
-constexpr std::size_t kMaxSceneDecodedBytes = 64u << 20;
-
-bool is_power_of_two(int n) { return n > 0 && (n & (n - 1)) == 0; }
-
-int whole_number(const json& j, const std::string& field, int lo, int hi) {
-    if (!j.is_number_integer()) throw AtlasError(field + ": expected a whole number");
-    return static_cast<int>(number(j, field, lo, hi));
-}
-
-}  // namespace
 
 void Assets::read_index() {
     index_read_ = true;
-    if (packs_dir_.empty()) return;
-    const std::string path = packs_dir_ + "/index.json";
-    std::string text;
-    if (const FileRead r = read_file(path, kMaxIndexBytes, text); !r.ok()) {
-        // No packs at all is a build that did not pack (the PNGs serve); a broken index is an error.
-        if (r.status == FileRead::Status::missing) log().info(path + ": none, atlases are read from their PNGs");
-        else log().error(r.error + " (atlases are read from their PNGs)");
-        return;
-    }
-    const json j = json::parse(text, nullptr, false);
-    try {
-        if (j.is_discarded() || !j.is_object()) throw AtlasError("not a JSON object");
-        if (!j.contains("version") || j["version"] != 1) throw AtlasError("version: expected 1");
-        const json& atlases = at(j, "atlases", "");
-        if (!atlases.is_object()) throw AtlasError("atlases: expected an object");
-        std::map<std::string, std::unique_ptr<PackedAtlas>> packed;
-        for (auto& [name, a] : atlases.items()) {
-            const std::string where = "atlases." + name + ".";
-            auto p = std::make_unique<PackedAtlas>();
-            p->width = whole_number(at(a, "width", where), where + "width", 1, kMaxImageSide);
-            p->height = whole_number(at(a, "height", where), where + "height", 1, kMaxImageSide);
-            const json& pages = at(a, "pages", where);
-            if (!pages.is_array() || pages.empty()) throw AtlasError(where + "pages: expected a list of pages");
-            for (const json& pg : pages) {
-                AtlasPage page;
-                const json& file = at(pg, "file", where + "pages[].");
-                if (!file.is_string() || file.get<std::string>().empty() ||
-                    file.get<std::string>().find('/') != std::string::npos)
-                    throw AtlasError(where + "pages[].file: expected a file name beside the index");
-                page.path = packs_dir_ + "/" + file.get<std::string>();
-                page.width = whole_number(at(pg, "width", where + "pages[]."), where + "pages[].width", 1, p->width);
-                page.height = whole_number(at(pg, "height", where + "pages[]."), where + "pages[].height", 1, p->height);
-                const json& repeat = at(pg, "repeat", where + "pages[].");
-                if (!repeat.is_boolean()) throw AtlasError(where + "pages[].repeat: expected true or false");
-                page.repeat = repeat.get<bool>();
-                // A wrapped page scales atlas coordinates by a power of two; anything else
-                // would sample other texels.
-                const bool same = page.width == p->width && page.height == p->height;
-                if (!same && !(page.repeat && is_power_of_two(page.width) && is_power_of_two(page.height) &&
-                               p->width % page.width == 0 && p->height % page.height == 0))
-                    throw AtlasError(where + "pages[].width, height: a smaller page must wrap and divide the atlas by powers of two");
-                p->pages.push_back(std::move(page));
-            }
-            const json& frames = at(a, "frames", where);
-            if (!frames.is_object()) throw AtlasError(where + "frames: expected an object");
-            for (auto& [frame, v] : frames.items()) {
-                if (!v.is_array() || v.size() != 2 || !v[1].is_boolean())
-                    throw AtlasError(where + "frames." + frame + ": expected [page, opaque]");
-                const int page = whole_number(v[0], where + "frames." + frame, 0, static_cast<int>(p->pages.size()) - 1);
-                p->frames[frame] = {page, v[1].get<bool>()};
-            }
-            packed[name] = std::move(p);
-        }
-        for (auto [key, mark] : {std::pair{"on_draw", &AtlasPage::on_draw}, std::pair{"in_passing", &AtlasPage::in_passing}}) {
-            if (!j.contains(key)) continue;
-            const json& list = j[key];
-            if (!list.is_array()) throw AtlasError(std::string(key) + ": expected a list of page files");
-            for (const json& f : list) {
-                bool found = false;
-                for (auto& [name, a] : packed)
-                    for (AtlasPage& page : a->pages)
-                        if (f.is_string() && page.path == packs_dir_ + "/" + f.get<std::string>()) page.*mark = found = true;
-                if (!found) throw AtlasError(std::string(key) + ": " + f.dump() + " is no page of the index");
-            }
-        }
-        const json& scenes = at(j, "scenes", "");
-        if (!scenes.is_object()) throw AtlasError("scenes: expected an object");
-        std::map<int, std::vector<std::pair<std::string, int>>> scene_pages;
-        for (auto& [scene, files] : scenes.items()) {
-            if (scene.empty() || scene.size() > 4 || scene.find_first_not_of("0123456789") != std::string::npos)
-                throw AtlasError("scenes." + scene + ": expected a build index");
-            if (!files.is_array()) throw AtlasError("scenes." + scene + ": expected a list of page files");
-            auto& list = scene_pages[std::stoi(scene)];
-            std::size_t decoded = 0;
-            for (const json& f : files) {
-                bool found = false;
-                for (auto& [name, a] : packed)
-                    for (std::size_t k = 0; k < a->pages.size() && !found; ++k)
-                        if (f.is_string() && a->pages[k].path == packs_dir_ + "/" + f.get<std::string>()) {
-                            list.emplace_back(name, static_cast<int>(k)), found = true;
-                            decoded += static_cast<std::size_t>(a->pages[k].width) * static_cast<std::size_t>(a->pages[k].height) * 4;
-                        }
-                if (!found) throw AtlasError("scenes." + scene + ": " + f.dump() + " is no page of the index");
-            }
-            if (decoded > kMaxSceneDecodedBytes)
-                throw AtlasError("scenes." + scene + ": its pages hold " + std::to_string(decoded) + " bytes of pixels, more than " +
-                                 std::to_string(kMaxSceneDecodedBytes));
-        }
-        packed_ = std::move(packed);
-        scene_pages_ = std::move(scene_pages);
-    } catch (const AtlasError& e) {
-        log().error(path + ": " + e.what() + " (atlases are read from their PNGs)");
-    }
+    index_ = read_pack_index(packs_dir_);
 }
 
 // The packed pages stand in for the PNG only when they describe this very atlas.
 void Assets::use_packed_pages(Atlas& atlas) {
-    auto it = packed_.find(atlas.name);
-    const PackedAtlas* p = it == packed_.end() ? nullptr : it->second.get();
+    auto it = index_.atlases.find(atlas.name);
+    const PackedAtlas* p = it == index_.atlases.end() ? nullptr : &it->second;
     bool matches = p && p->width == atlas.image_width && p->height == atlas.image_height &&
                    p->frames.size() == atlas.frames.size();
     for (std::size_t i = 0; matches && i < atlas.frames.size(); ++i) matches = p->frames.count(atlas.frames[i].name) > 0;
     if (!matches) {
-        if (!packed_.empty())
+        if (!index_.atlases.empty())
             log().error(packs_dir_ + "/index.json: atlas \"" + atlas.name +
                         "\" is not packed as it is now (rebuild); reading " + atlas.image_path);
         atlas.pages = {AtlasPage{"", atlas.image_width, atlas.image_height, atlas.repeat, 0, false}};
         return;
     }
-    atlas.pages = p->pages;
+    atlas.pages.clear();
+    for (const PackedPage& page : p->pages) {
+        AtlasPage& ours = atlas.pages.emplace_back();
+        ours.path = page.path;
+        ours.width = page.width, ours.height = page.height;
+        ours.repeat = page.repeat, ours.on_draw = page.on_draw, ours.in_passing = page.in_passing;
+    }
     for (AtlasFrame& f : atlas.frames) {
-        const auto& [page, opaque] = p->frames.at(f.name);
-        f.page = page;
-        f.opaque = opaque;
+        const PackedFrame& packed = p->frames.at(f.name);
+        f.page = packed.page;
+        f.opaque = packed.opaque;
     }
 }
 
@@ -373,8 +114,8 @@ TextureId Assets::page_texture(Atlas& atlas, int page) {
     AtlasPage& p = atlas.pages[static_cast<std::size_t>(page)];
     if (!p.checked) {
         p.checked = true;
-        auto it = scene_pages_.find(scene_);
-        if (it != scene_pages_.end() && std::find(it->second.begin(), it->second.end(), std::pair{atlas.name, page}) == it->second.end())
+        auto it = index_.scenes.find(scene_);
+        if (it != index_.scenes.end() && std::find(it->second.begin(), it->second.end(), ScenePage{atlas.name, page}) == it->second.end())
             unlisted_.push_back(p.path.substr(p.path.find_last_of('/') + 1) + " in scene " + std::to_string(scene_));
     }
     if (!p.texture && !p.failed && make_texture_) {
@@ -416,8 +157,8 @@ void Assets::enter_scene(int build_index) {
     held_.clear();
     passing_pixels_ = {};
     scene_ = build_index;
-    auto it = scene_pages_.find(build_index);
-    if (it == scene_pages_.end()) {
+    auto it = index_.scenes.find(build_index);
+    if (it == index_.scenes.end()) {
         drop_prefetched();
         return;
     }
@@ -426,7 +167,7 @@ void Assets::enter_scene(int build_index) {
     for (auto& a : atlases_)
         for (std::size_t k = 0; k < a->pages.size(); ++k) {
             AtlasPage& p = a->pages[k];
-            const bool listed = std::find(wanted.begin(), wanted.end(), std::pair{a->name, static_cast<int>(k)}) != wanted.end();
+            const bool listed = std::find(wanted.begin(), wanted.end(), ScenePage{a->name, static_cast<int>(k)}) != wanted.end();
             p.checked = listed;
             // A page code picks goes too: the scene's code shows again the one it wants.
             if (p.texture == 0 || p.path.empty() || (listed && !p.on_draw)) continue;
@@ -516,8 +257,8 @@ void Assets::decode_on_threads(std::span<const ToDecode> todo) {
 
 void Assets::coming(int build_index) {
 #ifndef __EMSCRIPTEN__
-    auto it = scene_pages_.find(build_index);
-    if (!make_texture_ || it == scene_pages_.end()) return;
+    auto it = index_.scenes.find(build_index);
+    if (!make_texture_ || it == index_.scenes.end()) return;
     std::map<std::string, PageSize> wanted;  // its pages that its load would decode
     for (const auto& [name, k] : it->second)
         if (auto a = by_name_.find(name); a != by_name_.end() && static_cast<std::size_t>(k) < a->second->pages.size())
@@ -553,8 +294,8 @@ void Assets::prefetch(std::span<const int> build_indices) {
     queued_.clear();
     const bool decode = build_indices.size() == 1;
     for (int scene : build_indices) {
-        auto it = scene_pages_.find(scene);
-        if (it == scene_pages_.end()) continue;
+        auto it = index_.scenes.find(scene);
+        if (it == index_.scenes.end()) continue;
         for (const auto& [name, k] : it->second) {
             Atlas* a = atlas(name);
             if (!a || static_cast<std::size_t>(k) >= a->pages.size()) continue;
@@ -684,8 +425,8 @@ void Assets::step() {
 }
 
 void Assets::release_passed_pages() {
-    auto it = scene_pages_.find(scene_);
-    if (it == scene_pages_.end() || !free_texture_) return;
+    auto it = index_.scenes.find(scene_);
+    if (it == index_.scenes.end() || !free_texture_) return;
     for (const auto& [name, k] : it->second)
         if (auto a = by_name_.find(name); a != by_name_.end() && static_cast<std::size_t>(k) < a->second->pages.size()) {
             AtlasPage& p = a->second->pages[static_cast<std::size_t>(k)];
@@ -719,8 +460,8 @@ Atlas* Assets::atlas(const std::string& name, std::string* error) {
     if (!index_read_) read_index();
     auto atlas = std::make_unique<Atlas>();
     atlas->name = name;
-    if (auto p = packed_.find(name); p != packed_.end())
-        atlas->image_width = p->second->width, atlas->image_height = p->second->height;
+    if (auto p = index_.atlases.find(name); p != index_.atlases.end())
+        atlas->image_width = p->second.width, atlas->image_height = p->second.height;
     std::string why;
     if (!load_atlas_file(path("atlases/" + name + ".json"), *atlas, why)) {
         if (error) *error = why;
@@ -738,7 +479,7 @@ void Assets::set_textures(TextureMaker make, TextureFreer free, TextureRefiller 
     make_texture_ = std::move(make);
     free_texture_ = std::move(free);
     refill_texture_ = std::move(refill);
-    if (auto it = scene_pages_.find(scene_); it != scene_pages_.end())  // a scene entered before the renderer
+    if (auto it = index_.scenes.find(scene_); it != index_.scenes.end())  // a scene entered before the renderer
         for (const auto& [name, k] : it->second)
             if (Atlas* a = atlas(name); a && static_cast<std::size_t>(k) < a->pages.size())
                 load_page(*a, a->pages[static_cast<std::size_t>(k)], nullptr);

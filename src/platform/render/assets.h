@@ -20,68 +20,13 @@
 #include <unordered_map>
 #include <vector>
 
-#include "platform/render/draw_list.h"
-#include "platform/render/image.h"
+#include "platform/render/atlas_file.h"
+#include "platform/render/pack_index.h"
 #include "platform/render/page_file.h"
-#include "platform/base/math.h"
-#include "platform/base/string_map.h"
 
 namespace eng {
 
 class Font;
-
-struct AtlasFrame {
-    std::string name;
-    int x = 0, y = 0, w = 0, h = 0;  // pixels, y from the top of the image
-    Vec2 pivot{0.5f, 0.5f};          // 0..1 of the frame, from its bottom-left
-    float border[4] = {0, 0, 0, 0};  // left, bottom, right, top in pixels (9-slice)
-    bool sliced() const { return border[0] + border[1] + border[2] + border[3] > 0; }
-    bool opaque = false;             // every pixel it can sample has alpha 255
-    int page = 0;                    // which of the atlas's pages holds it
-};
-
-struct AtlasPage {
-    std::string path;                // the packed page; empty: the atlas's PNG
-    int width = 0, height = 0;       // the texture's pixels: atlas coordinates scale by these
-    bool repeat = false;             // sampled wrapping
-    TextureId texture = 0;
-    bool failed = false;             // its load failed once: not tried again every frame
-    bool checked = false;            // looked up in the current scene's list since it loaded
-    bool on_draw = false;            // a scene's code picks it: uploaded when first drawn
-    bool in_passing = false;         // scenery passed by: released while out of view, uploaded again in it
-    int unseen_steps = 0;            // step()s since it was last drawn
-};
-
-class Assets;
-
-class Atlas;
-bool load_atlas_file(const std::string& json_path, Atlas& out, std::string& error);
-
-class Atlas {
-public:
-    std::string name;
-    std::string image_path;
-    float pixels_per_unit = 160;
-    bool repeat = false;
-    int image_width = 0, image_height = 0;
-    std::vector<AtlasFrame> frames;
-    std::vector<AtlasPage> pages;
-
-    int find(std::string_view frame) const;  // -1 when absent
-    // The texture holding a frame; a page no scene load brought is loaded now.
-    TextureId texture(const AtlasFrame& f);
-    const AtlasPage& page_of(const AtlasFrame& f) const { return pages[static_cast<std::size_t>(f.page)]; }
-    // Marks the frames whose pixels, and the ring of neighbours filtering may reach, are all
-    // fully opaque in the atlas's image, so their quads can skip blending.
-    void mark_opaque_frames(const Image& image);
-    const AtlasFrame& frame(int index) const { return frames[static_cast<std::size_t>(index)]; }
-
-private:
-    friend bool load_atlas_file(const std::string&, Atlas&, std::string&);
-    friend class Assets;
-    StringMap<int> index_;
-    Assets* owner_ = nullptr;
-};
 
 class Assets {
 public:
@@ -157,7 +102,6 @@ public:
     static std::string default_packs_dir(const std::string& content_dir);
 
 private:
-    struct PackedAtlas;
     // A page read ahead: decoded, or (a page code picks) only its file's bytes, a few hundred
     // KB instead of megabytes, decoded when the scene's code first draws it.
     struct Ready {
@@ -217,8 +161,7 @@ private:
     Font* default_font_ = nullptr;
 
     bool index_read_ = false;
-    std::map<std::string, std::unique_ptr<PackedAtlas>> packed_;
-    std::map<int, std::vector<std::pair<std::string, int>>> scene_pages_;  // scene -> (atlas, page)
+    PackIndex index_;
     int scene_ = -1;                       // the scene entered last, -1 before any
     int pass_through_ = -1;                // see pass_through
     std::vector<std::string> unlisted_;
@@ -239,7 +182,5 @@ private:
     std::size_t ahead_budget_ = 0;
     std::function<std::size_t()> texture_bytes_;
 };
-
-bool load_atlas_file(const std::string& json_path, Atlas& out, std::string& error);
 
 }  // namespace eng
