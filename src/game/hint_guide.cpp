@@ -12,6 +12,7 @@
 #include "platform/core/world.h"
 #include "state/age_group.h"
 #include "state/scene_list.h"
+#include "platform/render/assets.h"
 
 namespace game {
 

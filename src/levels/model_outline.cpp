@@ -5,6 +5,7 @@
 
 #include "platform/core/components.h"
 #include "platform/core/world.h"
+#include "platform/render/assets.h"
 
 using eng::Color;
 using eng::Object;

@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "platform/audio/audio.h"
+#include "platform/render/assets.h"
 #include "platform/render/font.h"
 #include "platform/base/log.h"
 #include "platform/services/ads_sdk.h"

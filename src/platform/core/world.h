@@ -15,7 +15,6 @@
 #include <vector>
 
 #include "platform/audio/mixer.h"
-#include "platform/render/assets.h"
 #include "platform/base/string_map.h"
 #include "platform/core/behaviour.h"
 #include "platform/core/components.h"
@@ -29,6 +28,7 @@
 namespace eng {
 
 class AdsSdk;
+class Assets;
 class RatingPrompt;
 class Tweens;
 

@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "platform/core/world.h"
+#include "platform/render/assets.h"
 #include "platform/render/font.h"
 #include "platform/services/ads_sdk.h"
 #include "platform/services/rating_prompt.h"

@@ -11,6 +11,7 @@
 #include "platform/core/registry.h"
 #include "platform/core/scene_file.h"
 #include "platform/core/world.h"
+#include "platform/render/assets.h"
 
 namespace eng {
 

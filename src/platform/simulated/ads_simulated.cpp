@@ -1,3 +1,4 @@
+#include "platform/render/assets.h"
 #include "platform/simulated/ads_simulated.h"
 
 #include <algorithm>
