@@ -34,15 +34,12 @@ const Dressing kTrain[] = {{"train", {"train3", "train4", "train2", "train1"}}};
 constexpr int kTires = 8;
 constexpr float kSayBuiltAfter = 1.2f;  // once the whistle at the start of the train's sound is over
 
-// Where the buttons fly in to, one after another.
+// How far down the buttons fly in, one after another, each on its own line above the station.
 struct ButtonFlight {
     const char* name;
-    float x, y, delay;
+    float y, delay;
 };
-const ButtonFlight kButtons[] = {{"home", 50.74f, -1.36f, 0.2f},
-                                 {"depot", 52.3f, -1.36f, 0.3f},
-                                 {"replay", 51.54f, -2.3f, 0.4f},
-                                 {"rate", 50, -2.28f, 0.6f}};
+const ButtonFlight kButtons[] = {{"home", -1.36f, 0.2f}, {"depot", -1.36f, 0.3f}, {"replay", -2.3f, 0.4f}, {"rate", -2.28f, 0.6f}};
 
 std::string tire(int i) { return "tire" + std::to_string(i); }
 
@@ -125,7 +122,7 @@ void final_scene::cam_again() {
 void final_scene::shw_btns() {
     for (const ButtonFlight& b : kButtons) {
         eng::offstage::enter(world(), find(b.name), eng::offstage::Edge::above);
-        auto move = world().tweens().move(find(b.name), {.x = b.x, .y = b.y}).time(1).delay(b.delay)
+        auto move = world().tweens().move(find(b.name), {.y = b.y}).time(1).delay(b.delay)
                         .ease(Ease::easeInOutElastic);
         if (std::string(b.name) == "rate") move.then(&object(), "scale_btns");
     }

@@ -84,9 +84,9 @@ void mainmenu::StartMenuObjects() {
 void mainmenu::shw_btns() {
     world().tweens().scale(find("title"), {.x = 0.95f, .y = 1.1f}).time(1).ease(Ease::easeOutElastic)
         .loop(eng::Loop::ping_pong);
-    world().tweens().move(find("Play"), {.x = -0.2f, .y = -1.75f}).time(1).delay(0.2f).ease(Ease::easeInOutBounce)
+    world().tweens().move(find("Play"), {.y = -1.75f}).time(1).delay(0.2f).ease(Ease::easeInOutBounce)
         .then(&object(), "scale_btns");
-    world().tweens().move(find("depot"), {.x = 2.95f, .y = -1.75f}).time(1).delay(0.4f).ease(Ease::easeInOutBounce);
+    world().tweens().move(find("depot"), {.y = -1.75f}).time(1).delay(0.4f).ease(Ease::easeInOutBounce);
 }
 
 void mainmenu::scale_btns() {

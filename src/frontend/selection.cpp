@@ -78,7 +78,7 @@ void selection::on_first_frame() {
     }
 
     Object* heading = find("select");
-    world().tweens().move(heading, {.x = 0, .y = 1.75f}).time(0.8f).ease(Ease::easeInOutSine);
+    world().tweens().move(heading, {.y = 1.75f}).time(0.8f).ease(Ease::easeInOutSine);
     world().tweens().scale(heading, {.x = 0.65f}).time(0.2f).delay(0.8f).ease(Ease::easeInOutSine)
         .then(&object(), "re_scale");
 }

@@ -103,7 +103,7 @@ void register_conveyor_levels(eng::Registry& r) {
     r.add<s2_drag>("s2_drag", drag_fields(), {"Arrow"});
     r.add<DownArrowEffect>("DownArrowEffect");
     r.add<LeftArrowEffect>("LeftArrowEffect");
-    const auto conveyor = joined({{"track1", "track2", "track3"}, numbered("gear", 1, 12), placement_objects()});
+    const auto conveyor = joined({{"track1", "track2", "track3", "delivered"}, numbered("gear", 1, 12), placement_objects()});
     const auto level_end = joined({level_end_objects(), {"touch_track", "delivered", "next"}});
 
     std::vector<std::string> cargo;
@@ -130,7 +130,7 @@ void register_build_levels(eng::Registry& r) {
 
     r.add<scene5_enginefix>("scene5_enginefix", {},
                             joined({engine_parts, slots_of(engine_parts), numbered("gear", 1, 3), celebration(),
-                                    level_end_objects(), {"common", "track1", "next", "scene5_enginefix"}}));
+                                    level_end_objects(), {"common", "track1", "offer", "next", "scene5_enginefix"}}));
     r.add<scene4_trainfix>("scene4_trainfix", loading_overlay_fields<&scene4_trainfix::overlay>(),
                            joined({train_parts, slots_of(train_parts), tray_end, {"scene4_trainfix"}}));
     r.add<scene3_bogie>("scene3_bogie", {}, joined({wagon_parts, slots_of(wagon_parts), tray_end}));

@@ -31,7 +31,7 @@ const Dressing kDressing[] = {
 
 const TrayLevelVariant kBogieBuild{&GameManager::pick, kOrder, [](eng::Object& p) { p.add<s3_drag>(); },
                                    [](eng::World& w) { w.keep_room_for<s3_drag>(1); },
-                                   Vehicle::bogie, kDressing, "end with next", {3.87f, -2.55f},
+                                   Vehicle::bogie, kDressing, "end with next", -2.55f,
                                    scenes::finale, false, scenes::bogie_build};
 
 }  // namespace

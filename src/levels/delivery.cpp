@@ -14,12 +14,6 @@
 using eng::Ease;
 using eng::Object;
 
-namespace {
-
-constexpr float kDeliveryX = 18.78f, kDeliveryY = -1.67f;
-
-}  // namespace
-
 std::span<const eng::Method> Delivery::methods() const {
     static const eng::Method table[] = {eng::method<&Delivery::stop_all>("stop_all")};
     return table;
@@ -51,7 +45,10 @@ void Delivery::deliver(int voices) {
         world().tweens().rotate(gear, -1440).time(5).ease(Ease::linear).loop(eng::Loop::loop);
         world().tweens().resume_all(gear);
     }
-    world().tweens().move(piece, {.x = kDeliveryX, .y = kDeliveryY}).time(age_fit(world(), variant_.level).belt)
+    // The belt carries it to "delivered", past the right end of every view.
+    const Object* end = find("delivered");
+    const eng::Vec3 to = end ? end->position() : piece.position();
+    world().tweens().move(piece, {.x = to.x, .y = to.y}).time(age_fit(world(), variant_.level).belt)
         .ease(Ease::linear)
         .then(&piece, "stop_all", &piece);
     celebrate_placement(*this, part_name(world(), piece), voices);

@@ -23,7 +23,6 @@ using eng::Object;
 
 namespace {
 
-constexpr float kOfferX = -2.4f, kOfferY = -1.48f;
 constexpr int kPartCount = 7;
 
 // The parts in the order they go in.
@@ -87,7 +86,11 @@ void scene5_enginefix::on_first_frame() {
 
 void scene5_enginefix::send_to_offer_spot(const char* part, const char* completion) {
     const float seconds = age_fit(world(), scenes::engine_fix).belt;
-    auto move = world().tweens().move(find(part), {.x = kOfferX, .y = kOfferY}).time(seconds).ease(Ease::linear).local();
+    // The offer spot, in the tray in front of the engine, is where the scene places "offer".
+    const Object* offer = find("offer");
+    if (!offer) return;
+    const eng::Vec3 to = offer->local_position();
+    auto move = world().tweens().move(find(part), {.x = to.x, .y = to.y}).time(seconds).ease(Ease::linear).local();
     if (completion) move.then(&object(), completion);
 }
 
@@ -138,7 +141,7 @@ void scene5_enginefix::on_every_frame() {
     Object* placed = find("new");
     if (!placed || placed->child_count() != kPartCount || all) return;
     eng::offstage::enter(world(), find("next"), eng::offstage::Edge::below);
-    world().tweens().move(find("next"), {.x = 4.16f, .y = -2.34f}).time(1).ease(Ease::linear).local();
+    world().tweens().move(find("next"), {.y = -2.34f}).time(1).ease(Ease::linear).local();
     celebrate_level_end(*this);
     play_cue(world(), Cue::train_finished);
     all = true;

@@ -111,7 +111,7 @@ void scene2_parts::on_every_frame() {
     }
     if (delivered->child_count() >= finish_at && !check_sec) {
         eng::offstage::enter(world(), find("next"), eng::offstage::Edge::below);
-        world().tweens().move(find("next"), {.x = 3.63f, .y = -2.15f}).time(1).ease(Ease::easeInOutElastic).local()
+        world().tweens().move(find("next"), {.y = -2.15f}).time(1).ease(Ease::easeInOutElastic).local()
             .then(&object(), "track");
         celebrate_level_end(*this);
         world().rating().show_if_conditions_met();

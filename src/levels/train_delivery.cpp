@@ -1,5 +1,6 @@
 #include "levels/train_delivery.h"
 
+#include <iterator>
 #include <string>
 
 #include "ads/mob_ads_network.h"
@@ -21,24 +22,15 @@ using eng::Object;
 
 namespace {
 
-constexpr int kPieces = 3;  // of the chosen colour: delivering all three ends the level
+// The cargo groups in the order they drop; each group's pieces are named group + 1, 2, 3.
+// The scene places every piece where it rests on its rack; the level lifts it out of sight
+// at the load and drops it there when the overlay has gone.
+const char* const kGroups[] = {"green", "yellow", "red", "black"};
+constexpr float kDropHeight = 6.5f;   // out of sight above the view, even at 5:4
+constexpr float kDropStagger = 0.2f;  // each piece lands this long after the one above it
 
-struct Drop {
-    const char* piece;
-    float x, y, delay;
-    const char* completion;
-};
-// Where each piece lands when the overlay has gone; the last to land starts the camera pan.
-const Drop kDrops[] = {
-    {"green1", -1.9f, 1.46f, 0.2f, nullptr},  {"green2", -1.9f, 0.18f, 0.4f, nullptr},
-    {"green3", -0.7f, -0.78f, 0.6f, nullptr}, {"yellow1", 2.88f, 1.46f, 0.2f, nullptr},
-    {"yellow2", 2.88f, 0.18f, 0.4f, nullptr}, {"yellow3", 2.8f, -1.3f, 0.6f, nullptr},
-    {"red1", 7.28f, 1.46f, 0.2f, nullptr},    {"red2", 7.4f, 0.18f, 0.4f, nullptr},
-    {"red3", 7.0f, -0.76f, 0.6f, nullptr},    {"black1", 11.93f, 1.46f, 0.2f, nullptr},
-    {"black2", 11.89f, 0.18f, 0.4f, nullptr}, {"black3", 10.5f, -1.27f, 0.6f, "cam"},
-};
-
-constexpr float kPanRight = 9.57f, kPanBack = 0.48f;
+constexpr float kPanRight = 9.57f;
+constexpr float kNextY = -1.98f;  // "next" rises to here, on its own line
 
 // By the train's colour: which group the child delivers, which are dimmed, where the camera
 // settles (none: it stays where the pan back left it).
@@ -76,6 +68,19 @@ void scene1_train::on_first_frame() {
     overlay.open();
     fit_belt_to_age(scenes::train_delivery);
     object().add<DropZoneMark>();
+    lift_cargo();
+    if (const Object* camera = world().main_camera()) pan_back_x_ = camera->local_position().x;
+}
+
+void scene1_train::lift_cargo() {
+    static_assert(std::size(kGroups) == kGroupCount);
+    for (int g = 0; g < kGroupCount; ++g)
+        for (int i = 1; i <= kPieces; ++i)
+            if (Object* piece = find(kGroups[g] + std::to_string(i))) {
+                const eng::Vec3 rest = piece->local_position();
+                rests_[g][i - 1] = {rest.x, rest.y};
+                piece->set_local_position({rest.x, rest.y + kDropHeight, rest.z});
+            }
 }
 
 void scene1_train::on_every_frame() {
@@ -84,7 +89,7 @@ void scene1_train::on_every_frame() {
     const int to_deliver = age_fit(world(), scenes::train_delivery).placements;
     if (Object* delivered = find("delivered"); delivered && delivered->child_count() >= to_deliver && !check_all) {
         eng::offstage::enter(world(), find("next"), eng::offstage::Edge::below);
-        world().tweens().move(find("next"), {.x = 3.39f, .y = -1.98f}).time(1).ease(Ease::easeInOutElastic).local()
+        world().tweens().move(find("next"), {.y = kNextY}).time(1).ease(Ease::easeInOutElastic).local()
             .then(&object(), "track");
         celebrate_level_end(*this);
         check_all = true;
@@ -97,11 +102,14 @@ void scene1_train::on_every_frame() {
 
 void scene1_train::drop_cargo() {
     play_cue(world(), Cue::arriving);
-    for (const Drop& d : kDrops) {
-        auto move = world().tweens().move(find(d.piece), {.x = d.x, .y = d.y}).time(1).delay(d.delay)
-                        .ease(Ease::easeInOutBounce);
-        if (d.completion) move.then(&object(), d.completion);
-    }
+    // The last to land starts the camera pan.
+    for (int g = 0; g < kGroupCount; ++g)
+        for (int i = 1; i <= kPieces; ++i) {
+            const eng::Vec2 rest = rests_[g][i - 1];
+            auto move = world().tweens().move(find(kGroups[g] + std::to_string(i)), {.x = rest.x, .y = rest.y}).time(1)
+                            .delay(kDropStagger * i).ease(Ease::easeInOutBounce);
+            if (g == kGroupCount - 1 && i == kPieces) move.then(&object(), "cam");
+        }
 }
 
 void scene1_train::move_camera(float x, float seconds, const char* completion) {
@@ -111,7 +119,7 @@ void scene1_train::move_camera(float x, float seconds, const char* completion) {
 
 void scene1_train::cam() { move_camera(kPanRight, 2, "re_cam"); }
 
-void scene1_train::re_cam() { move_camera(kPanBack, 2, "drag_parts"); }
+void scene1_train::re_cam() { move_camera(pan_back_x_, 2, "drag_parts"); }
 
 void scene1_train::drag_parts() {
     const GameManager& game = GameManager::Instance();

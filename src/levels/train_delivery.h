@@ -7,11 +7,16 @@
 
 #include <span>
 
-#include "levels/delivery.h"
 #include "ads/loading_overlay.h"
+#include "levels/delivery.h"
+#include "platform/base/math.h"
 
 class scene1_train : public ConveyorLevel {
+    static constexpr int kGroupCount = 4;  // cargo of four colours...
+    static constexpr int kPieces = 3;      // ...three of each: delivering the chosen three ends the level
     bool check_all = false;  // the end sequence has run
+    eng::Vec2 rests_[kGroupCount][kPieces]{};  // where each piece rests on its rack, as the scene places it
+    float pan_back_x_ = 0;                     // the camera's place in the scene: the pan comes back to it
 
 public:
     LoadingOverlay overlay;  // isOk, Obj, bar, adCalled, loading, loadingSprite, loadingAdSprite
@@ -26,6 +31,7 @@ private:
     void drag_parts();
     void next();
 
+    void lift_cargo();
     void drop_cargo();
     void move_camera(float x, float seconds, const char* completion);
 };

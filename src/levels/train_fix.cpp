@@ -48,7 +48,7 @@ const Dressing kDressing[] = {
 
 const TrayLevelVariant kTrainFix{&GameManager::pick_parts, kOrder, [](Object& p) { p.add<s4_drag>(); },
                                  [](eng::World& w) { w.keep_room_for<s4_drag>(1); },
-                                 Vehicle::train, kDressing, "end here with next..", {4.16f, -2.62f},
+                                 Vehicle::train, kDressing, "end here with next..", -2.62f,
                                  scenes::engine_fix, true, scenes::train_fix};
 
 }  // namespace

@@ -20,9 +20,10 @@ using eng::Ease;
 using eng::Object;
 
 namespace {
-constexpr float kTrayInX = 0, kTrayOutX = 8.26f, kTrayY = -1.02f;
-constexpr eng::Vec3 kOnTray{8.26f, 1.05f, 0};  // 2.07 above the tray while it waits outside
-constexpr float kCardMargin = 0.36f;            // card showing around a part, both sides together
+// The tray slides in to here; it waits outside where the scene places it, and a part lies on
+// its card, in the card's place on the tray.
+constexpr float kTrayInX = 0;
+constexpr float kCardMargin = 0.36f;  // card showing around a part, both sides together
 }  // namespace
 
 std::span<const eng::Method> TrayLevel::methods() const {
@@ -41,6 +42,8 @@ void TrayLevel::set_up() {
     GameManager::Instance().*variant_.counter = 0;
     check_all = false;
     eng::offstage::wait(find("next"));  // until the level is done: out of play on every screen
+    if (const Object* tray = find("pick")) tray_out_ = {tray->local_position().x, tray->local_position().y};
+    if (const Object* card = find("pick_card")) on_card_ = card->local_position();
 }
 
 void TrayLevel::bring_first_part() { slide_tray(kTrayInX, 0, "drag_parts"); }
@@ -60,9 +63,10 @@ const char* TrayLevel::part_for(int n) const {
 
 void TrayLevel::load_onto_tray(const char* part) {
     Object* p = find(part);
-    if (!p) return;
-    p->set_local_position(kOnTray);
-    p->set_parent(find("pick"), true);
+    Object* tray = find("pick");
+    if (!p || !tray) return;
+    p->set_parent(tray, false);
+    p->set_local_position(on_card_);
     fit_card(*p);
 }
 
@@ -80,7 +84,7 @@ void TrayLevel::fit_card(const Object& part) {
 
 void TrayLevel::slide_tray(float x, float delay, const char* completion) {
     if (x == kTrayInX) play_cue(world(), Cue::arriving);
-    world().tweens().move(find("pick"), {.x = x, .y = kTrayY}).time(age_fit(world(), variant_.level).belt).delay(delay)
+    world().tweens().move(find("pick"), {.x = x, .y = tray_out_.y}).time(age_fit(world(), variant_.level).belt).delay(delay)
         .ease(Ease::linear).local()
         .then(&object(), completion);
 }
@@ -91,7 +95,7 @@ void TrayLevel::make_draggable(const char* part) {
 
 void TrayLevel::drag_parts() { make_draggable(part_for(first_)); }
 
-void TrayLevel::go_back() { slide_tray(kTrayOutX, 0.2f, "pick1"); }
+void TrayLevel::go_back() { slide_tray(tray_out_.x, 0.2f, "pick1"); }
 
 // Counter values 1 up to the last part bring the next part; any other value (after the last
 // part) leaves the tray out, empty.
@@ -112,7 +116,7 @@ void TrayLevel::on_every_frame() {
     if (!placed || placed->child_count() != static_cast<int>(variant_.order.size()) || check_all) return;
     eng::log().debug(variant_.end_line);
     eng::offstage::enter(world(), find("next"), eng::offstage::Edge::below);
-    world().tweens().move(find("next"), {.x = variant_.next_at.x, .y = variant_.next_at.y}).time(1)
+    world().tweens().move(find("next"), {.y = variant_.next_y}).time(1)
         .ease(Ease::linear).local();
     celebrate_level_end(*this);
     if (variant_.finished_train) play_cue(world(), Cue::train_finished);

@@ -21,7 +21,7 @@ struct TrayLevelVariant {
     Vehicle dressed;                        // whose colour flags dress the model
     std::span<const Dressing> dressing;
     const char* end_line;                   // debug line of the end sequence
-    eng::Vec2 next_at;                      // where "next" slides to, local
+    float next_y;                           // where "next" rises to on its own line, local
     int next_scene;
     bool finished_train;                    // the finished model is a train: it whistles
     int level;                              // build index: its age fit (parts, tray speed)
@@ -63,4 +63,6 @@ private:
     const TrayLevelVariant& variant_;
     int first_ = 0;  // the first part the child places: those before it are in place already
     std::optional<eng::Vec2> card_size_;  // the card's own size, from the scene
+    eng::Vec2 tray_out_{};                // where the tray waits outside, from the scene
+    eng::Vec3 on_card_{};                 // where a part lies on the tray: the card's place
 };

@@ -24,6 +24,7 @@ protected:
         other.set_local_position({6, 2, 0});
         other.add_collider().size = {2, 0.5f};
         for (const char* t : {"track1", "track2", "track3"}) w().create(t);
+        w().create("delivered").set_local_position({18.78f, -1.67f, 0});  // where the belt ends
         for (int i = 1; i <= 12; ++i) w().create("gear" + std::to_string(i));
         w().create("stars").add_particles();
         for (int i = 1; i <= 16; ++i) w().create("random" + std::to_string(i)).add_audio().clip = "random" + std::to_string(i);

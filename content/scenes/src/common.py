@@ -137,7 +137,8 @@ def write(index, objects, frames_by_code=(), frames_by_survivors=(), frames_in_p
     that code surviving every load (adverts, gates, the rating prompt) picks in any scene;
     frames_in_passing: lists of "atlas/frame" the travelling camera passes by, each list on pages
     of its own that come and go with the view."""
-    path = os.path.join(SCENES, "%d.json" % index)
+    # SCENES_OUT: another folder to write to (scripts/check_scenes.py compares it with this one).
+    path = os.path.join(os.environ.get("SCENES_OUT", SCENES), "%d.json" % index)
     with open(path, "w") as f:
         f.write("{\n")
         if frames_by_code:
@@ -149,4 +150,4 @@ def write(index, objects, frames_by_code=(), frames_by_survivors=(), frames_in_p
         f.write('  "objects": [\n')
         f.write(",\n".join("    " + json.dumps(o, separators=(", ", ": ")) for o in objects))
         f.write("\n  ]\n}\n")
-    print("wrote", os.path.relpath(path, CONTENT))
+    print("wrote", path)

@@ -104,10 +104,13 @@ def menu():
 def privacy_panel():
     """Shown on a first start, over everything of the menu; its veil takes every tap but OK's."""
     p = "privacy_panel"
+    # The veil dims and takes taps on the whole screen of every shape, the upright phone's
+    # margins above and below the menu's band (where Play and the depot button rest) too.
+    veil = [40, 40]
     return [
         {"name": p, "parent": "MainMenu", "position": [0, 0, -1],
-         "sprite": {"atlas": "common", "frame": "white", "size": COVER, "tint": [0.1, 0.12, 0.22, 0.6], "order": 150},
-         "collider": {"size": COVER}},
+         "sprite": {"atlas": "common", "frame": "white", "size": veil, "tint": [0.1, 0.12, 0.22, 0.6], "order": 150},
+         "collider": {"size": veil}},
         {"name": "privacy_card", "parent": p, "position": [0, -0.15],
          "sprite": {"atlas": "common", "frame": "panel", "size": [8.6, 4.9], "order": 151}},
         sprite("privacy_badge", "privacy", (-3.5, 1.72), 152, parent=p, scale=0.75),

@@ -9,11 +9,11 @@ from conveyor import BELT_TOP, DELIVERY, conveyor, on_camera
 from loading import loading_overlay, overlay_fields
 
 CAMERA_X = 0.48
-DROP_HEIGHT = 6.5           # the pieces fall in from this far above their places: out of sight at 5:4
 KIND = {1: "crate", 2: "barrel", 3: "parcel"}
 TAG = {"green": "greens", "yellow": "yellows", "red": "reds", "black": "blacks"}
 
-# Where each piece lands (the controller drops them there; the racks are built to fit).
+# Where each piece rests on its rack, and so where the scene places it: the controller lifts the
+# pieces out of sight at the load and drops them back here (the racks are built to fit).
 REST = {
     "green": [(-1.9, 1.46), (-1.9, 0.18), (-0.7, -0.78)],
     "yellow": [(2.88, 1.46), (2.88, 0.18), (2.8, -1.3)],
@@ -113,7 +113,7 @@ def cargo():
         for i, (x, y) in enumerate(places, start=1):
             frame = piece_frame(colour, i)
             w, h = frame_size("delivery", frame)
-            objs.append({"name": "%s%d" % (colour, i), "tag": TAG[colour], "position": [x, r(y + DROP_HEIGHT)],
+            objs.append({"name": "%s%d" % (colour, i), "tag": TAG[colour], "position": [x, y],
                          "sprite": {"atlas": "delivery", "frame": frame, "order": 45},
                          "collider": {"size": finger_box(colour, i)},
                          "behaviours": [{"type": "CollisionScript", "Yes": False}]})

@@ -50,6 +50,8 @@ objects.append({"name": "tray", "position": [OFFER[0], r(OFFER[1] - roof_h / 2 -
 for name, (key, frame) in PARTS.items():
     objects.append({"name": name, "tag": "items", "position": [PART_START_X, OFFER[1]],
                     "sprite": {"atlas": "enginefix", "frame": frame, "order": 45}, "collider": collider(frame)})
+# Where the level brings each part for the child to take: in the tray.
+objects.append({"name": "offer", "position": [OFFER[0], OFFER[1]]})
 objects.append({"name": "new"})
 objects += celebration(stars_at=(ENGINE_AT[0], ENGINE_AT[1] + 0.3), end_stars_at=(ENGINE_AT[0], ENGINE_AT[1]))
 objects.append(next_button((4.16, NEXT_WAITING_Y), "scene5_enginefix"))

@@ -3,8 +3,9 @@ train): a track under the model, the model's slots, the tray "pick" outside the 
 parts waiting far off for their turn on it."""
 from common import *
 
+# The level reads the tray's waiting place from "pick" and a part's place on it from the card.
 TRAY_OUT = (8.26, -1.02)     # where "pick" waits off screen; it slides in to x 0
-ON_TRAY = (8.26, 1.05)       # where a part is put before it joins the tray: 2.07 above it
+ON_TRAY = (8.26, 1.05)       # where the card lies, and a part on it: 2.07 above the tray
 WAITING_X = 20.0             # parts not yet brought in wait far off screen
 TRACK_RAIL = 0.1937          # rail top above the centre of an enginefix track frame
 TRACK_STEP = 6.0             # a length of rail is 6 wide: end to end, without a seam
