@@ -27,8 +27,9 @@ import tempfile
 WORKER = "sw.js"
 PLAN = "content/plan.json"  # web-content.py's list of the content, with each file's size and digest
 COPIES = {".br": "br", ".gz": "gzip"}
-# Already compressed: another pass saves nothing (.pack: the game's packed Vorbis sounds).
-STORED = {".png", ".jpg", ".jpeg", ".webp", ".ogg", ".mp3", ".woff2", ".zst", ".pack"}
+# Already compressed: another pass saves nothing (.pack: the game's packed Vorbis sounds;
+# .packed: web-content.py's bundles of atlas pages and sound packs).
+STORED = {".png", ".jpg", ".jpeg", ".webp", ".ogg", ".mp3", ".woff2", ".zst", ".pack", ".packed"}
 WORTH = 0.95  # a copy is kept when it is at most this share of the file
 # Brotli's best setting takes about ten seconds a megabyte and earns ~10 % on the script and
 # wasm; on the large content (mostly compressed images) it earns ~1 %, so that gets a fast one.

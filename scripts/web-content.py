@@ -12,9 +12,11 @@ SITE_DIR/packs (read at /packs), each replaced whole:
     encoded again at SOUND_SMALLER where sox's figures show it is still the same sound;
   - atlases/: the atlas descriptions (and images, without pages) of the atlases the scenes use,
     from ATLAS_DIR; packs/: index.json and every page that some scene shows, from PACKS_DIR;
-  - plan.json: which files (paths in SITE_DIR) the page fetches before the game starts
-    (everything the menu needs), which after it in the order the page fetches them, and, per
-    scene, every file that scene reads, each with its size and SHA-256.
+  - plan.json: per scene, every file that scene reads ("scenes"); the bundles the page fetches
+    them in ("bundles": each its files, one after the other, with their sizes), those before
+    the game starts (everything the menu needs: "start") and those after it in the order the
+    page fetches them ("later"); and each bundle's size and SHA-256 ("files"). The files
+    themselves reach the page only inside their bundles, in content/bundles/.
 
 The scene -> files table comes from the scene files themselves: the atlases their sprites and
 behaviour fields name, the clips their audio sources name; with pages, PACKS_DIR/index.json's
@@ -56,6 +58,10 @@ PLAY_ORDER = [0, 1, 2, 4, 7, 8, 3, 5, 6, 9, 10]
 # about half the bytes; pack_sounds keeps any clip this would change audibly as it is.
 SOUND_SMALLER = (22050, 3)
 ATLAS_NAME = re.compile(r"^[A-Za-z0-9_]+$")
+# The page fetches the content in bundles (bundle_groups); what these end with is compressed
+# already, and its bundles end with ".packed" (scripts/finish-web.py stores them as they are).
+PACKED = (".page", ".pack", ".png")
+BUNDLES = "content/bundles/"
 
 
 def spoken_clips(index, clips):
@@ -134,6 +140,49 @@ def relative_files(root, under):
     top = os.path.join(root, under)
     return sorted(os.path.relpath(os.path.join(d, f), root).replace(os.sep, "/")
                   for d, _, fs in os.walk(top) for f in fs)
+
+
+def bundle(staging, name, members):
+    """Writes the members one after the other into `name` (a path in staging) and removes
+    them; [[member, size], ...] in that order."""
+    path = os.path.join(staging, name)
+    os.makedirs(os.path.dirname(path), exist_ok=True)
+    listed = []
+    with open(path, "wb") as out:
+        for m in members:
+            with open(os.path.join(staging, m), "rb") as fh:
+                data = fh.read()
+            out.write(data)
+            listed.append([m, len(data)])
+    for m in members:
+        os.unlink(os.path.join(staging, m))
+    return listed
+
+
+def bundle_groups(staging, groups):
+    """The files of each group in bundles: one request for many small files, so round trips
+    do not dominate the download. What compresses (JSON, the glyph page) and what does not
+    (pages, sound packs, PNGs) go apart, so the server's brotli copy of the one is worth it.
+    The start's two bundles first; after them every group's text in one, then each group's
+    art in the order given. (start units, later units, {bundle: [[member, size], ...]})."""
+    bundles, start, later_text, later = {}, [], [], []
+    for name, members in groups:
+        text = [m for m in members if not m.endswith(PACKED)]
+        art = [m for m in members if m.endswith(PACKED)]
+        if name == "start":
+            for kind, part in (("text", text), ("packed", art)):
+                if part:
+                    start.append(BUNDLES + "start." + kind)
+                    bundles[start[-1]] = bundle(staging, start[-1], part)
+        else:
+            later_text += text
+            if art:
+                later.append(BUNDLES + name + ".packed")
+                bundles[later[-1]] = bundle(staging, later[-1], art)
+    if later_text:
+        later.insert(0, BUNDLES + "later.text")
+        bundles[later[0]] = bundle(staging, later[0], later_text)
+    return start, later, bundles
 
 
 def replace_folder(new, old):
@@ -216,13 +265,19 @@ def stage(content, atlas_dir, site, packs_dir=None):
             files, used = needs[index]
             scenes[str(index)] = files + sorted({"content/sounds/" + manifest[c]["file"] for c in used})
         start = sorted(set(common) | set(scenes[str(MENU)]))
-        later = []
-        for index in order:
-            later += [f for f in scenes[str(index)] if f not in start and f not in later]
         everything = relative_files(staging, "content") + (relative_files(staging, "packs") if pages is not None else [])
-        later += [f for f in everything if f not in start and f not in later]
-        files = {f: [os.path.getsize(os.path.join(staging, f)), digest(os.path.join(staging, f))] for f in everything}
-        plan = {"start": start, "later": later, "scenes": scenes, "files": files}
+        groups = [("start", start)]  # (name, files) in the order the page fetches them
+        for index in order:
+            taken = {f for _, fs in groups for f in fs}
+            groups.append(("scene%d" % index, [f for f in scenes[str(index)] if f not in taken]))
+        taken = {f for _, fs in groups for f in fs}
+        groups.append(("rest", [f for f in everything if f not in taken]))
+        start, later, bundles = bundle_groups(staging, groups)
+        for d, _, _ in sorted(os.walk(staging), reverse=True):  # the folders the bundles emptied
+            if d != staging and not os.listdir(d):
+                os.rmdir(d)
+        files = {f: [os.path.getsize(os.path.join(staging, f)), digest(os.path.join(staging, f))] for f in start + later}
+        plan = {"start": start, "later": later, "bundles": bundles, "scenes": scenes, "files": files}
         with open(os.path.join(stage_content, "plan.json"), "w", encoding="utf-8") as fh:
             json.dump(plan, fh, indent=1, sort_keys=True)
             fh.write("\n")

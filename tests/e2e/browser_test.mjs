@@ -516,7 +516,7 @@ async function serving(base) {
     ["*", "br"], ["identity", "none"], [undefined, "none"], ["gzip;q=0, br;q=0", "none"],
   ];
   const types = { "toytrain.js": "text/javascript", "toytrain.wasm": "application/wasm",
-    "content/plan.json": "application/json", "content/sounds/scene0.pack": "application/octet-stream",
+    "content/plan.json": "application/json", "content/bundles/start.packed": "application/octet-stream",
     "manifest.webmanifest": "application/manifest+json" };
   for (const [name, type] of Object.entries(types)) {
     const file = fs.readFileSync(path.join(site, name));
@@ -651,7 +651,7 @@ async function update(browser) {
     execFileSync("python3", [path.join(root, "scripts/finish-web.py"), dir, path.join(root, "web/sw.js.in")]);
 
     // Half copied: the content on the server is not the file the new worker lists.
-    const data = path.join(dir, "content/sounds/sounds.json");
+    const data = path.join(dir, "content/bundles/later.text");
     const good = fs.readFileSync(data);
     const { atime, mtime } = fs.statSync(data);
     fs.appendFileSync(data, "half");
