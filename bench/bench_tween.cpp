@@ -9,7 +9,7 @@
 // --count sets the tweens up and steps them FRAMES times, nothing else: bench/run.sh runs it
 // under callgrind at two frame counts, so the difference is the stepping alone.
 //
-//     build/release/bench/bench_tween --table
+//     build/release/bench/bench_tween --table [PART]    (PART: only the cases whose name holds it)
 //
 // The table of every case: one float (an x move), two floats (an x-y move), a rotation, a
 // scale, a colour; eased linear, quad, cubic, sine (in-out), bounce and elastic (out); once,
@@ -237,7 +237,7 @@ constexpr int kWarmFrames = 10, kCountedFrames = 50;
 
 // Once-tweens last longer than the frames counted, so every case steps running tweens only.
 float case_duration(const Case& c, int i) { return (c.loop == eng::Loop::none ? 1.2f : 0.4f) + 0.1f * static_cast<float>(i % 13); }
-int width_of(Value v) { return v == Value::x || v == Value::rotation ? 1 : v == Value::colour ? 4 : 2; }
+constexpr int width_of(Value v) { return v == Value::x || v == Value::rotation ? 1 : v == Value::colour ? 4 : 2; }
 void start_values(Value v, int i, float (&from)[4], float (&to)[4]) {
     const eng::Vec3 p = start_of(i);
     const float f[4] = {v == Value::scale ? 1.0f : v == Value::colour ? 1.0f : p.x, v == Value::colour ? 1.0f : v == Value::scale ? 1.0f : p.y, 1, 1};
@@ -255,22 +255,38 @@ eng::Object& case_object(eng::World& world, const Case& c, int i) {
     return o;
 }
 
-// Writes a case's values to its object, the same way for every peer.
-void write(eng::Object& o, Value v, const float* x) {
-    switch (v) {
-    case Value::x: {
+// Writes a case's values to its object the way the game's tween does, the same for every
+// peer and resolved per case at compile time: the world position or rotation (inline for a
+// root), the world scale (a root's is its local one; under a parent it is divided by the
+// parent's), the sprite's tint.
+template <Value V>
+[[gnu::always_inline]] inline void write(eng::Object& o, const float* x) {
+    if constexpr (V == Value::x) {
         const eng::Vec3 p = o.position();
         o.set_position({x[0], p.y, p.z});
-        break;
-    }
-    case Value::xy: {
+    } else if constexpr (V == Value::xy) {
         const eng::Vec3 p = o.position();
         o.set_position({x[0], x[1], p.z});
-        break;
+    } else if constexpr (V == Value::rotation) {
+        o.set_rotation(x[0]);
+    } else if constexpr (V == Value::scale) {
+        const eng::Vec2 f = o.parent() ? o.parent()->world_scale() : eng::Vec2{1, 1};
+        const eng::Vec3 s = o.local_scale();
+        o.set_local_scale(o.parent() ? eng::Vec3{x[0] / f.x, x[1] / f.y, s.z} : eng::Vec3{x[0], x[1], s.z});
+    } else {
+        o.sprite()->tint = {x[0], x[1], x[2], x[3]};
     }
-    case Value::rotation: o.set_rotation(x[0]); break;
-    case Value::scale: o.set_local_scale({x[0], x[1], o.local_scale().z}); break;
-    case Value::colour: o.sprite()->tint = {x[0], x[1], x[2], x[3]}; break;
+}
+
+// Calls f.template operator()<V>() for the case's value, so a peer's loop is compiled per case.
+template <class F>
+void with_value(Value v, F&& f) {
+    switch (v) {
+    case Value::x: f.template operator()<Value::x>(); break;
+    case Value::xy: f.template operator()<Value::xy>(); break;
+    case Value::rotation: f.template operator()<Value::rotation>(); break;
+    case Value::scale: f.template operator()<Value::scale>(); break;
+    case Value::colour: f.template operator()<Value::colour>(); break;
     }
 }
 
@@ -336,7 +352,8 @@ struct CaseTweenyOf {
             else tweens.push_back(eased_tweeny(tweeny::from(f[0], f[1], f[2], f[3]).to(t[0], t[1], t[2], t[3]).during(ms), c.ease.tweeny));
         }
     }
-    void step() {
+    template <Value V>
+    void step_as() {
         for (std::size_t i = 0; i < tweens.size(); ++i) {
             Tw& t = tweens[i];
             const auto v = t.step(static_cast<int>(kFrame * 1000));
@@ -350,8 +367,13 @@ struct CaseTweenyOf {
                     ((x[k++] = a), ...);
                 }, v);
             }
-            write(*objects[i], c.value, x);
+            write<V>(*objects[i], x);
         }
+    }
+    void step() {
+        with_value(c.value, [this]<Value V>() {
+            if constexpr (width_of(V) == N) step_as<V>();
+        });
     }
 };
 
@@ -383,7 +405,7 @@ struct CaseFloor {
     }
     template <Value V, eng::Loop L>
     void step_as() {
-        constexpr int n = V == Value::x || V == Value::rotation ? 1 : V == Value::colour ? 4 : 2;
+        constexpr int n = width_of(V);
         for (Item& it : items) {
             it.elapsed += kFrame;
             double u = it.elapsed - it.cycle_start;
@@ -399,23 +421,15 @@ struct CaseFloor {
             }
             float x[4];
             for (int k = 0; k < n; ++k) x[k] = it.from[k] + it.delta[k] * e;
-            write(*it.object, V, x);
+            write<V>(*it.object, x);
         }
-    }
-    template <Value V>
-    void step_value() {
-        if (c.loop == eng::Loop::none) step_as<V, eng::Loop::none>();
-        else if (c.loop == eng::Loop::loop) step_as<V, eng::Loop::loop>();
-        else step_as<V, eng::Loop::ping_pong>();
     }
     void step() {
-        switch (c.value) {
-        case Value::x: step_value<Value::x>(); break;
-        case Value::xy: step_value<Value::xy>(); break;
-        case Value::rotation: step_value<Value::rotation>(); break;
-        case Value::scale: step_value<Value::scale>(); break;
-        case Value::colour: step_value<Value::colour>(); break;
-        }
+        with_value(c.value, [this]<Value V>() {
+            if (c.loop == eng::Loop::none) step_as<V, eng::Loop::none>();
+            else if (c.loop == eng::Loop::loop) step_as<V, eng::Loop::loop>();
+            else step_as<V, eng::Loop::ping_pong>();
+        });
     }
 };
 
@@ -429,22 +443,24 @@ void count_case(const Case& c, const std::string& name) {
     CALLGRIND_DUMP_STATS_AT(name.c_str());
 }
 
-std::vector<Case> all_cases() {
-    std::vector<Case> cases;
-    for (int v = 0; v < 5; ++v)
-        for (const EaseCase& e : kEases)
-            for (eng::Loop l : kLoops) cases.push_back({static_cast<Value>(v), e, l});
-    return cases;
-}
-
 std::string case_name(const Case& c) {
     return std::string(kValueNames[static_cast<int>(c.value)]) + ", " + c.ease.name + ", " +
            kLoopNames[static_cast<int>(c.loop)];
 }
 
+// Every case, or those whose name holds `only` (to look at a few while working on them).
+std::vector<Case> all_cases(const std::string& only = "") {
+    std::vector<Case> cases;
+    for (int v = 0; v < 5; ++v)
+        for (const EaseCase& e : kEases)
+            for (eng::Loop l : kLoops)
+                if (Case c{static_cast<Value>(v), e, l}; case_name(c).find(only) != std::string::npos) cases.push_back(c);
+    return cases;
+}
+
 // Under callgrind: every case and peer, each dumped under "case|peer".
-void count_all_cases() {
-    for (const Case& c : all_cases()) {
+void count_all_cases(const std::string& only) {
+    for (const Case& c : all_cases(only)) {
         const std::string name = case_name(c);
         count_case<CaseEng>(c, name + "|ours");
         if (width_of(c.value) == 1) count_case<CaseTweenyOf<1>>(c, name + "|tweeny");
@@ -455,7 +471,7 @@ void count_all_cases() {
 }
 
 // Runs this program under callgrind and prints the table from its dumps.
-int print_table(const char* self) {
+int print_table(const char* self, const std::string& only) {
     const std::filesystem::path dir = std::filesystem::temp_directory_path() / ("bench_tween." + std::to_string(::getpid()));
     std::filesystem::create_directories(dir);
     const std::string out = "--callgrind-out-file=" + (dir / "cg.out").string();
@@ -463,7 +479,7 @@ int print_table(const char* self) {
     if (child == 0) {
         const int devnull = ::open("/dev/null", O_WRONLY);
         ::dup2(devnull, 2);
-        ::execlp("valgrind", "valgrind", "--tool=callgrind", "--collect-atstart=no", out.c_str(), self, "--count-cases", nullptr);
+        ::execlp("valgrind", "valgrind", "--tool=callgrind", "--collect-atstart=no", out.c_str(), self, "--count-cases", only.c_str(), nullptr);
         std::_Exit(127);
     }
     int status = 0;
@@ -487,7 +503,7 @@ int print_table(const char* self) {
     std::filesystem::remove_all(dir);
     std::printf("| case | ours | tweeny | floor | tweeny / ours (>= 3) | ours / floor (<= 1.2) |\n|---|---|---|---|---|---|\n");
     int missed = 0;
-    for (const Case& c : all_cases()) {
+    for (const Case& c : all_cases(only)) {
         const std::string name = case_name(c);
         const double ours = per_tween[name + "|ours"], tw = per_tween[name + "|tweeny"], floor = per_tween[name + "|floor"];
         if (ours <= 0 || floor <= 0) {
@@ -499,7 +515,7 @@ int print_table(const char* self) {
         std::printf("| %s | %.0f | %.0f | %.0f | %.2f | %.2f%s |\n", name.c_str(), ours, tw, floor, tw / ours, ours / floor,
                     held ? "" : " (missed)");
     }
-    std::printf("cases=%zu missed=%d\n", all_cases().size(), missed);
+    std::printf("cases=%zu missed=%d\n", all_cases(only).size(), missed);
     return 0;
 }
 
@@ -510,9 +526,9 @@ BENCHMARK(BM_tweens_floor)->Unit(benchmark::kMicrosecond);
 }  // namespace
 
 int main(int argc, char** argv) {
-    if (argc == 2 && std::strcmp(argv[1], "--table") == 0) return print_table(argv[0]);
-    if (argc == 2 && std::strcmp(argv[1], "--count-cases") == 0) {
-        count_all_cases();
+    if ((argc == 2 || argc == 3) && std::strcmp(argv[1], "--table") == 0) return print_table(argv[0], argc == 3 ? argv[2] : "");
+    if (argc == 3 && std::strcmp(argv[1], "--count-cases") == 0) {
+        count_all_cases(argv[2]);
         return 0;
     }
     if (argc == 4 && std::strcmp(argv[1], "--count") == 0) {
