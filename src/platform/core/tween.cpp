@@ -1,6 +1,7 @@
 #include "platform/core/tween.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <limits>
 
@@ -161,6 +162,7 @@ Tween& Tween::loop(Loop mode) {
     if (TweenSlot* s = slot()) {
         s->loop = mode;
         retime(*s);
+        owner_->refresh(*s);
     }
     return *this;
 }
@@ -184,9 +186,9 @@ Tween& Tween::then(TweenTarget receiver, std::string method, Object* argument) {
             return *this;
         }
         s->receiver = receiver.object;
-        s->hold |= Hold::completion;
         s->argument = argument;
         s->method = std::move(method);
+        owner_->refresh(*s);
     }
     return *this;
 }
@@ -214,6 +216,7 @@ Tween Tweens::add(TweenKind kind, Object* object, Vec3 to, std::uint8_t axes, co
     retime(s);
     s.id = next_id_++;
     ++live_;
+    runs_stale_ = true;  // a slot more to cover
     return Tween(this, s.id);
 }
 
@@ -262,6 +265,7 @@ void Tweens::kill(TweenSlot& s) {
     s.hold |= Hold::dead;
     --live_;
     ++dead_;
+    refresh(s);
 }
 
 void Tweens::start(TweenSlot& s) {
@@ -271,7 +275,7 @@ void Tweens::start(TweenSlot& s) {
     switch (s.kind) {
     case TweenKind::move:
         s.from = s.local ? o.local_position() : o.position();
-        s.apply = s.local               ? TweenApply::move_local
+        s.apply = s.local               ? (s.axes == (kX | kY) ? TweenApply::move_local_xy : TweenApply::move_local)
                   : s.axes == (kX | kY) ? TweenApply::move_world_xy
                   : s.axes == kX        ? TweenApply::move_world_x
                                         : TweenApply::move_world;
@@ -283,7 +287,9 @@ void Tweens::start(TweenSlot& s) {
             s.from.x *= f.x;
             s.from.y *= f.y;
         }
-        s.apply = s.local ? TweenApply::scale_local : TweenApply::scale_world;
+        s.apply = s.local               ? TweenApply::scale_local
+                  : s.axes == (kX | kY) ? TweenApply::scale_world_xy
+                                        : TweenApply::scale_world;
         break;
     }
     case TweenKind::rotate:
@@ -331,7 +337,10 @@ void Tweens::start(TweenSlot& s) {
         }
         set_duration(s, distance / s.speed);
     }
+    refresh(s);
 }
+
+namespace {
 
 // The value for eased progress `eased`; a finished tween's is its exact target.
 [[gnu::always_inline]] inline float value_at(float from, float delta, float to, float eased, bool finished) {
@@ -347,86 +356,116 @@ void Tweens::start(TweenSlot& s) {
     return p;
 }
 
-[[gnu::always_inline]] inline void Tweens::apply(TweenSlot& s, float eased, bool finished) {
-    Object& o = *s.target;
-    // Moves in world space along x and y are the most common by far: first, ahead of the switch.
-    if (s.apply == TweenApply::move_world_xy) [[likely]] {
-        Vec3 p = o.position();
-        if (finished) {
-            p.x = s.to.x;
-            p.y = s.to.y;
-        } else {
-            p.x = s.from.x + s.delta.x * eased;
-            p.y = s.from.y + s.delta.y * eased;
-        }
-        o.set_position(p);
-        return;
-    }
+// World scale is local scale times the parent chain's, so only the animated local axes are
+// written and the others are left bit for bit. A root's world scale is its local one (and
+// dividing by 1 changes nothing).
+[[gnu::always_inline]] inline void scale_to(Object& o, const TweenSlot& s, std::uint8_t axes, bool local, float eased,
+                                            bool finished) {
     const auto value = [&](float from, float delta, float to) { return value_at(from, delta, to, eased, finished); };
-    switch (s.apply) {
-    case TweenApply::move_world_xy: break;
-    case TweenApply::move_world_x: {
-        Vec3 p = o.position();
-        p.x = value(s.from.x, s.delta.x, s.to.x);
-        o.set_position(p);
-        break;
+    Vec3 sc = o.local_scale();
+    if (local || !o.parent()) [[likely]] {
+        if (axes & kX) sc.x = value(s.from.x, s.delta.x, s.to.x);
+        if (axes & kY) sc.y = value(s.from.y, s.delta.y, s.to.y);
+    } else {
+        const Vec2 f = parent_scale(o);
+        if ((axes & kX) && f.x != 0) sc.x = value(s.from.x, s.delta.x, s.to.x) / f.x;
+        if ((axes & kY) && f.y != 0) sc.y = value(s.from.y, s.delta.y, s.to.y) / f.y;
     }
-    case TweenApply::move_world: o.set_position(moved(s, s.axes, o.position(), eased, finished)); break;
-    case TweenApply::move_local: o.set_local_position(moved(s, s.axes, o.local_position(), eased, finished)); break;
-    case TweenApply::scale_world:
-    case TweenApply::scale_local: {
-        // World scale is local scale times the parent chain's, so only the animated local
-        // axes are written and the others are left bit for bit. A root's world scale is its
-        // local one (and dividing by 1 changes nothing).
-        Vec3 sc = o.local_scale();
-        if (s.apply == TweenApply::scale_local || !o.parent()) {
-            if (s.axes & kX) sc.x = value(s.from.x, s.delta.x, s.to.x);
-            if (s.axes & kY) sc.y = value(s.from.y, s.delta.y, s.to.y);
-        } else {
-            const Vec2 f = parent_scale(o);
-            if ((s.axes & kX) && f.x != 0) sc.x = value(s.from.x, s.delta.x, s.to.x) / f.x;
-            if ((s.axes & kY) && f.y != 0) sc.y = value(s.from.y, s.delta.y, s.to.y) / f.y;
-        }
-        if (s.axes & kZ) sc.z = value(s.from.z, s.delta.z, s.to.z);
-        o.set_local_scale(sc);
-        break;
-    }
-    case TweenApply::rotate_world: o.set_rotation(value(s.from.x, s.delta.x, s.to.x)); break;
-    case TweenApply::rotate_local: o.set_local_rotation(value(s.from.x, s.delta.x, s.to.x)); break;
-    case TweenApply::sprite_colour:
-    case TweenApply::text_colour: {
-        // Read again each step: the sprite or text may have gone since the start.
-        Color* c = s.apply == TweenApply::sprite_colour ? (o.sprite() ? &o.sprite()->tint : nullptr)
-                                                        : (o.text() ? &o.text()->color : nullptr);
+    if (axes & kZ) sc.z = value(s.from.z, s.delta.z, s.to.z);
+    o.set_local_scale(sc);
+}
+
+// Writes the value for eased progress `eased` to a started move, scale, rotation or colour
+// whose kind and space are A (o is its target); everything fixed at the start is resolved
+// at compile time.
+template <TweenApply A>
+[[gnu::always_inline]] inline void apply_as(Object& o, TweenSlot& s, float eased, bool finished) {
+    const auto value = [&](float from, float delta, float to) { return value_at(from, delta, to, eased, finished); };
+    if constexpr (A == TweenApply::move_world_xy) {
+        o.set_position(moved(s, kX | kY, o.position(), eased, finished));
+    } else if constexpr (A == TweenApply::move_world_x) {
+        o.set_position(moved(s, kX, o.position(), eased, finished));
+    } else if constexpr (A == TweenApply::move_world) {
+        o.set_position(moved(s, s.axes, o.position(), eased, finished));
+    } else if constexpr (A == TweenApply::move_local_xy) {
+        o.set_local_position(moved(s, kX | kY, o.local_position(), eased, finished));
+    } else if constexpr (A == TweenApply::move_local) {
+        o.set_local_position(moved(s, s.axes, o.local_position(), eased, finished));
+    } else if constexpr (A == TweenApply::scale_world_xy) {
+        scale_to(o, s, kX | kY, false, eased, finished);
+    } else if constexpr (A == TweenApply::scale_world) {
+        scale_to(o, s, s.axes, false, eased, finished);
+    } else if constexpr (A == TweenApply::scale_local) {
+        scale_to(o, s, s.axes, true, eased, finished);
+    } else if constexpr (A == TweenApply::rotate_world) {
+        o.set_rotation(value(s.from.x, s.delta.x, s.to.x));
+    } else if constexpr (A == TweenApply::rotate_local) {
+        o.set_local_rotation(value(s.from.x, s.delta.x, s.to.x));
+    } else if constexpr (A == TweenApply::sprite_colour || A == TweenApply::text_colour) {
+        // Read again each step: the sprite or text may have been replaced since the start.
+        Color* c = A == TweenApply::sprite_colour ? (o.sprite() ? &o.sprite()->tint : nullptr)
+                                                  : (o.text() ? &o.text()->color : nullptr);
         if (c) *c = {value(s.from.x, s.delta.x, s.to.x), value(s.from.y, s.delta.y, s.to.y),
                      value(s.from.z, s.delta.z, s.to.z), value(s.from_a, s.delta_a, s.to_a)};
-        break;
     }
+}
+
+// The same for any started tween but a shake, its kind and space read from the slot.
+void apply(TweenSlot& s, float eased, bool finished) {
+    Object& o = *s.target;
+    switch (s.apply) {
+    case TweenApply::move_world_xy: apply_as<TweenApply::move_world_xy>(o, s, eased, finished); break;
+    case TweenApply::move_world_x: apply_as<TweenApply::move_world_x>(o, s, eased, finished); break;
+    case TweenApply::move_world: apply_as<TweenApply::move_world>(o, s, eased, finished); break;
+    case TweenApply::move_local_xy: apply_as<TweenApply::move_local_xy>(o, s, eased, finished); break;
+    case TweenApply::move_local: apply_as<TweenApply::move_local>(o, s, eased, finished); break;
+    case TweenApply::scale_world_xy: apply_as<TweenApply::scale_world_xy>(o, s, eased, finished); break;
+    case TweenApply::scale_world: apply_as<TweenApply::scale_world>(o, s, eased, finished); break;
+    case TweenApply::scale_local: apply_as<TweenApply::scale_local>(o, s, eased, finished); break;
+    case TweenApply::rotate_world: apply_as<TweenApply::rotate_world>(o, s, eased, finished); break;
+    case TweenApply::rotate_local: apply_as<TweenApply::rotate_local>(o, s, eased, finished); break;
+    case TweenApply::sprite_colour: apply_as<TweenApply::sprite_colour>(o, s, eased, finished); break;
+    case TweenApply::text_colour: apply_as<TweenApply::text_colour>(o, s, eased, finished); break;
     case TweenApply::shake: break;
     }
 }
 
-// A shake works on the local position, as an offset from its rest point. When something else
-// placed the object since the shake's last write (a move tween, which steps before shakes,
-// or game code), that new place becomes the rest point: a shake during a move shakes around
-// the moving point, and a lone shake ends exactly where it started. The amount is in world
-// units unless local(); the parent's transform turns it into a local offset.
-void Tweens::apply_shake(TweenSlot& s, double u, float eased, bool finished) {
-    Object& o = *s.target;
-    // Per axis: a move along x must not make the shake's current y offset its new rest.
-    const Vec3 now = o.local_position();
-    if (now.x != s.written.x) s.from.x = now.x;
-    if (now.y != s.written.y) s.from.y = now.y;
-    s.from.z = now.z;
-    Vec3 p = s.from;
-    if (!finished) {
-        Vec2 off = shake_wave(s.to.xy(), u) * (1.0f - eased);
-        if (!s.local && o.parent()) off = o.parent()->world_matrix().inverse().apply_vector(off);
-        p.x += off.x;
-        p.y += off.y;
+// Step loops: path 0 handles every tween in every state; paths from 1 on are a started,
+// unpaused move, scale, rotation or colour of one kind and loop, with or without a
+// completion (a looping tween with one takes path 0: it never completes but still ends
+// with its receiver).
+constexpr int kFastApplies = static_cast<int>(TweenApply::shake);
+constexpr int kLoopPaths = 4;  // once, once with a completion, loop, ping-pong
+constexpr std::size_t kPaths = 1 + kFastApplies * kLoopPaths;
+constexpr TweenApply apply_of_path(std::size_t p) { return static_cast<TweenApply>((p - 1) / kLoopPaths); }
+constexpr int loop_path_of(std::size_t p) { return static_cast<int>((p - 1) % kLoopPaths); }
+constexpr Loop loop_of_path(std::size_t p) { return loop_path_of(p) < 2 ? Loop::none : loop_path_of(p) == 2 ? Loop::loop : Loop::ping_pong; }
+
+}  // namespace
+
+// Slots that are started, running and no shake step in the loop of their kind and loop;
+// everything else (and everything after a completion, which may change anything) in the
+// loop for every case.
+void Tweens::refresh(TweenSlot& s) {
+    std::uint8_t path = 0;
+    if (!(s.hold & (Hold::dead | Hold::paused | Hold::waiting | Hold::shaking)) && s.apply != TweenApply::shake &&
+        (!s.receiver || s.loop == Loop::none)) {
+        const int loop = s.loop == Loop::none ? (s.receiver ? 1 : 0) : s.loop == Loop::loop ? 2 : 3;
+        path = static_cast<std::uint8_t>(1 + static_cast<int>(s.apply) * kLoopPaths + loop);
     }
-    o.set_local_position(p);
-    s.written = p;
+    if (path == s.path) return;
+    s.path = path;
+    runs_stale_ = true;
+}
+
+void Tweens::rebuild_runs() {
+    runs_.clear();
+    for (std::size_t i = 0; i < slots_.size(); ++i) {
+        const std::uint8_t path = slots_[i].path;
+        if (!runs_.empty() && runs_.back().path == path) ++runs_.back().end;
+        else runs_.push_back({static_cast<std::uint32_t>(i), static_cast<std::uint32_t>(i + 1), path});
+    }
+    runs_stale_ = false;
 }
 
 // Steps a started move, scale or rotation whose clock has moved on; true when it has just
@@ -454,6 +493,59 @@ bool Tweens::run_at_edge(TweenSlot& s) {
     return p.finished;
 }
 
+// The loop of one kind and loop: what run() does, with the kind's write, the loop's folding
+// and the completion's receiver check resolved at compile time.
+template <TweenApply A, Loop L, bool Receiver>
+std::size_t Tweens::run_fast(std::size_t i, std::size_t end, float dt) {
+    const double step = dt;
+    TweenSlot* const first = slots_.data();
+    TweenSlot* const last = first + end;
+    for (TweenSlot* s = first + i; s != last; ++s) {
+        Object& o = *s->target;
+        if (o.destroyed() || (Receiver && s->receiver->destroyed())) [[unlikely]] {
+            kill(*s);
+            continue;
+        }
+        s->elapsed += step;
+        const double u = s->elapsed - s->cycle_start;
+        if (u > kLeastPhase && u < s->inline_until) [[likely]] {
+            float c = static_cast<float>(u);
+            if constexpr (L == Loop::ping_pong) c = std::min(c, s->fold_at - c);
+            if (L != Loop::ping_pong || c <= s->turn_from) [[likely]] {
+                apply_as<A>(o, *s, s->curve(c * s->inverse), false);
+                continue;
+            }
+        }
+        if (run_at_edge(*s)) [[unlikely]]
+            return static_cast<std::size_t>(s - first);
+    }
+    return end;
+}
+
+// The loop for every case: waiting, paused, dead, shaking or any other tween.
+std::size_t Tweens::run_any(std::size_t i, std::size_t end, float dt) {
+    for (; i < end; ++i) {
+        TweenSlot& s = slots_[i];
+        if (s.hold & Hold::dead) continue;
+        if (s.hold & Hold::shaking) {
+            any_shake_ = true;  // stepped after everything else
+            continue;
+        }
+        if (gone(s)) {
+            kill(s);
+            continue;
+        }
+        if (!(s.hold & Hold::paused) && advance(s, dt)) return i;
+    }
+    return end;
+}
+
+template <std::size_t... P>
+constexpr auto Tweens::run_table(std::index_sequence<P...>) {
+    return std::array<RunFn, kPaths>{&Tweens::run_any,
+                                     &Tweens::run_fast<apply_of_path(P + 1), loop_of_path(P + 1), loop_path_of(P + 1) == 1>...};
+}
+
 // Any running tween, waiting for its delay or not, shake or not; true when it has just
 // finished (its final value applied).
 bool Tweens::advance(TweenSlot& s, float dt) {
@@ -466,6 +558,29 @@ bool Tweens::advance(TweenSlot& s, float dt) {
     const Progress p = progress(s);
     apply_shake(s, s.elapsed - s.delay, p.eased, p.finished);
     return p.finished;
+}
+
+// A shake works on the local position, as an offset from its rest point. When something else
+// placed the object since the shake's last write (a move tween, which steps before shakes,
+// or game code), that new place becomes the rest point: a shake during a move shakes around
+// the moving point, and a lone shake ends exactly where it started. The amount is in world
+// units unless local(); the parent's transform turns it into a local offset.
+void Tweens::apply_shake(TweenSlot& s, double u, float eased, bool finished) {
+    Object& o = *s.target;
+    // Per axis: a move along x must not make the shake's current y offset its new rest.
+    const Vec3 now = o.local_position();
+    if (now.x != s.written.x) s.from.x = now.x;
+    if (now.y != s.written.y) s.from.y = now.y;
+    s.from.z = now.z;
+    Vec3 p = s.from;
+    if (!finished) {
+        Vec2 off = shake_wave(s.to.xy(), u) * (1.0f - eased);
+        if (!s.local && o.parent()) off = o.parent()->world_matrix().inverse().apply_vector(off);
+        p.x += off.x;
+        p.y += off.y;
+    }
+    o.set_local_position(p);
+    s.written = p;
 }
 
 // Ends a tween that has just finished and calls its completion.
@@ -496,37 +611,27 @@ void Tweens::step(float dt) {
             t.compact();
         }
     } unlock{*this};
+    static constexpr auto kRuns = run_table(std::make_index_sequence<kPaths - 1>());
     // Tweens created from here on (in completions) first step in the next call.
     const std::size_t n = slots_.size();
-    const double step = dt;
-    TweenSlot* s = slots_.data();  // taken again after a completion: it may grow the pool
-    // Shakes go second so they shake around wherever this frame's moves put the object.
-    bool any_shake = false;
-    for (std::size_t i = 0; i < n; ++i, ++s) {
-        bool finished;
-        if (s->hold == 0 && !s->target->destroyed()) [[likely]] {
-            s->elapsed += step;
-            finished = run(*s);
-        } else {
-            if (s->hold & Hold::dead) continue;
-            if (s->hold & Hold::shaking) {
-                any_shake = true;
-                continue;
-            }
-            if (gone(*s)) {
-                kill(*s);
-                continue;
-            }
-            finished = !(s->hold & Hold::paused) && advance(*s, dt);
-        }
-        if (finished) [[unlikely]] {
-            complete(*s);
-            s = slots_.data() + i;
-        }
+    if (runs_stale_) rebuild_runs();
+    any_shake_ = false;
+    // In creation order, run by run, until a completion; it may pause, stop, start or destroy
+    // anything, so from there on each tween takes the loop its slot names now.
+    std::size_t i = n;
+    for (const Run& r : runs_) {
+        const std::size_t done = (this->*kRuns[r.path])(r.begin, r.end, dt);
+        if (done == r.end) continue;
+        complete(slots_[done]);
+        i = done + 1;
+        break;
     }
-    if (!any_shake) return;
-    for (std::size_t i = 0; i < n; ++i) {
-        TweenSlot& s = slots_[i];
+    for (; i < n; ++i)
+        if ((this->*kRuns[slots_[i].path])(i, i + 1, dt) == i) complete(slots_[i]);
+    // Shakes go last so they shake around wherever this frame's moves put the object.
+    if (!any_shake_) return;
+    for (std::size_t k = 0; k < n; ++k) {
+        TweenSlot& s = slots_[k];
         if ((s.hold & (Hold::dead | Hold::shaking)) != Hold::shaking) continue;
         if (gone(s)) {
             kill(s);
@@ -543,6 +648,7 @@ void Tweens::compact() {
     auto end = std::remove_if(slots_.begin(), slots_.end(), [](const TweenSlot& s) { return s.hold & Hold::dead; });
     slots_.erase(end, slots_.end());
     dead_ = 0;
+    runs_stale_ = true;
 }
 
 void Tweens::drop_destroyed() {
@@ -563,12 +669,18 @@ void Tweens::clear() {
 
 void Tweens::pause_all(TweenTarget object) {
     for (TweenSlot& s : slots_)
-        if (!(s.hold & Hold::dead) && s.target == object.object) s.hold |= Hold::paused;
+        if (!(s.hold & Hold::dead) && s.target == object.object) {
+            s.hold |= Hold::paused;
+            refresh(s);
+        }
 }
 
 void Tweens::resume_all(TweenTarget object) {
     for (TweenSlot& s : slots_)
-        if (!(s.hold & Hold::dead) && s.target == object.object) s.hold &= ~Hold::paused;
+        if (!(s.hold & Hold::dead) && s.target == object.object) {
+            s.hold &= ~Hold::paused;
+            refresh(s);
+        }
 }
 
 void Tweens::stop_all(TweenTarget object) {

@@ -13,6 +13,7 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "platform/base/ease.h"
@@ -57,17 +58,18 @@ struct TweenClock {
 
 namespace detail {
 
-// What a started tween writes each step: its kind and space, fixed at the start.
-// The most common move, in world space along x and y, has a value of its own.
+// What a started tween writes each step: its kind and space, fixed at the start. The most
+// common moves and scales (along x and y) have values of their own, so their step never
+// asks which axes it animates.
 enum class TweenApply : std::uint8_t {
-    move_world_xy, move_world_x, move_world, move_local, scale_world, scale_local, rotate_world, rotate_local, shake,
-    sprite_colour, text_colour
+    move_world_xy, move_world_x, move_world, move_local_xy, move_local, scale_world_xy, scale_world, scale_local,
+    rotate_world, rotate_local, sprite_colour, text_colour, shake
 };
 
 struct TweenSlot {
-    // Reasons to leave the common path of the step: 0 for a running move, scale or rotation
-    // without a completion, whose step checks only that its target still exists.
-    enum Hold : std::uint8_t { dead = 1, paused = 2, waiting = 4, shaking = 8, completion = 16 };
+    // What keeps a tween out of the step loop of its kind and loop: a tween held for any of
+    // these takes the loop that handles every case.
+    enum Hold : std::uint8_t { dead = 1, paused = 2, waiting = 4, shaking = 8 };
 
     // Hot: read every step, in about the order the step reads them.
     Object* target = nullptr;
@@ -75,6 +77,7 @@ struct TweenSlot {
     TweenApply apply = TweenApply::move_world_xy;
     std::uint8_t axes = 0;  // bit 0 x, 1 y, 2 z
     Loop loop = Loop::none;
+    std::uint8_t path = 0;  // which step loop runs it (see Tweens::refresh); 0: the one for every case
     float duration = 1;     // seconds; fixed at the start when a speed was given
     double elapsed = 0;     // seconds since the first step, delay included
     double cycle_start = 0; // elapsed at which the current cycle (or the only one) began
@@ -83,11 +86,16 @@ struct TweenSlot {
     float fold_at = 0;      // ping-pong: twice the duration, where the way back folds the phase; others: never
     float turn_from = 0;    // ping-pong: the phase from which the turning point needs care; others: never
     EaseFn curve = ease_curve(Ease::easeOutExpo);
-    Vec3 from{}, delta{};   // move, scale, rotate: delta = to - from; rotation: x only
+    // Move, scale, rotate: delta = to - from; rotation: x only. A colour's alpha sits right
+    // after its r, g, b, so the four channels are worked out together.
+    Vec3 from{};
+    float from_a = 0;
+    Vec3 delta{};
+    float delta_a = 0;
     // Cold.
     Vec3 to{};              // shake: from = rest (local), to.xy = amount
     Vec3 written{};         // shake: the local position it last wrote
-    float from_a = 0, delta_a = 0, to_a = 0;  // colour: alpha (from, delta and to hold r, g, b)
+    float to_a = 0;         // colour: alpha (to holds r, g, b)
     float delay = 0;
     float speed = 0;        // > 0: duration = distance / speed at the start
     std::uint32_t id = 0;
@@ -161,23 +169,45 @@ public:
     void clocks(TweenTarget object, std::vector<TweenClock>& out) const;
     std::size_t active_count() const { return live_; }
 
-    void reserve(std::size_t n) { slots_.reserve(n); }
+    void reserve(std::size_t n) {
+        slots_.reserve(n);
+        runs_.reserve(n);
+    }
 
 private:
     friend class Tween;
+    // Slots side by side that take the same step loop, in creation order; together they cover
+    // every slot. Rebuilt when a slot changes path, not every frame.
+    struct Run {
+        std::uint32_t begin, end;
+        std::uint8_t path;
+    };
+    // A step loop over slots [i, end): the index of a tween that has just finished (its
+    // completion still to call), or end.
+    using RunFn = std::size_t (Tweens::*)(std::size_t i, std::size_t end, float dt);
+    template <std::size_t... P>
+    static constexpr auto run_table(std::index_sequence<P...>);
+    template <detail::TweenApply A, Loop L, bool Receiver>
+    std::size_t run_fast(std::size_t i, std::size_t end, float dt);
+    std::size_t run_any(std::size_t i, std::size_t end, float dt);
+
     Tween add(TweenKind kind, Object* object, Vec3 to, std::uint8_t axes, const char* call);
     detail::TweenSlot* find(std::uint32_t id);
+    void refresh(detail::TweenSlot& s);
+    void rebuild_runs();
     void kill(detail::TweenSlot& s);
     void start(detail::TweenSlot& s);
     bool run(detail::TweenSlot& s);
     bool run_at_edge(detail::TweenSlot& s);
     bool advance(detail::TweenSlot& s, float dt);
-    void apply(detail::TweenSlot& s, float eased, bool finished);
     void apply_shake(detail::TweenSlot& s, double u, float eased, bool finished);
     void complete(detail::TweenSlot& s);
     void compact();
 
     std::vector<detail::TweenSlot> slots_;  // in creation order (ids ascending)
+    std::vector<Run> runs_;
+    bool runs_stale_ = true;
+    bool any_shake_ = false;  // this step met a shake, to step after everything else
     std::uint32_t next_id_ = 1;
     std::size_t live_ = 0;
     std::size_t dead_ = 0;
