@@ -447,6 +447,35 @@ TEST_F(TweenTest, completion_fires_once_whatever_it_does) {
     }
 }
 
+// Tweens of one kind step together; a completion's pause, stop or destroy must still reach
+// the tweens after it in that same step.
+TEST_F(TweenTest, what_a_completion_does_reaches_the_later_tweens_of_the_same_step) {
+    const CompletionCase cases[] = {
+        {"pauses the later one", [](eng::World& w, Object& later, Object&) { w.tweens().pause_all(later); }},
+        {"stops the later one", [](eng::World& w, Object& later, Object&) { w.tweens().stop_all(later); }},
+        {"destroys the later one", [](eng::World&, Object& later, Object&) { later.destroy(); }},
+        {"destroys the later one's receiver", [](eng::World&, Object&, Object& host) { host.destroy(); }},
+    };
+    for (const CompletionCase& c : cases) {
+        eng::World w;
+        Object& first = w.create("first");
+        Object& later = w.create("later");
+        Object& host = w.create("host");
+        Object& first_host = w.create("first host");
+        first_host.add<Receiver>().react = [&](Object*) { c.react(w, later, host); };
+        host.add<Receiver>();
+        w.tweens().move(first, {.x = 1}).time(0.5f).ease(Ease::linear).then(first_host, "done");
+        w.tweens().move(later, {.x = 4}).time(2).ease(Ease::linear).then(host, "done");
+        for (int i = 0; i < 29; ++i) w.tweens().step(kFrame);
+        EXPECT_NEAR(later.position().x, 0.96667f, 1e-4) << c.name;
+        w.tweens().step(kFrame);  // first completes
+        EXPECT_EQ(first.position().x, 1) << c.name;
+        EXPECT_NEAR(later.position().x, 0.96667f, 1e-4) << c.name;
+        w.tweens().step(kFrame);
+        EXPECT_NEAR(later.position().x, 0.96667f, 1e-4) << c.name;
+    }
+}
+
 TEST_F(TweenTest, a_tween_started_in_a_completion_first_steps_in_the_next_call) {
     Object& o = make("o");
     Receiver& r = receiver_on(o);
