@@ -1,11 +1,12 @@
 #include "ads/developer_tools.h"
 
+#include <optional>
 #include <string>
 
 #include "ads/mob_ads_network.h"
 #include "platform/core/components.h"
-#include "platform/simulated/simulated_rating_prompt.h"
 #include "platform/core/world.h"
+#include "platform/services/rating_prompt.h"
 
 std::span<const eng::Method> DeveloperTools::methods() const {
     static const eng::Method table[] = {
@@ -24,7 +25,8 @@ void DeveloperTools::on_every_frame() {
     const MobAdsNetwork* ads = ads_manager();
     line += ads ? (ads->initialized ? "   Ads: started" : "   Ads: not started") : "   Ads: no manager";
     if (ads) line += ads->bannerStatusCustum == BannerStatusCustum::Show ? "   Banner: show" : "   Banner: hide";
-    line += "   Rating events: " + std::to_string(s.get(eng::SimulatedRatingPrompt::kEventsKey));
+    const std::optional<int> events = world().rating().events_counted();
+    line += "   Rating events: " + (events ? std::to_string(*events) : std::string("not told"));
     status->text()->value = line;
 }
 

@@ -1,10 +1,13 @@
-// The consent gate and the advert test panel, each over the ads manager and the scripted SDK.
+// The consent gate, the advert test panel and the developer tools' status line, each over the
+// ads manager and the scripted SDK.
 #include <gtest/gtest.h>
 
 #include "ads/ads_calling_script.h"
 #include "ads/ads_fixture.h"
 #include "ads/concent_and_policy.h"
+#include "ads/developer_tools.h"
 #include "platform/core/components.h"
+#include "platform/services/rating_prompt.h"
 
 using eng::AdKind;
 
@@ -166,6 +169,30 @@ TEST(AdsTestPanel, a_reward_that_arrives_after_the_panel_has_gone_changes_nothin
     w.sdk->close_full_screen();
     w.step(2);
     EXPECT_EQ(w.shown("successCount"), "0");
+}
+
+// The status line counts the rating events as the prompt tells them, through its interface: the
+// simulated prompt tells, one that keeps its count to itself (a store's own dialog) does not.
+TEST(DeveloperTools, the_status_line_shows_the_rating_events_the_prompt_tells) {
+    struct QuietPrompt : eng::RatingPrompt {
+        void show_if_conditions_met() override {}
+        void count_event() override {}
+    };
+    for (const bool quiet : {false, true}) {
+        SCOPED_TRACE(quiet ? "a prompt that does not tell" : "the simulated prompt");
+        fixtures::AdsWorld w;
+        if (quiet) w.world().set_rating(std::make_unique<QuietPrompt>());
+        eng::Object& status = w.world().create("status");
+        status.add_text();
+        auto& tools = w.world().create("DeveloperTools").add<DeveloperTools>();
+        tools.status = {"status", &status};
+        w.step();
+        tools.CountRatingEvent();
+        tools.CountRatingEvent();
+        w.step();
+        const std::string& line = status.text()->value;
+        EXPECT_NE(line.find(quiet ? "Rating events: not told" : "Rating events: 2"), std::string::npos) << line;
+    }
 }
 
 }  // namespace

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <functional>
+#include <optional>
 #include <string>
 
 #include "platform/render/draw_list.h"
@@ -19,6 +20,9 @@ public:
     virtual void show_if_conditions_met() = 0;
     // Counts one custom event.
     virtual void count_event() = 0;
+    // The events counted so far, where the prompt tells (a store's own dialog keeps its count
+    // to itself): for the developer panel's status line.
+    virtual std::optional<int> events_counted() const { return std::nullopt; }
     // How a "Rate" answer of the prompt's own reaches the store: the game puts its parental gate
     // in front and calls `rated` once the page has opened. A store's own dialog needs none.
     using RateInStore = std::function<void(std::function<void()> rated)>;

@@ -37,6 +37,8 @@ void SimulatedRatingPrompt::count_event() {
     s.set(kEventsKey, std::min(s.get(kEventsKey), kMostEvents - 1) + 1);
 }
 
+std::optional<int> SimulatedRatingPrompt::events_counted() const { return world_.settings().get(kEventsKey); }
+
 void SimulatedRatingPrompt::show_if_conditions_met() {
     ++show_requests;
     if (showing() || !conditions_met()) return;

@@ -37,6 +37,7 @@ public:
 
     void show_if_conditions_met() override;
     void count_event() override;
+    std::optional<int> events_counted() const override;
     void place_on_view(const DrawList& view) override;
     // Unset, Rate only closes the dialog.
     void set_rate_in_store(RateInStore rate) override { rate_in_store_ = std::move(rate); }
