@@ -47,13 +47,16 @@ constexpr double kLeastPhase = 1e-20;
 
 // What the step reads ready-made from the duration and the loop: the reciprocal, where the
 // cycle (or the tween) ends, and for a ping-pong where its way back and its turn begin.
+// Called again whenever the phase goes back to the start of a cycle (the start, a new
+// cycle): the phase only grows from there, so the inline step need not check its low end.
 void retime(TweenSlot& s) {
     s.inverse = s.duration > 0 ? 1.0f / s.duration : 0.0f;
     const bool ping_pong = s.loop == Loop::ping_pong;
     const double period = ping_pong ? 2.0 * s.duration : s.duration;
-    // A tween that takes no time, or is too long for the inline step, always takes the full path.
-    s.inline_until = s.inverse == 0 || s.duration > kLongestInline ? -std::numeric_limits<double>::infinity()
-                                                                   : period - kEndSlack;
+    // A tween that takes no time, or is too long for the inline step, always takes the full
+    // path; so does one whose phase is not yet clear of the start of its cycle.
+    const bool inline_ok = s.inverse != 0 && s.duration <= kLongestInline && s.elapsed - s.cycle_start > kLeastPhase;
+    s.inline_until = inline_ok ? period - kEndSlack : -std::numeric_limits<double>::infinity();
     constexpr float kNever = std::numeric_limits<float>::infinity();
     s.fold_at = ping_pong ? 2.0f * s.duration : kNever;
     // Below this a ping-pong's (folded) phase is not within the slack of its turn.
@@ -337,6 +340,7 @@ void Tweens::start(TweenSlot& s) {
         }
         set_duration(s, distance / s.speed);
     }
+    retime(s);  // its cycle starts now
     refresh(s);
 }
 
@@ -402,11 +406,12 @@ template <TweenApply A>
     } else if constexpr (A == TweenApply::rotate_local) {
         o.set_local_rotation(value(s.from.x, s.delta.x, s.to.x));
     } else if constexpr (A == TweenApply::sprite_colour || A == TweenApply::text_colour) {
-        // Read again each step: the sprite or text may have been replaced since the start.
-        Color* c = A == TweenApply::sprite_colour ? (o.sprite() ? &o.sprite()->tint : nullptr)
-                                                  : (o.text() ? &o.text()->color : nullptr);
-        if (c) *c = {value(s.from.x, s.delta.x, s.to.x), value(s.from.y, s.delta.y, s.to.y),
-                     value(s.from.z, s.delta.z, s.to.z), value(s.from_a, s.delta_a, s.to_a)};
+        // Read again each step: add_sprite() or add_text() may have replaced it since the
+        // start. It is there: colour() refuses an object with neither, the start picks the
+        // sprite when there is one, and an object's sprite or text is never removed.
+        Color& c = A == TweenApply::sprite_colour ? o.sprite()->tint : o.text()->color;
+        c = {value(s.from.x, s.delta.x, s.to.x), value(s.from.y, s.delta.y, s.to.y), value(s.from.z, s.delta.z, s.to.z),
+             value(s.from_a, s.delta_a, s.to_a)};
     }
 }
 
@@ -490,6 +495,7 @@ void Tweens::rebuild_runs() {
 bool Tweens::run_at_edge(TweenSlot& s) {
     const Progress p = progress(s);
     apply(s, p.eased, p.finished);
+    retime(s);  // the phase may have started a new cycle, or come clear of its start
     return p.finished;
 }
 
@@ -507,8 +513,8 @@ std::size_t Tweens::run_fast(std::size_t i, std::size_t end, float dt) {
             continue;
         }
         s->elapsed += step;
-        const double u = s->elapsed - s->cycle_start;
-        if (u > kLeastPhase && u < s->inline_until) [[likely]] {
+        const double u = s->elapsed - s->cycle_start;  // above kLeastPhase where inline (see retime())
+        if (u < s->inline_until) [[likely]] {
             float c = static_cast<float>(u);
             if constexpr (L == Loop::ping_pong) c = std::min(c, s->fold_at - c);
             if (L != Loop::ping_pong || c <= s->turn_from) [[likely]] {
