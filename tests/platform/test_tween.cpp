@@ -205,6 +205,35 @@ TEST_F(TweenTest, loops_keep_their_timing_over_hundreds_of_cycles) {
     }
 }
 
+// At the very start of a cycle (the delay just over, or a loop just round) the value is
+// the start value whatever the ease (easeInExpo is 2^-10 at 0, not 0), and steps of no time
+// leave it there: an inline step that skipped the check would move it.
+TEST_F(TweenTest, the_first_instant_of_a_cycle_is_the_start_value_through_steps_of_no_time) {
+    struct StartCase {
+        const char* name;
+        float delay;
+        Loop loop;
+        int quarters;  // steps of 0.25 s that bring the phase back to 0
+    };
+    const StartCase cases[] = {
+        {"after its delay", 0.5f, Loop::none, 2},
+        {"looped round", 0, Loop::loop, 2},
+        {"ping-ponged round", 0, Loop::ping_pong, 4},
+    };
+    for (const StartCase& c : cases) {
+        Object& o = make("o", {1, 0, 0});
+        tweens.move(o, {.x = 3}).time(0.5f).delay(c.delay).ease(Ease::easeInExpo).loop(c.loop);
+        steps(c.quarters, 0.25f);
+        EXPECT_EQ(o.position().x, 1) << c.name;
+        steps(3, 0);
+        EXPECT_EQ(o.position().x, 1) << c.name;
+        steps(1, 0.25f);  // half way: 2^-5 of the way
+        EXPECT_FLOAT_EQ(o.position().x, 1.0625f) << c.name;
+        o.destroy();
+        tweens.drop_destroyed();
+    }
+}
+
 struct EndCase {
     const char* name;
     float duration;
