@@ -1,7 +1,9 @@
-// 10,000 looping position tweens stepped once per frame: our tweens against tweeny doing the
-// same easing and writing the same objects, and against a hand-written loop doing the same
-// arithmetic and writes (the floor). Reports time per tween and heap allocations per frame
-// (ours must be 0 once running).
+// Our tween step against tweeny doing the same easing and writing the same objects, and
+// against a hand-written loop doing the same arithmetic and writes (the floor).
+//
+// Google Benchmark times 10,000 tweens of the table's "two floats (x, y), sine, ping-pong"
+// case (the same peers as the table's row) and counts heap allocations per frame (ours must
+// be 0 once running):
 //
 //     build/release/bench/bench_tween --benchmark_counters_tabular=true
 //     build/release/bench/bench_tween --count eng|tweeny|floor FRAMES
@@ -88,128 +90,7 @@ namespace {
 constexpr int kTweens = 10000;
 constexpr float kFrame = 1 / 60.f;
 
-// Durations spread over 0.4 .. 1.6 s so the tweens are at different phases every frame.
-float duration_of(int i) { return 0.4f + 0.1f * static_cast<float>(i % 13); }
 eng::Vec3 start_of(int i) { return {static_cast<float>(i % 100) * 0.1f, static_cast<float>(i / 100) * 0.1f, 0}; }
-
-void report(benchmark::State& state, std::uint64_t allocations) {
-    using benchmark::Counter;
-    state.counters["tweens"] = kTweens;
-    state.counters["per_tween"] =
-        Counter(static_cast<double>(kTweens), Counter::kIsIterationInvariantRate | Counter::kInvert);
-    state.counters["allocs_per_frame"] =
-        Counter(static_cast<double>(allocations) / static_cast<double>(state.iterations()));
-    state.SetItemsProcessed(static_cast<std::int64_t>(state.iterations()) * kTweens);
-}
-
-// Each peer sets its 10,000 tweens up in its constructor; step() is one frame.
-struct EngPeer {
-    eng::World world;
-    eng::Tweens& tweens = world.tweens();
-    EngPeer() {
-        tweens.reserve(kTweens);
-        for (int i = 0; i < kTweens; ++i) {
-            eng::Object& o = world.create("part" + std::to_string(i));
-            o.set_position(start_of(i));
-            tweens.move(o, {.x = start_of(i).x + 1.5f, .y = start_of(i).y - 0.5f})
-                .time(duration_of(i))
-                .ease(eng::Ease::easeInOutSine)
-                .loop(eng::Loop::ping_pong);
-        }
-    }
-    void step() { tweens.step(kFrame); }
-    bool intact() const { return tweens.active_count() == static_cast<std::size_t>(kTweens); }
-};
-
-// The same work with tweeny: ping-pong by turning the tween round at either end, and the
-// values written to the same kind of objects.
-struct TweenyPeer {
-    eng::World world;
-    std::vector<eng::Object*> objects;
-    std::vector<tweeny::tween<float, float>> tweens;
-    static constexpr int kFrameMs = static_cast<int>(kFrame * 1000);
-    TweenyPeer() {
-        objects.reserve(kTweens);
-        tweens.reserve(kTweens);
-        for (int i = 0; i < kTweens; ++i) {
-            eng::Object& o = world.create("part" + std::to_string(i));
-            const eng::Vec3 p = start_of(i);
-            o.set_position(p);
-            objects.push_back(&o);
-            tweens.push_back(tweeny::from(p.x, p.y)
-                                 .to(p.x + 1.5f, p.y - 0.5f)
-                                 .during(static_cast<int>(duration_of(i) * 1000))
-                                 .via(tweeny::easing::sinusoidalInOut));
-        }
-    }
-    void step() {
-        for (int i = 0; i < kTweens; ++i) {
-            auto& t = tweens[static_cast<std::size_t>(i)];
-            const auto v = t.step(kFrameMs);
-            if (t.progress() >= 1.0f) t.backward();
-            else if (t.progress() <= 0.0f) t.forward();
-            eng::Object& o = *objects[static_cast<std::size_t>(i)];
-            o.set_position({std::get<0>(v), std::get<1>(v), o.position().z});
-        }
-    }
-    bool intact() const { return true; }
-};
-
-// The floor: what any ping-pong position tween must do, written straight: advance the clock,
-// fold it into one leg, ease, interpolate both axes, write the object.
-struct FloorPeer {
-    struct Item {
-        eng::Object* object;
-        float elapsed, duration;
-        eng::Vec2 from, to;
-    };
-    eng::World world;
-    std::vector<Item> items;
-    FloorPeer() {
-        items.reserve(kTweens);
-        for (int i = 0; i < kTweens; ++i) {
-            eng::Object& o = world.create("part" + std::to_string(i));
-            const eng::Vec3 p = start_of(i);
-            o.set_position(p);
-            items.push_back({&o, 0, duration_of(i), {p.x, p.y}, {p.x + 1.5f, p.y - 0.5f}});
-        }
-    }
-    void step() {
-        for (Item& it : items) {
-            it.elapsed += kFrame;
-            const float period = 2 * it.duration;
-            if (it.elapsed >= period) it.elapsed -= period;
-            const float leg = it.elapsed <= it.duration ? it.elapsed : period - it.elapsed;
-            const float t = leg / it.duration;
-            const float e = -(std::cos(3.14159265f * t) - 1) * 0.5f;
-            const eng::Vec3 p = it.object->position();
-            it.object->set_position({it.from.x + (it.to.x - it.from.x) * e, it.from.y + (it.to.y - it.from.y) * e, p.z});
-        }
-    }
-    bool intact() const { return true; }
-};
-
-template <class Peer>
-void BM_tweens(benchmark::State& state) {
-    Peer peer;
-    for (int i = 0; i < 10; ++i) peer.step();  // every tween captured its start
-    if (g_allocations.load() == 0) state.SkipWithError("allocation counting is not hooked up");
-    const std::uint64_t before = g_allocations.load();
-    for (auto _ : state) peer.step();
-    report(state, g_allocations.load() - before);
-    if (!peer.intact()) state.SkipWithError("tweens ended");
-}
-
-void BM_tweens_eng(benchmark::State& state) { BM_tweens<EngPeer>(state); }
-void BM_tweens_tweeny(benchmark::State& state) { BM_tweens<TweenyPeer>(state); }
-void BM_tweens_floor(benchmark::State& state) { BM_tweens<FloorPeer>(state); }
-
-template <class Peer>
-int count_steps(int frames) {
-    Peer peer;
-    for (int i = 0; i < frames; ++i) peer.step();
-    return peer.intact() ? 0 : 1;
-}
 
 // --- the table of cases ---
 
@@ -235,7 +116,8 @@ struct Case {
 constexpr int kTableTweens = 1000;
 constexpr int kWarmFrames = 10, kCountedFrames = 50;
 
-// Once-tweens last longer than the frames counted, so every case steps running tweens only.
+// Durations spread over 0.4 .. 1.6 s so the tweens are at different phases every frame;
+// once-tweens last longer than the frames counted, so every case steps running tweens only.
 float case_duration(const Case& c, int i) { return (c.loop == eng::Loop::none ? 1.2f : 0.4f) + 0.1f * static_cast<float>(i % 13); }
 constexpr int width_of(Value v) { return v == Value::x || v == Value::rotation ? 1 : v == Value::colour ? 4 : 2; }
 void start_values(Value v, int i, float (&from)[4], float (&to)[4]) {
@@ -292,9 +174,10 @@ void with_value(Value v, F&& f) {
 
 struct CaseEng {
     eng::World world;
-    explicit CaseEng(const Case& c) {
-        world.tweens().reserve(kTableTweens);
-        for (int i = 0; i < kTableTweens; ++i) {
+    std::size_t tweens;
+    explicit CaseEng(const Case& c, int n = kTableTweens) : tweens(static_cast<std::size_t>(n)) {
+        world.tweens().reserve(tweens);
+        for (int i = 0; i < n; ++i) {
             eng::Object& o = case_object(world, c, i);
             float from[4], to[4];
             start_values(c.value, i, from, to);
@@ -308,6 +191,7 @@ struct CaseEng {
         }
     }
     void step() { world.tweens().step(kFrame); }
+    bool intact() { return world.tweens().active_count() == tweens; }
 };
 
 template <class Tw>
@@ -341,8 +225,8 @@ struct CaseTweenyOf {
     std::vector<eng::Object*> objects;
     std::vector<Tw> tweens;
     Case c;
-    explicit CaseTweenyOf(const Case& k) : c(k) {
-        for (int i = 0; i < kTableTweens; ++i) {
+    explicit CaseTweenyOf(const Case& k, int n = kTableTweens) : c(k) {
+        for (int i = 0; i < n; ++i) {
             objects.push_back(&case_object(world, c, i));
             float f[4], t[4];
             start_values(c.value, i, f, t);
@@ -392,9 +276,9 @@ struct CaseFloor {
     std::vector<Item> items;
     eng::EaseFn curve;
     Case c;
-    explicit CaseFloor(const Case& k) : curve(eng::ease_curve(k.ease.ours)), c(k) {
-        items.reserve(kTableTweens);
-        for (int i = 0; i < kTableTweens; ++i) {
+    explicit CaseFloor(const Case& k, int n = kTableTweens) : curve(eng::ease_curve(k.ease.ours)), c(k) {
+        items.reserve(static_cast<std::size_t>(n));
+        for (int i = 0; i < n; ++i) {
             const float d = case_duration(c, i);
             Item it{&case_object(world, c, i), 0, 0, d, 1 / d, {}, {}};
             float to[4];
@@ -432,6 +316,50 @@ struct CaseFloor {
         });
     }
 };
+
+// --- 10,000 tweens of the busiest case on screen (two floats, sine, ping-pong) ---
+
+// The table's peers for one case, with 10,000 tweens: timed by Google Benchmark, and
+// stepped under callgrind by bench/run.sh (--count) with the same setup as the table's row.
+const Case kSummaryCase{Value::xy, kEases[3], eng::Loop::ping_pong};
+
+template <class Peer>
+bool intact(Peer& peer) {
+    if constexpr (requires { peer.intact(); }) return peer.intact();
+    else return true;
+}
+
+void report(benchmark::State& state, std::uint64_t allocations) {
+    using benchmark::Counter;
+    state.counters["tweens"] = kTweens;
+    state.counters["per_tween"] =
+        Counter(static_cast<double>(kTweens), Counter::kIsIterationInvariantRate | Counter::kInvert);
+    state.counters["allocs_per_frame"] =
+        Counter(static_cast<double>(allocations) / static_cast<double>(state.iterations()));
+    state.SetItemsProcessed(static_cast<std::int64_t>(state.iterations()) * kTweens);
+}
+
+template <class Peer>
+void BM_tweens(benchmark::State& state) {
+    Peer peer(kSummaryCase, kTweens);
+    for (int i = 0; i < kWarmFrames; ++i) peer.step();  // every tween captured its start
+    if (g_allocations.load() == 0) state.SkipWithError("allocation counting is not hooked up");
+    const std::uint64_t before = g_allocations.load();
+    for (auto _ : state) peer.step();
+    report(state, g_allocations.load() - before);
+    if (!intact(peer)) state.SkipWithError("tweens ended");
+}
+
+void BM_tweens_eng(benchmark::State& state) { BM_tweens<CaseEng>(state); }
+void BM_tweens_tweeny(benchmark::State& state) { BM_tweens<CaseTweenyOf<2>>(state); }
+void BM_tweens_floor(benchmark::State& state) { BM_tweens<CaseFloor>(state); }
+
+template <class Peer>
+int count_steps(int frames) {
+    Peer peer(kSummaryCase, kTweens);
+    for (int i = 0; i < frames; ++i) peer.step();
+    return intact(peer) ? 0 : 1;
+}
 
 template <class Peer>
 void count_case(const Case& c, const std::string& name) {
@@ -534,9 +462,9 @@ int main(int argc, char** argv) {
     if (argc == 4 && std::strcmp(argv[1], "--count") == 0) {
         const int frames = std::atoi(argv[3]);
         const std::string peer = argv[2];
-        if (frames >= 0 && peer == "eng") return count_steps<EngPeer>(frames);
-        if (frames >= 0 && peer == "tweeny") return count_steps<TweenyPeer>(frames);
-        if (frames >= 0 && peer == "floor") return count_steps<FloorPeer>(frames);
+        if (frames >= 0 && peer == "eng") return count_steps<CaseEng>(frames);
+        if (frames >= 0 && peer == "tweeny") return count_steps<CaseTweenyOf<2>>(frames);
+        if (frames >= 0 && peer == "floor") return count_steps<CaseFloor>(frames);
         std::fprintf(stderr, "usage: bench_tween --count eng|tweeny|floor FRAMES\n");
         return 2;
     }

@@ -46,7 +46,8 @@ def run(cmd, **kw):
 def median_ratio(pairs):
     return statistics.median(a / b for a, b in pairs)
 
-# --- tween step: instructions (callgrind, setup subtracted) and time ---
+# --- tween step: 10,000 tweens of the table's "two floats (x, y), sine, ping-pong" row (the
+# same peers), instructions (callgrind, setup subtracted) and time ---
 def instructions(peer, frames):
     out = run(["valgrind", "--tool=callgrind", "--callgrind-out-file=/dev/null",
                B + "/bench/bench_tween", "--count", peer, str(frames)]).stderr
@@ -55,9 +56,9 @@ def instructions(peer, frames):
 per = {}
 for peer in ("eng", "tweeny", "floor"):
     per[peer] = (instructions(peer, 60) - instructions(peer, 10)) / (50 * 10000)
-row("tween step, instructions per tween: tweeny / ours", "%.0f" % per["tweeny"], "%.0f" % per["eng"],
+row("tween step (x-y, sine, ping-pong), instructions per tween: tweeny / ours", "%.0f" % per["tweeny"], "%.0f" % per["eng"],
     "%.2fx fewer" % (per["tweeny"] / per["eng"]), ">= 3x fewer")
-row("tween step, instructions per tween: ours / hand-written floor", "%.0f" % per["eng"], "%.0f" % per["floor"],
+row("tween step (x-y, sine, ping-pong), instructions per tween: ours / hand-written floor", "%.0f" % per["eng"], "%.0f" % per["floor"],
     "%.2f" % (per["eng"] / per["floor"]), "<= 1.2")
 times = {"eng": [], "tweeny": [], "floor": []}
 for _ in range(repeats):
@@ -67,9 +68,9 @@ for _ in range(repeats):
     allocs = max(b["allocs_per_frame"] for b in out["benchmarks"] if b["name"] == "BM_tweens_eng")
 pairs_t = list(zip(times["tweeny"], times["eng"]))
 pairs_f = list(zip(times["eng"], times["floor"]))
-row("tween step, time for 10,000: tweeny / ours", "%.0f us" % statistics.median(times["tweeny"]),
+row("tween step (x-y, sine, ping-pong), time for 10,000: tweeny / ours", "%.0f us" % statistics.median(times["tweeny"]),
     "%.0f us" % statistics.median(times["eng"]), "%.2fx faster" % median_ratio(pairs_t))
-row("tween step, time for 10,000: ours / hand-written floor", "%.0f us" % statistics.median(times["eng"]),
+row("tween step (x-y, sine, ping-pong), time for 10,000: ours / hand-written floor", "%.0f us" % statistics.median(times["eng"]),
     "%.0f us" % statistics.median(times["floor"]), "%.2f" % median_ratio(pairs_f))
 row("tween step, heap allocations per frame", "%g" % allocs, "0", "", "0")
 
@@ -80,6 +81,9 @@ cells = [[c.strip() for c in l.strip("|").split("|")] for l in cases]
 held = [c for c in cells if "missed" not in c[5]]
 worst_tweeny = min(cells, key=lambda c: float(c[4]))
 worst_floor = max(cells, key=lambda c: float(c[5].split()[0]))
+missed = [c[0] for c in cells if "missed" in c[5]]
+row("tween table: every row meets both targets (>= 3x fewer than tweeny, <= 1.2x the floor)",
+    "yes" if not missed else "no: %d of %d missed (%s)" % (len(missed), len(cells), "; ".join(missed)), "", "", "yes")
 row("tween table: cases meeting both targets / cases", str(len(held)), str(len(cells)), "", "all")
 row("tween table, fewest: tweeny / ours (%s)" % worst_tweeny[0], worst_tweeny[2], worst_tweeny[1],
     "%sx fewer" % worst_tweeny[4], ">= 3x fewer")
