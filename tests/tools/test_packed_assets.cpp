@@ -1,6 +1,6 @@
-// Packed pages from the file to the texture: a page file that is not what it says is refused
-// with a line naming the file and what is wrong; a scene's pages come up as it loads and the
-// pages no longer shown go.
+// Packed pages from the file to the texture: a scene's pages come up as it loads and the pages
+// no longer shown go; a page or an index that is not what it says is refused with a line naming
+// the file and what is wrong.
 #include <gtest/gtest.h>
 
 #include <unistd.h>
@@ -20,321 +20,11 @@
 #include "platform/render/page_file.h"
 #include "support/heap_count.h"
 
+#include "packed_assets_fixture.h"
+
 namespace {
 
-namespace fs = std::filesystem;
-
-eng::Image pattern(int w, int h) {
-    eng::Image img{w, h, std::vector<std::uint8_t>(static_cast<std::size_t>(w) * h * 4)};
-    for (std::size_t i = 0; i < img.rgba.size(); ++i) img.rgba[i] = static_cast<std::uint8_t>(i * 7 + 3);
-    return img;
-}
-
-std::string page_bytes(const eng::Image& img) {
-    std::string bytes, error;
-    EXPECT_TRUE(eng::encode_page(img, 3, bytes, error)) << error;
-    return bytes;
-}
-
-// A page header claiming 8192x8192 on a zstd frame header that claims all of its pixels
-// (268435456 bytes), and no pixels at all: a few bytes that once made the reader allocate
-// a quarter of a gigabyte.
-std::string claims_the_largest_page() {
-    std::string b(eng::kPageMagic, 8);
-    for (int side = 0; side < 2; ++side)
-        for (int i = 0; i < 4; ++i) b += static_cast<char>((8192u >> (8 * i)) & 0xff);
-    b += std::string("\x28\xb5\x2f\xfd", 4);  // the zstd magic
-    b += '\xa0';                               // one segment, a 4-byte content size
-    for (int i = 0; i < 4; ++i) b += static_cast<char>((268435456u >> (8 * i)) & 0xff);
-    return b + std::string(64, '\0');
-}
-
-TEST(PageFile, a_page_comes_back_as_it_was_packed) {
-    const eng::Image img = pattern(8, 4);
-    eng::Image out;
-    std::string error;
-    ASSERT_TRUE(eng::decode_page(page_bytes(img), "", out, error)) << error;
-    EXPECT_EQ(out.width, 8);
-    EXPECT_EQ(out.height, 4);
-    EXPECT_EQ(out.rgba, img.rgba);
-}
-
-TEST(PageFile, broken_pages_are_refused_and_say_which_part_is_wrong) {
-    const std::string good = page_bytes(pattern(8, 4));
-    const std::string other = page_bytes(pattern(4, 4));
-    auto with_size = [&](std::uint32_t w, std::uint32_t h) {
-        std::string b = good;
-        for (int i = 0; i < 4; ++i) b[8 + i] = static_cast<char>(w >> (8 * i)), b[12 + i] = static_cast<char>(h >> (8 * i));
-        return b;
-    };
-    struct Case {
-        const char* name;
-        std::string bytes;
-        const char* says;
-    };
-    const Case cases[] = {
-        {"empty", "", "header: not an atlas page"},
-        {"a PNG", "\x89PNG\r\n\x1a\n" + good.substr(8), "header: not an atlas page"},
-        {"zero wide", with_size(0, 4), "header: size 0x4"},
-        {"too tall", with_size(8, 9000), "header: size 8x9000"},
-        {"header says more pixels than the frame holds", with_size(8, 8), "pixels: the compressed frame does not hold 8x8"},
-        {"an 8x4 header on a 4x4 frame", good.substr(0, 16) + other.substr(16), "pixels: the compressed frame does not hold 8x4"},
-        {"cut short", good.substr(0, good.size() - 5), "pixels:"},
-        {"header only", good.substr(0, 16), "pixels:"},
-        {"garbage after the frame", good + "junk", "pixels:"},
-    };
-    for (const Case& c : cases) {
-        eng::Image out = pattern(2, 2);
-        std::string error;
-        EXPECT_FALSE(eng::decode_page(c.bytes, "", out, error)) << c.name;
-        EXPECT_NE(error.find(c.says), std::string::npos) << c.name << ": " << error;
-        EXPECT_FALSE(out.valid()) << c.name << ": nothing half-decoded is left in it";
-        EXPECT_TRUE(out.rgba.empty()) << c.name;
-    }
-}
-
-// The index's size, given, holds the header to it before anything is allocated or decoded.
-TEST(PageFile, a_header_of_another_size_than_expected_is_refused_before_its_pixels) {
-    const std::string good = page_bytes(pattern(8, 4));
-    struct Case {
-        const char* name;
-        std::string bytes;
-        eng::PageSize expected;
-        const char* says;  // nullptr: decodes
-    };
-    const Case cases[] = {
-        {"the expected size", good, {8, 4}, nullptr},
-        {"any size", good, {}, nullptr},
-        {"wider than expected", good, {4, 4}, "header: size 8x4 differs from the index's 4x4"},
-        {"taller than expected", good, {8, 2}, "header: size 8x4 differs from the index's 8x2"},
-        {"the largest page for a small one", claims_the_largest_page(), {8, 4},
-         "header: size 8192x8192 differs from the index's 8x4"},
-    };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.name);
-        eng::Image out;
-        std::string error;
-        EXPECT_EQ(eng::decode_page(c.bytes, "", out, error, c.expected), c.says == nullptr) << error;
-        if (c.says) {
-            EXPECT_EQ(error, c.says);
-        }
-        EXPECT_EQ(out.valid(), c.says == nullptr);
-    }
-}
-
-// Scenery that comes back into view is decoded again into the image its last visit left.
-TEST(PageFile, a_kept_image_is_decoded_into_without_a_new_buffer) {
-    const eng::Image big = pattern(8, 4), small = pattern(4, 2);
-    eng::Image out;
-    std::string error;
-    ASSERT_TRUE(eng::decode_page(page_bytes(big), "", out, error)) << error;
-    const std::uint8_t* buffer = out.rgba.data();
-    for (const eng::Image* page : {&small, &big}) {
-        ASSERT_TRUE(eng::decode_page(page_bytes(*page), "", out, error)) << error;
-        EXPECT_EQ(out.rgba.data(), buffer);
-        EXPECT_EQ(out.width, page->width);
-        EXPECT_EQ(out.height, page->height);
-        EXPECT_EQ(out.rgba, page->rgba);
-    }
-}
-
-// Pages packed against another page: the colour variants of one atlas.
-
-// A picture with flat areas and edges, like the game's art; `tint` recolours its middle, as a
-// wagon in another colour.
-eng::Image picture(int w, int h, std::uint8_t tint) {
-    eng::Image img{w, h, std::vector<std::uint8_t>(static_cast<std::size_t>(w) * h * 4)};
-    for (int y = 0; y < h; ++y)
-        for (int x = 0; x < w; ++x) {
-            std::uint8_t* p = &img.rgba[(static_cast<std::size_t>(y) * w + x) * 4];
-            const bool middle = x > w / 4 && x < 3 * w / 4 && y > h / 4 && y < 3 * h / 4;
-            p[0] = middle ? tint : static_cast<std::uint8_t>((x / 5) * 9);
-            p[1] = static_cast<std::uint8_t>((y / 3) * 11 + (x * x + y) % 7);
-            p[2] = middle ? static_cast<std::uint8_t>(255 - tint) : static_cast<std::uint8_t>(x ^ y);
-            p[3] = 255;
-        }
-    return img;
-}
-
-eng::Image noise(int w, int h) {
-    eng::Image img{w, h, std::vector<std::uint8_t>(static_cast<std::size_t>(w) * h * 4)};
-    std::uint32_t s = 12345;
-    for (std::uint8_t& b : img.rgba) b = static_cast<std::uint8_t>((s = s * 1664525u + 1013904223u) >> 24);
-    return img;
-}
-
-class PagesAgainst : public ::testing::Test {
-protected:
-    void SetUp() override {
-        dir_ = fs::temp_directory_path() / ("toytrain_pages_against_" + std::to_string(getpid()));
-        fs::create_directories(dir_);
-    }
-    void TearDown() override { fs::remove_all(dir_); }
-    void write(const std::string& name, const std::string& bytes) { std::ofstream(dir_ / name, std::ios::binary) << bytes; }
-    std::string against(const eng::Image& img, const eng::Image& ref, const std::string& ref_name) {
-        std::string bytes, error;
-        EXPECT_TRUE(eng::encode_page(img, 3, bytes, error, &ref, ref_name)) << error;
-        return bytes;
-    }
-    std::string folder() const { return dir_.string(); }
-    fs::path dir_;
-};
-
-TEST_F(PagesAgainst, a_page_packed_against_its_sibling_comes_back_exactly_and_smaller) {
-    const eng::Image red = picture(64, 64, 200), blue = picture(64, 64, 40);
-    write("a.0.page", page_bytes(red));
-    const std::string bytes = against(blue, red, "a.0.page");
-    EXPECT_LT(bytes.size(), page_bytes(blue).size() / 2);
-    eng::Image out;
-    std::string error;
-    ASSERT_TRUE(eng::decode_page(bytes, folder(), out, error)) << error;
-    EXPECT_EQ(out.rgba, blue.rgba);
-    EXPECT_FALSE(eng::page_reference_missing(bytes, folder()));
-}
-
-TEST_F(PagesAgainst, a_reference_that_is_missing_other_or_out_of_the_folder_is_refused) {
-    const eng::Image red = picture(64, 64, 200), blue = picture(64, 64, 40);
-    const std::string good = against(blue, red, "a.0.page");
-    auto with_name = [&](const std::string& name) {
-        return good.substr(0, 16) + static_cast<char>(name.size()) + name + good.substr(17 + 8);
-    };
-    struct Case {
-        const char* name;
-        std::string reference;  // written as a.0.page ("" for none)
-        std::string bytes;
-        const char* says;
-        bool missing;  // page_reference_missing
-    };
-    const Case cases[] = {
-        {"reference not there (yet)", "", good, "reference: ", true},
-        {"reference packed against another itself", against(red, blue, "a.9.page"), good,
-         "is packed against another page itself", false},
-        {"reference of another size", page_bytes(picture(32, 64, 200)), good, "is 32x64, not 64x64", false},
-        {"reference claiming the largest page", claims_the_largest_page(), good, "reference: a.0.page is 8192x8192, not 64x64",
-         false},
-        {"reference changed since", page_bytes(noise(64, 64)), good, "pixels:", false},
-        {"reference not a page", "not a page", good, "header: not an atlas page", false},
-        {"name out of the folder", page_bytes(red), with_name("../a.0.page"), "header: the reference is not", false},
-        {"name from the root", page_bytes(red), with_name("/etc/a.page"), "header: the reference is not", false},
-        {"name without .page", page_bytes(red), with_name("a.0"), "header: the reference is not", false},
-        {"empty name", page_bytes(red), with_name(""), "header: the reference is not", false},
-        {"name past the end", page_bytes(red), good.substr(0, 16) + '\x30' + "a.0.page", "header: the reference is not",
-         false},
-    };
-    for (const Case& c : cases) {
-        fs::remove(dir_ / "a.0.page");
-        if (!c.reference.empty()) write("a.0.page", c.reference);
-        eng::Image out = pattern(2, 2);
-        std::string error;
-        EXPECT_FALSE(eng::decode_page(c.bytes, folder(), out, error)) << c.name;
-        EXPECT_NE(error.find(c.says), std::string::npos) << c.name << ": " << error;
-        EXPECT_FALSE(out.valid()) << c.name << ": nothing half-decoded is left in it";
-        EXPECT_EQ(eng::page_reference_missing(c.bytes, folder()), c.missing) << c.name;
-    }
-}
-
-TEST_F(PagesAgainst, each_page_is_packed_against_an_earlier_one_only_where_every_scene_of_it_has_that_one) {
-    const std::vector<eng::Image> images = {picture(64, 64, 200), picture(64, 64, 40), picture(64, 64, 120),
-                                            picture(32, 64, 40), picture(64, 64, 80), noise(64, 64)};
-    struct Case {
-        const char* name;
-        std::vector<int> scenes;
-        const char* against;  // the reference chosen, or nullptr for a page of its own
-    };
-    const Case cases[] = {
-        {"a.0.page", {1, 2}, nullptr},     // the first
-        {"a.1.page", {1}, "a.0.page"},     // a sibling that scene 1 loads with a.0
-        {"a.2.page", {1, 3}, nullptr},     // scene 3 does not load a.0: its own
-        {"a.3.page", {1}, nullptr},        // another size
-        {"a.4.page", {2}, "a.0.page"},     // not a.1 or a.2: no page is packed against one that is itself
-        {"a.5.page", {1, 2}, nullptr},     // nothing in common: not worth it
-    };
-    std::vector<eng::PageToEncode> pages;
-    for (std::size_t i = 0; i < std::size(cases); ++i) pages.push_back({&images[i], cases[i].name, cases[i].scenes});
-    // Chosen and written at one level, and chosen at a quicker level than the one written.
-    const std::pair<int, int> levels[] = {{3, 3}, {5, 1}};
-    for (const auto& [level, choosing] : levels) {
-        SCOPED_TRACE("level " + std::to_string(level) + ", chosen at " + std::to_string(choosing));
-        std::vector<std::string> bytes;
-        std::string error;
-        ASSERT_TRUE(eng::encode_pages(pages, level, bytes, error, choosing)) << error;
-        ASSERT_EQ(bytes.size(), pages.size());
-        for (std::size_t i = 0; i < bytes.size(); ++i) write(cases[i].name, bytes[i]);
-        for (std::size_t i = 0; i < bytes.size(); ++i) {
-            const Case& c = cases[i];
-            SCOPED_TRACE(c.name);
-            const std::string magic = bytes[i].substr(0, 8);
-            EXPECT_EQ(magic, c.against ? "TTPAGE2\n" : "TTPAGE1\n");
-            if (c.against) { EXPECT_EQ(bytes[i].substr(17, std::strlen(c.against)), c.against); }
-            eng::Image out;
-            ASSERT_TRUE(eng::decode_page(bytes[i], folder(), out, error)) << error;
-            EXPECT_EQ(out.rgba, images[i].rgba);
-            // Written at the level asked for, against the page chosen.
-            const eng::Image* reference = c.against ? &images[c.against[2] - '0'] : nullptr;
-            std::string alone;
-            ASSERT_TRUE(eng::encode_page(images[i], level, alone, error, reference, c.against ? c.against : ""));
-            EXPECT_EQ(bytes[i], alone);
-        }
-    }
-}
-
-// A content folder with one atlas "a" (16x16, frames "left" and "right") whose pages are
-// written by the test: page 0 for scene 1, page 1 for scene 2.
-// Frames go by until the pages read ahead are decoded and those that fit are uploaded.
-void step_until_ahead_done(eng::Assets& a) {
-    for (int i = 0; i < 1000 && !a.ahead_done(); ++i) {
-        a.step();
-        std::this_thread::sleep_for(std::chrono::milliseconds(1));
-    }
-}
-
-class PackedAssets : public ::testing::Test {
-protected:
-    void SetUp() override {
-        root_ = fs::temp_directory_path() / ("toytrain_packed_assets_" + std::to_string(getpid()));
-        fs::create_directories(root_ / "content" / "atlases");
-        fs::create_directories(root_ / "packs");
-        write("content/atlases/a.json", R"({"image": "a.png", "frames": {
-            "left": {"x": 1, "y": 1, "w": 4, "h": 4}, "right": {"x": 9, "y": 9, "w": 4, "h": 4}}})");
-        std::string error;
-        ASSERT_TRUE(eng::write_png((root_ / "content/atlases/a.png").string(), pattern(16, 16), error)) << error;
-        write("packs/a.0.page", page_bytes(pattern(8, 8)));
-        write("packs/a.1.page", page_bytes(pattern(8, 8)));
-        write_index(R"({"version": 1, "atlases": {"a": {"width": 16, "height": 16,
-            "pages": [{"file": "a.0.page", "width": 8, "height": 8, "repeat": true},
-                      {"file": "a.1.page", "width": 8, "height": 8, "repeat": true}],
-            "frames": {"left": [0, false], "right": [1, true]}}},
-            "scenes": {"1": ["a.0.page"], "2": ["a.1.page"], "3": ["a.0.page", "a.1.page"]}})");
-    }
-    void TearDown() override { fs::remove_all(root_); }
-
-    void write(const std::string& rel, const std::string& bytes) {
-        std::ofstream(root_ / rel, std::ios::binary) << bytes;
-    }
-    void write_index(const std::string& text) { write("packs/index.json", text); }
-
-    // Textures as a renderer would make them, counted.
-    std::unique_ptr<eng::Assets> assets() {
-        auto a = std::make_unique<eng::Assets>((root_ / "content").string(), (root_ / "packs").string());
-        a->set_textures(
-            [this](const eng::Image& img, bool, bool premultiplied) {
-                made_.push_back({img.width, premultiplied});
-                live_.insert(++next_);
-                return next_;
-            },
-            [this](eng::TextureId id) { live_.erase(id); });
-        return a;
-    }
-
-    fs::path root_;
-    struct Made {
-        int width;
-        bool premultiplied;
-    };
-    std::vector<Made> made_;
-    std::set<eng::TextureId> live_;
-    eng::TextureId next_ = 0;
-};
+using namespace packed_test;
 
 TEST_F(PackedAssets, a_scene_brings_its_pages_and_the_next_scene_releases_the_ones_it_does_not_show) {
     auto a = assets();
@@ -412,43 +102,19 @@ TEST_F(PackedAssets, pages_read_ahead_are_collected_by_a_frame_without_allocatin
         a->step();
         EXPECT_EQ(count.allocations(), 0);
     }
-    EXPECT_EQ(a->held().decoded_bytes, 256u) << "page 1 collected (page 0 is up already)";
+    EXPECT_EQ(a->memory_besides_textures().decoded_bytes, 256u) << "page 1 collected (page 0 is up already)";
     fs::remove(root_ / "packs/a.1.page");  // only the collected copy can bring it now
     a->enter_scene(3);
     EXPECT_NE(a->atlas("a")->pages[1].texture, 0u);
 }
 
-// Page 1 picked by code (as a colour's pages are): read ahead as its file's bytes, decoded and
-// uploaded only when first drawn; page 0 decoded ahead and freed once uploaded.
-class OnDrawPages : public PackedAssets {
-protected:
-    void SetUp() override {
-        PackedAssets::SetUp();
-        write_index(R"({"version": 1, "atlases": {"a": {"width": 16, "height": 16,
-            "pages": [{"file": "a.0.page", "width": 8, "height": 8, "repeat": true},
-                      {"file": "a.1.page", "width": 8, "height": 8, "repeat": true}],
-            "frames": {"left": [0, false], "right": [1, true]}}},
-            "on_draw": ["a.1.page"],
-            "scenes": {"1": ["a.0.page"], "2": ["a.1.page"], "3": ["a.0.page", "a.1.page"], "4": []}})");
-    }
-    void read_ahead(eng::Assets& a, std::vector<int> scenes) {
-        a.prefetch(scenes);
-        for (int i = 0; i < 1000 && !a.prefetch_done(); ++i) {
-            a.step();
-            std::this_thread::sleep_for(std::chrono::milliseconds(10));
-        }
-        ASSERT_TRUE(a.prefetch_done());
-    }
-    std::size_t file_size(const char* rel) { return fs::file_size(root_ / "packs" / rel); }
-    static constexpr std::size_t kPagePixels = 8 * 8 * 4;
-};
 
 TEST_F(OnDrawPages, a_page_code_picks_stays_compressed_until_drawn_and_is_freed_once_uploaded) {
     auto a = assets();
     a->enter_scene(4);
     read_ahead(*a, {3});
-    EXPECT_EQ(a->held().decoded_bytes, kPagePixels) << "only page 0 is decoded ahead";
-    EXPECT_EQ(a->held().compressed_bytes, file_size("a.1.page"));
+    EXPECT_EQ(a->memory_besides_textures().decoded_bytes, kPagePixels) << "only page 0 is decoded ahead";
+    EXPECT_EQ(a->memory_besides_textures().compressed_bytes, file_size("a.1.page"));
 
     fs::remove(root_ / "packs/a.0.page");  // only what was read ahead can bring them now
     fs::remove(root_ / "packs/a.1.page");
@@ -456,11 +122,11 @@ TEST_F(OnDrawPages, a_page_code_picks_stays_compressed_until_drawn_and_is_freed_
     eng::Atlas* atlas = a->atlas("a");
     EXPECT_NE(atlas->pages[0].texture, 0u);
     EXPECT_EQ(atlas->pages[1].texture, 0u) << "not drawn yet";
-    EXPECT_EQ(a->held().decoded_bytes, 0u) << "uploaded pixels are not kept";
-    EXPECT_GT(a->held().compressed_bytes, 0u);
+    EXPECT_EQ(a->memory_besides_textures().decoded_bytes, 0u) << "uploaded pixels are not kept";
+    EXPECT_GT(a->memory_besides_textures().compressed_bytes, 0u);
 
     EXPECT_NE(atlas->texture(atlas->frame(atlas->find("right"))), 0u);
-    EXPECT_EQ(a->held().compressed_bytes, 0u) << "its bytes go once it is up";
+    EXPECT_EQ(a->memory_besides_textures().compressed_bytes, 0u) << "its bytes go once it is up";
     EXPECT_EQ(made_.size(), 2u);
     EXPECT_TRUE(a->unlisted_pages().empty());
 
@@ -496,14 +162,14 @@ TEST_F(OnDrawPages, a_page_in_passing_is_released_once_out_of_view_and_comes_bac
         ASSERT_NE(atlas->texture(right), 0u);
     }
     EXPECT_EQ(made_.size(), 2u) << "drawn every frame: uploaded once";
-    EXPECT_EQ(a->held().compressed_bytes, bytes) << "kept while it is up";
+    EXPECT_EQ(a->memory_besides_textures().compressed_bytes, bytes) << "kept while it is up";
 
     for (int frame = 0; frame < eng::Assets::kPassedSteps; ++frame) a->step();
     EXPECT_NE(passing.texture, 0u) << "out of view for kPassedSteps: still up";
     a->step();
     EXPECT_EQ(passing.texture, 0u) << "one step more: released";
     EXPECT_EQ(live_.size(), 1u) << "page 0 stays, drawn or not";
-    EXPECT_EQ(a->held().compressed_bytes, bytes) << "its bytes stay for its return";
+    EXPECT_EQ(a->memory_besides_textures().compressed_bytes, bytes) << "its bytes stay for its return";
 
     EXPECT_NE(atlas->texture(right), 0u) << "back in view";
     EXPECT_EQ(made_.size(), 3u);
@@ -533,7 +199,7 @@ TEST_F(OnDrawPages, a_page_that_does_not_decode_when_drawn_says_so_once_and_draw
         const auto errors = log.texts(eng::LogLevel::error);
         ASSERT_EQ(errors.size(), 1u) << c.name;
         EXPECT_NE(errors[0].find("a.1.page: pixels:"), std::string::npos) << c.name << ": " << errors[0];
-        EXPECT_EQ(a->held().compressed_bytes, 0u) << c.name;
+        EXPECT_EQ(a->memory_besides_textures().compressed_bytes, 0u) << c.name;
     }
 }
 
@@ -548,18 +214,18 @@ TEST_F(OnDrawPages, several_next_scenes_are_read_ahead_compressed_and_the_one_en
     auto a = assets();
     a->enter_scene(4);
     read_ahead(*a, {1});
-    EXPECT_EQ(a->held().decoded_bytes, kPagePixels) << "one next scene: decoded ahead";
+    EXPECT_EQ(a->memory_besides_textures().decoded_bytes, kPagePixels) << "one next scene: decoded ahead";
     a->enter_scene(4);
     read_ahead(*a, {1, 2});
-    EXPECT_EQ(a->held().decoded_bytes, 0u);
-    EXPECT_EQ(a->held().compressed_bytes, file_size("a.0.page") + file_size("a.1.page"));
+    EXPECT_EQ(a->memory_besides_textures().decoded_bytes, 0u);
+    EXPECT_EQ(a->memory_besides_textures().compressed_bytes, file_size("a.0.page") + file_size("a.1.page"));
 
     fs::remove(root_ / "packs/a.1.page");  // only the bytes read ahead can bring it now
     a->enter_scene(2);
     EXPECT_NE(a->atlas("a")->pages[1].texture, 0u);
     EXPECT_EQ(a->atlas("a")->pages[0].texture, 0u);
-    EXPECT_EQ(a->held().compressed_bytes, 0u) << "the scene not taken leaves nothing behind";
-    EXPECT_EQ(a->held().decoded_bytes, 0u);
+    EXPECT_EQ(a->memory_besides_textures().compressed_bytes, 0u) << "the scene not taken leaves nothing behind";
+    EXPECT_EQ(a->memory_besides_textures().decoded_bytes, 0u);
 }
 
 // A tap asks for one of several next scenes: its pages held as bytes decode from then on, so
@@ -593,8 +259,8 @@ TEST_F(OnDrawPages, the_scene_a_tap_asks_for_decodes_its_pages_before_its_load) 
         a->coming(c.coming);
         for (int i = 0; i < 1000 && !a->prefetch_done(); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(1));
         ASSERT_TRUE(a->prefetch_done());
-        EXPECT_EQ(a->held().decoded_bytes, c.decoded);
-        EXPECT_EQ(a->held().compressed_bytes, file_size("a.1.page") + (c.decoded ? 0 : file_size("a.0.page")))
+        EXPECT_EQ(a->memory_besides_textures().decoded_bytes, c.decoded);
+        EXPECT_EQ(a->memory_besides_textures().compressed_bytes, file_size("a.1.page") + (c.decoded ? 0 : file_size("a.0.page")))
             << "the bytes of what decoded go";
         EXPECT_TRUE(log.texts(eng::LogLevel::error).empty()) << "nothing is said before the load";
 
@@ -602,7 +268,7 @@ TEST_F(OnDrawPages, the_scene_a_tap_asks_for_decodes_its_pages_before_its_load) 
         const eng::Atlas& atlas = *a->atlas("a");
         const bool shows_page0 = c.coming == 3;
         EXPECT_EQ(atlas.pages[0].texture != 0, shows_page0 && !c.broken);
-        EXPECT_EQ(a->held().decoded_bytes, 0u) << "uploaded pixels are not kept";
+        EXPECT_EQ(a->memory_besides_textures().decoded_bytes, 0u) << "uploaded pixels are not kept";
         const auto errors = log.texts(eng::LogLevel::error);
         ASSERT_EQ(errors.size(), c.broken ? 1u : 0u);
         if (c.broken) {
@@ -715,13 +381,13 @@ TEST_F(PackedAssets, pages_decoded_for_a_scene_that_does_not_come_are_freed_a_fr
     a->enter_scene(1);
     a->prefetch(std::vector<int>{2});
     step_until_ahead_done(*a);
-    ASSERT_EQ(a->held().decoded_bytes, 2u * 256);
+    ASSERT_EQ(a->memory_besides_textures().decoded_bytes, 2u * 256);
     a->enter_scene(3);
-    EXPECT_EQ(a->held().decoded_bytes, 2u * 256) << "still there after the load";
+    EXPECT_EQ(a->memory_besides_textures().decoded_bytes, 2u * 256) << "still there after the load";
     a->step();
-    EXPECT_EQ(a->held().decoded_bytes, 256u);
+    EXPECT_EQ(a->memory_besides_textures().decoded_bytes, 256u);
     a->step();
-    EXPECT_EQ(a->held().decoded_bytes, 0u);
+    EXPECT_EQ(a->memory_besides_textures().decoded_bytes, 0u);
     EXPECT_TRUE(live_.empty());
 }
 

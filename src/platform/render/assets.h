@@ -11,7 +11,6 @@
 #pragma once
 
 #include <functional>
-#include <future>
 #include <map>
 #include <memory>
 #include <span>
@@ -23,6 +22,7 @@
 #include "platform/render/atlas_file.h"
 #include "platform/render/pack_index.h"
 #include "platform/render/page_file.h"
+#include "platform/render/page_reader.h"
 
 namespace eng {
 
@@ -69,11 +69,11 @@ public:
     // frame finds them decoded. The browser has no threads here: its load decodes them.
     void coming(int build_index);
     // Pages decoded ahead are uploaded before their scene loads, one a step(), while every
-    // texture held (`held_bytes`) and that page stay within `budget` bytes: its load then
+    // texture there is (`texture_bytes`) and that page stay within `budget` bytes: its load then
     // uploads only what did not fit. The decoded pixels go as the texture comes, so memory
     // does not grow by it. A page the current scene draws later (one its code picks) that would
     // not fit releases pages uploaded ahead first, so the budget holds at every frame.
-    void upload_ahead_within(std::size_t budget, std::function<std::size_t()> held_bytes);
+    void upload_ahead_within(std::size_t budget, std::function<std::size_t()> texture_bytes);
     // Every frame. An in-passing page of the scene that has not been drawn for
     // kPassedSteps is released: its file's bytes stay, for when it comes into view again.
     void step();
@@ -86,10 +86,10 @@ public:
     TextureId page_texture(Atlas& atlas, int page);
     // Page memory besides the textures: pixels decoded ahead and not uploaded yet, and the
     // file bytes of pages kept compressed until drawn (counts a finished read-ahead too).
-    struct Held {
+    struct PageMemory {
         std::size_t decoded_bytes = 0, compressed_bytes = 0;
     };
-    Held held();
+    PageMemory memory_besides_textures();
 
     // The font text components use unless they name their own.
     void set_default_font(Font* font) { default_font_ = font; }
@@ -102,55 +102,50 @@ public:
     static std::string default_packs_dir(const std::string& content_dir);
 
 private:
-    // A page read ahead: decoded, or (a page code picks) only its file's bytes, a few hundred
-    // KB instead of megabytes, decoded when the scene's code first draws it.
-    struct Ready {
-        Image pixels;
-        std::string bytes;
-    };
-    struct Decoded {
-        std::string file;
-        PageSize size;  // the index's: a file claiming another is refused unread
-        bool keep_compressed = false;
-        Ready ready;
-        std::string error;
-    };
-    void read_index();
-    void use_packed_pages(Atlas& atlas);
-    // `kept`: the page's compressed bytes, held by the caller, when `ready` has none.
-    // `reuse`: a released texture of the page's size to fill (it is freed if the page fails).
-    bool load_page(Atlas& atlas, AtlasPage& page, Ready* ready, std::string_view kept = {}, TextureId reuse = 0);
-    TextureId make_texture(const Image& pixels, bool repeat, bool premultiplied, TextureId reuse);
-    void collect_prefetched();
-    static bool read_ahead(Decoded& d);
-    struct Upload {
-        Atlas* atlas;
-        AtlasPage* page;
-        Ready ready;
-        TextureId reuse = 0;
-    };
-    struct Released {
-        TextureId texture;
-        int width, height;
-    };
-    void reuse_released(std::vector<Released>& released, std::vector<Upload>& uploads);
-    static void decode_side_by_side(std::vector<Upload>& uploads);
-    struct ToDecode {
-        const std::string* file;
-        Ready* ready;
-        PageSize size;
-    };
-    static void decode_on_threads(std::span<const ToDecode> todo);
-    void drop_prefetched();
-    void release_passed_pages();
+    // A page resolved once: the atlas it is of (its PNG, for an atlas not packed) and the page.
     struct PageRef {
         Atlas* atlas = nullptr;
         AtlasPage* page = nullptr;
     };
-    PageRef next_upload_ahead() const;
-    bool fits_budget(const AtlasPage& page) const;  // beside every texture held
+    // The pages `build_index` shows, resolved on first asking (loading their atlases).
+    const std::vector<PageRef>& pages_of(int build_index);
+    bool listed(int build_index) const { return index_.scenes.count(build_index) > 0; }
+    template <class F>
+    void for_each_page(F f);  // of every atlas loaded
+    void read_index();
+    void use_packed_pages(Atlas& atlas);
+
+    // Stage changes.
+    // `reuse`: a released texture of the page's size to fill (it is freed if the page fails).
+    bool upload(PageRef ref, TextureId reuse = 0);
+    bool decode_for_upload(PageRef ref, Image& pixels, std::string& error);
+    TextureId make_texture(const Image& pixels, bool repeat, bool premultiplied, TextureId reuse);
+    TextureId release_texture(AtlasPage& page);  // to bytes if it keeps them, else absent
+    void drop(AtlasPage& page);                  // to absent; its pixels are freed a step() later
+    void page_failed(const std::string& file, const std::string& error);
+
+    // The load of a scene.
+    struct Released {
+        TextureId texture;
+        int width, height;
+    };
+    struct Upload {
+        PageRef ref;
+        TextureId reuse = 0;
+    };
+    std::vector<Released> leave_pages_for(int build_index);
+    void reuse_released(std::vector<Released>& released, std::vector<Upload>& uploads);
+    static void decode_side_by_side(std::vector<Upload>& uploads);
+
+    // The read-ahead.
+    bool wants_read_ahead(const AtlasPage& p) const;
+    void collect_reads();  // waits for the worker
+    void take_read(PageRead& r);
+    void upload_one_ahead();
+    PageRef next_upload_ahead();
+    bool fits_budget(const AtlasPage& page) const;  // beside every texture there is
     void make_room_for(const AtlasPage& page);
-    bool worker_done() const;  // there is a worker and it has finished
+    void release_passed_pages();
 
     std::string content_dir_, packs_dir_;
     std::vector<std::unique_ptr<Atlas>> atlases_;
@@ -162,23 +157,13 @@ private:
 
     bool index_read_ = false;
     PackIndex index_;
+    std::map<int, std::vector<PageRef>> scene_pages_;  // resolved by pages_of
     int scene_ = -1;                       // the scene entered last, -1 before any
     int pass_through_ = -1;                // see pass_through
     std::vector<std::string> unlisted_;
-    std::vector<Decoded> queued_;          // to decode (web) or being decoded (worker)
-    // What the worker hands back: it makes the map's nodes on its own thread, so that the frame
-    // collecting them only splices them in.
-    struct Prefetched {
-        std::map<std::string, Ready> ready;
-        std::vector<std::pair<std::string, std::string>> errors;  // file, what is wrong
-    };
-    // A page file that cannot give its page: said once, and no page of that file is tried again.
-    void page_failed(const std::string& file, const std::string& error);
-    std::future<Prefetched> worker_;
-    std::map<std::string, Ready> prefetched_;   // file -> pixels, or bytes of an on-draw page
-    std::map<std::string, std::string> held_;   // on-draw pages of the current scene: file bytes
-    Image passing_pixels_;                      // the last scenery page decoded, its buffer reused
-    std::vector<Image> leftovers_;  // decoded for a scene that did not come, freed a step() at a time
+    PageReader reader_;
+    Image scenery_buffer_;          // the last scenery page decoded, its buffer reused
+    std::vector<Image> to_free_;    // pixels of pages dropped, freed a step() at a time
     std::size_t ahead_budget_ = 0;
     std::function<std::size_t()> texture_bytes_;
 };

@@ -10,6 +10,7 @@
 #include "platform/base/math.h"
 #include "platform/base/string_map.h"
 #include "platform/render/draw_list.h"
+#include "platform/render/atlas_page.h"
 #include "platform/render/image.h"
 
 namespace eng {
@@ -26,18 +27,6 @@ struct AtlasFrame {
     bool sliced() const { return border[0] + border[1] + border[2] + border[3] > 0; }
     bool opaque = false;             // every pixel it can sample has alpha 255
     int page = 0;                    // which of the atlas's pages holds it
-};
-
-struct AtlasPage {
-    std::string path;                // the packed page; empty: the atlas's PNG
-    int width = 0, height = 0;       // the texture's pixels: atlas coordinates scale by these
-    bool repeat = false;             // sampled wrapping
-    TextureId texture = 0;
-    bool failed = false;             // its load failed once: not tried again every frame
-    bool checked = false;            // looked up in the current scene's list since it loaded
-    bool on_draw = false;            // a scene's code picks it: uploaded when first drawn
-    bool in_passing = false;         // scenery passed by: released while out of view, uploaded again in it
-    int unseen_steps = 0;            // step()s since it was last drawn
 };
 
 class Atlas {
