@@ -131,8 +131,7 @@ bool App::starts_again() const { return replayer_ ? !replayer_->done() : monkey_
 void App::start() {
     const int first = options_.start_scene ? *options_.start_scene : first_scene();
     if (first != scenes::menu && scene_exists(scenes::menu)) {
-        start_after_menu_ = colour_on_load_ = first;
-        assets_.pass_through(scenes::menu);
+        through_menu_.begin(first, assets_);
         world_->load_scene(scenes::menu);
     } else {
         apply_colour();
@@ -172,17 +171,12 @@ bool App::build_scene(eng::World& w, int build_index) {
     if (!scene_exists(build_index)) return false;
     const std::string path = assets_.path(scenes::file_name(build_index));
     // The colour flags are set as the start scene loads, after the menu's frame cleared them.
-    if (colour_on_load_ && build_index == *colour_on_load_) {
-        colour_on_load_.reset();
-        apply_colour();
-    }
+    if (through_menu_.colour_now(build_index)) apply_colour();
     // Without a sound manifest (a broken install) the game still runs, silently.
     const eng::SceneLoadOptions o{&registry(), clips_.names().empty() ? nullptr : &clips_};
     const eng::SceneLoadResult r = eng::load_scene_file(w, path, o);
     // The menu's pass-through frame of --scene N is followed by N, not by the selection.
-    const int start[] = {start_after_menu_.value_or(0)};
-    assets_.prefetch(start_after_menu_ && build_index == scenes::menu ? std::span<const int>(start)
-                                                                     : scenes::next_scenes(build_index));
+    assets_.prefetch(through_menu_.read_ahead(build_index, scenes::next_scenes(build_index)));
     if (r.ok) {
         HintGuide::attach(w);
         GentleNo::attach(w);
@@ -238,7 +232,7 @@ bool App::frame(float dt, int width_px, int height_px, eng::DrawList& out) {
     else if (autoplayer_) autoplayer_->before_frame();
     world_->frame(dt);
     assets_.step();
-    frame_shown_ = !start_after_menu_frame();
+    frame_shown_ = !through_menu_.hides_frame(*world_);
     open_requested_overlay();
     if (frame_shown_) world_->collect_draw_list(out);  // which would load the pages it draws
     if (world_->platform().quit_requested) {
@@ -278,15 +272,6 @@ void App::keep_monkey_events() {
                     " and the same --scene, --colour, --size and --ads");
 }
 
-// True on the menu's frame that was only passed through.
-bool App::start_after_menu_frame() {
-    if (!start_after_menu_ || world_->scene_index() != scenes::menu) return false;
-    const int start = *start_after_menu_;
-    start_after_menu_.reset();
-    world_->load_scene(start);
-    return true;
-}
-
 std::optional<AppOptions::Overlay> overlay_from_name(const std::string& name) {
     using O = AppOptions::Overlay;
     for (auto [n, o] : {std::pair{"interstitial", O::interstitial}, std::pair{"rewarded", O::rewarded},
@@ -299,7 +284,7 @@ std::optional<AppOptions::Overlay> overlay_from_name(const std::string& name) {
 // advert waits for the ads manager to have one loaded (the consent asked for is skipped).
 void App::open_requested_overlay() {
     using O = AppOptions::Overlay;
-    if (options_.overlay == O::none || start_after_menu_ || world_->pending_load()) return;
+    if (options_.overlay == O::none || through_menu_.start() || world_->pending_load()) return;
     MobAdsNetwork* ads = ads_manager();
     switch (options_.overlay) {
         case O::gate:
@@ -333,7 +318,7 @@ void App::open_requested_overlay() {
 
 void App::expect_renderer() {
     hand_textures_to_renderer();
-    const std::optional<int> shown_first = start_after_menu_ ? start_after_menu_ : world_->pending_load();
+    const std::optional<int> shown_first = through_menu_.start() ? through_menu_.start() : world_->pending_load();
     const int first[] = {shown_first.value_or(0)};
     if (shown_first) assets_.prefetch(first);
 }

@@ -16,6 +16,7 @@
 #include "platform/base/settings.h"
 #include "platform/core/shell.h"
 #include "platform/core/world.h"
+#include "game/start_through_menu.h"
 #include "state/colours.h"
 #include "texts/text_table.h"
 
@@ -83,7 +84,6 @@ public:
 private:
     bool build_scene(eng::World& w, int build_index);
     void start();
-    bool start_after_menu_frame();
     void check_monkey();
     std::uint64_t start_recording(std::uint64_t seed);
     void keep_monkey_events();
@@ -109,11 +109,8 @@ private:
     bool finished_ = false;
     int exit_status_ = 0;
     std::uint64_t seed_ = 0;
-    // --scene N: the menu scene runs one frame first so that its surviving objects exist;
-    // that frame is not shown, so its pages are never uploaded.
-    std::optional<int> start_after_menu_;
-    bool frame_shown_ = true;
-    std::optional<int> colour_on_load_;
+    StartThroughMenu through_menu_;  // --scene N: the menu's unseen frame first
+    bool frame_shown_ = true;  // false on the menu's frame a start through it hides
     bool overlay_ads_started_ = false;
 };
 
