@@ -120,11 +120,22 @@ protected:
     }
     void read_ahead(eng::Assets& a, std::vector<int> scenes) {
         a.prefetch(scenes);
-        for (int i = 0; i < 1000 && !a.prefetch_done(); ++i) {
+        // Frames go by while the pages are read: at least one, however quick the read (the
+        // frame after a load frees what it dropped).
+        for (int i = 0; i == 0 || (i < 1000 && !a.prefetch_done()); ++i) {
             a.step();
             std::this_thread::sleep_for(std::chrono::milliseconds(10));
         }
         ASSERT_TRUE(a.prefetch_done());
+    }
+    // Page 1 is scenery passed by, shown by scene 3 beside page 0.
+    void write_scenery_index() {
+        write_index(R"({"version": 1, "atlases": {"a": {"width": 16, "height": 16,
+            "pages": [{"file": "a.0.page", "width": 8, "height": 8, "repeat": true},
+                      {"file": "a.1.page", "width": 8, "height": 8, "repeat": true}],
+            "frames": {"left": [0, false], "right": [1, true]}}},
+            "on_draw": ["a.1.page"], "in_passing": ["a.1.page"],
+            "scenes": {"3": ["a.0.page", "a.1.page"], "4": []}})");
     }
     std::size_t file_size(const char* rel) { return fs::file_size(root_ / "packs" / rel); }
     static constexpr std::size_t kPagePixels = 8 * 8 * 4;

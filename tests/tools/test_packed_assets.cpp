@@ -139,12 +139,7 @@ TEST_F(OnDrawPages, a_page_code_picks_stays_compressed_until_drawn_and_is_freed_
 // drawn for kPassedSteps and comes up again from the bytes kept when drawn again; page 0,
 // not in passing, stays however long it goes undrawn.
 TEST_F(OnDrawPages, a_page_in_passing_is_released_once_out_of_view_and_comes_back_from_its_bytes) {
-    write_index(R"({"version": 1, "atlases": {"a": {"width": 16, "height": 16,
-        "pages": [{"file": "a.0.page", "width": 8, "height": 8, "repeat": true},
-                  {"file": "a.1.page", "width": 8, "height": 8, "repeat": true}],
-        "frames": {"left": [0, false], "right": [1, true]}}},
-        "on_draw": ["a.1.page"], "in_passing": ["a.1.page"],
-        "scenes": {"3": ["a.0.page", "a.1.page"], "4": []}})");
+    write_scenery_index();
     auto a = assets();
     a->enter_scene(4);
     read_ahead(*a, {3});

@@ -67,12 +67,7 @@ TEST_F(OnDrawPages, a_page_two_next_scenes_show_is_held_once_for_whichever_comes
 // Scenery passed by: bytes read ahead, up when drawn with its bytes beside it, bytes again once
 // out of view, absent once a scene that does not show it loads.
 TEST_F(OnDrawPages, a_scenery_page_goes_from_bytes_to_texture_and_back_and_a_scene_without_it_drops_it) {
-    write_index(R"({"version": 1, "atlases": {"a": {"width": 16, "height": 16,
-        "pages": [{"file": "a.0.page", "width": 8, "height": 8, "repeat": true},
-                  {"file": "a.1.page", "width": 8, "height": 8, "repeat": true}],
-        "frames": {"left": [0, false], "right": [1, true]}}},
-        "on_draw": ["a.1.page"], "in_passing": ["a.1.page"],
-        "scenes": {"3": ["a.0.page", "a.1.page"], "4": []}})");
+    write_scenery_index();
     auto a = assets();
     a->enter_scene(4);
     read_ahead(*a, {3});
