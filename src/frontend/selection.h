@@ -12,7 +12,7 @@
 
 class selection : public eng::Behaviour {
 public:
-    LoadingOverlay overlay;  // isOk, Obj, bar, adCalled, loading, loadingSprite, loadingAdSprite
+    LoadingOverlay overlay;  // the selection opens behind it
 
     void on_first_frame() override;
     void on_every_frame() override;

@@ -13,13 +13,8 @@
 #include <string>
 #include <vector>
 
-#include "platform/base/math.h"
+#include "game/moves.h"  // what a finger can do now, read from the scene: what the autoplayer acts on
 #include "platform/base/random.h"
-
-namespace eng {
-class Object;
-class World;
-}  // namespace eng
 
 namespace game {
 

@@ -8,10 +8,10 @@
 #include "levels/age_fit.h"
 #include "levels/drag.h"
 #include "levels/model_outline.h"
+#include "levels/next_button.h"
 #include "platform/core/components.h"
 #include "platform/base/log.h"
 #include "platform/core/tween.h"
-#include "platform/core/offstage.h"
 #include "platform/core/world.h"
 #include "state/colour_dressing.h"
 #include "state/colours.h"
@@ -60,7 +60,7 @@ std::span<const eng::Method> scene5_enginefix::methods() const {
 }
 
 void scene5_enginefix::on_first_frame() {
-    eng::offstage::wait(find("next"));  // until the level is done: out of play on every screen
+    hold_back_next(*this);
     world().keep_room_for<s5_drag>(2);  // a round hands out two: "common2" and the next part
     GameManager& game = GameManager::Instance();
     game.pick_parts = 0;
@@ -140,8 +140,7 @@ void scene5_enginefix::drag_again() {
 void scene5_enginefix::on_every_frame() {
     Object* placed = find("new");
     if (!placed || placed->child_count() != kPartCount || all) return;
-    eng::offstage::enter(world(), find("next"), eng::offstage::Edge::below);
-    world().tweens().move(find("next"), {.y = -2.34f}).time(1).ease(Ease::linear).local();
+    bring_in_next(*this, -2.34f, Ease::linear);
     celebrate_level_end(*this);
     play_cue(world(), Cue::train_finished);
     all = true;

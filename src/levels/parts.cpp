@@ -6,9 +6,9 @@
 #include "levels/age_fit.h"
 #include "levels/drag.h"
 #include "levels/model_outline.h"
+#include "levels/next_button.h"
 #include "platform/core/components.h"
 #include "platform/core/tween.h"
-#include "platform/core/offstage.h"
 #include "platform/core/world.h"
 #include "platform/services/rating_prompt.h"
 #include "state/colours.h"
@@ -51,7 +51,7 @@ std::span<const eng::Method> scene2_parts::methods() const {
 }
 
 void scene2_parts::on_first_frame() {
-    eng::offstage::wait(find("next"));  // until the level is done: out of play on every screen
+    hold_back_next(*this);
     // The chosen colour's items and the common ones become draggable; the hint arrow's bob
     // is taken off and put on again at every press.
     world().keep_room_for<s2_drag>(kPerColour + std::size(kCommonItems));
@@ -110,8 +110,7 @@ void scene2_parts::on_every_frame() {
         check_first = true;
     }
     if (delivered->child_count() >= finish_at && !check_sec) {
-        eng::offstage::enter(world(), find("next"), eng::offstage::Edge::below);
-        world().tweens().move(find("next"), {.y = -2.15f}).time(1).ease(Ease::easeInOutElastic).local()
+        bring_in_next(*this, -2.15f, Ease::easeInOutElastic)
             .then(&object(), "track");
         celebrate_level_end(*this);
         world().rating().show_if_conditions_met();

@@ -9,9 +9,9 @@
 #include "levels/age_fit.h"
 #include "levels/drag.h"
 #include "levels/model_outline.h"
+#include "levels/next_button.h"
 #include "platform/core/components.h"
 #include "platform/core/tween.h"
-#include "platform/core/offstage.h"
 #include "platform/core/world.h"
 #include "state/colours.h"
 #include "state/game_manager.h"
@@ -64,7 +64,7 @@ std::span<const eng::Method> scene1_train::methods() const {
 void scene1_train::on_first_frame() {
     world().keep_room_for<s1_drag>(kPieces);  // the chosen colour's pieces become draggable
     check_all = false;
-    eng::offstage::wait(find("next"));  // until the level is done: out of play on every screen
+    hold_back_next(*this);
     overlay.open();
     fit_belt_to_age(scenes::train_delivery);
     object().add<DropZoneMark>();
@@ -88,8 +88,7 @@ void scene1_train::on_every_frame() {
     // one frame, so "at least" (with all three, exactly three).
     const int to_deliver = age_fit(world(), scenes::train_delivery).placements;
     if (Object* delivered = find("delivered"); delivered && delivered->child_count() >= to_deliver && !check_all) {
-        eng::offstage::enter(world(), find("next"), eng::offstage::Edge::below);
-        world().tweens().move(find("next"), {.y = kNextY}).time(1).ease(Ease::easeInOutElastic).local()
+        bring_in_next(*this, kNextY, Ease::easeInOutElastic)
             .then(&object(), "track");
         celebrate_level_end(*this);
         check_all = true;

@@ -19,7 +19,7 @@ class scene1_train : public ConveyorLevel {
     float pan_back_x_ = 0;                     // the camera's place in the scene: the pan comes back to it
 
 public:
-    LoadingOverlay overlay;  // isOk, Obj, bar, adCalled, loading, loadingSprite, loadingAdSprite
+    LoadingOverlay overlay;  // the cargo drops when it has gone
 
     void on_first_frame() override;
     void on_every_frame() override;

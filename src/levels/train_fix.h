@@ -12,7 +12,7 @@ class scene4_trainfix : public TrayLevel {
 public:
     scene4_trainfix();
 
-    LoadingOverlay overlay;  // isOk, Obj, bar, adCalled, loading, loadingSprite, loadingAdSprite
+    LoadingOverlay overlay;  // shown with the banner before it starts
 
     void on_first_frame() override;
     void on_every_frame() override;

@@ -9,10 +9,10 @@
 #include "levels/age_fit.h"
 #include "levels/drag.h"
 #include "levels/model_outline.h"
+#include "levels/next_button.h"
 #include "platform/base/log.h"
 #include "platform/core/components.h"
 #include "platform/core/tween.h"
-#include "platform/core/offstage.h"
 #include "platform/core/world.h"
 #include "state/game_manager.h"
 
@@ -41,7 +41,7 @@ void TrayLevel::set_up() {
     variant_.keep_drag_room(world());
     GameManager::Instance().*variant_.counter = 0;
     check_all = false;
-    eng::offstage::wait(find("next"));  // until the level is done: out of play on every screen
+    hold_back_next(*this);
     if (const Object* tray = find("pick")) tray_out_ = {tray->local_position().x, tray->local_position().y};
     if (const Object* card = find("pick_card")) on_card_ = card->local_position();
 }
@@ -115,9 +115,7 @@ void TrayLevel::on_every_frame() {
     Object* placed = find("new");
     if (!placed || placed->child_count() != static_cast<int>(variant_.order.size()) || check_all) return;
     eng::log().debug(variant_.end_line);
-    eng::offstage::enter(world(), find("next"), eng::offstage::Edge::below);
-    world().tweens().move(find("next"), {.y = variant_.next_y}).time(1)
-        .ease(Ease::linear).local();
+    bring_in_next(*this, variant_.next_y, Ease::linear);
     celebrate_level_end(*this);
     if (variant_.finished_train) play_cue(world(), Cue::train_finished);
     check_all = true;

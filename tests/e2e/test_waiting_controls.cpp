@@ -43,7 +43,10 @@ void expect_tap_does_nothing(fixtures::Playthrough& p, const eng::Object& contro
     EXPECT_EQ(p.world().find(ParentalGate::kRootName), nullptr) << control.name();
 }
 
-TEST(WaitingControls, are_neither_seen_nor_tappable_before_they_arrive_on_every_shape) {
+// Each row of waiting controls on each screen shape, in a round with a red train and a red
+// wagon, from the row's scene.
+template <class Check>
+void on_every_shape(Check check) {
     for (const eng::Vec2 shape : kShapes)
         for (const Waiting& w : kWaiting) {
             SCOPED_TRACE(shape_name(shape) + ", scene " + std::to_string(w.scene));
@@ -51,42 +54,42 @@ TEST(WaitingControls, are_neither_seen_nor_tappable_before_they_arrive_on_every_
             GameManager::Instance().red_bogie = true;
             fixtures::Playthrough p(7, shape);
             p.load(w.scene);
-            for (float at : {0.1f, 1.0f, 3.0f}) {
-                p.play_until([] { return false; }, at, false);
-                for (const char* name : w.controls) {
-                    SCOPED_TRACE(std::string(name) + " at " + std::to_string(at) + " s");
-                    const eng::Object* control = p.world().find(name);
-                    ASSERT_NE(control, nullptr);
-                    EXPECT_FALSE(in_view(p.world(), *control));
-                    expect_tap_does_nothing(p, *control);
-                }
+            check(p, w);
+        }
+}
+
+TEST(WaitingControls, are_neither_seen_nor_tappable_before_they_arrive_on_every_shape) {
+    on_every_shape([](fixtures::Playthrough& p, const Waiting& w) {
+        for (float at : {0.1f, 1.0f, 3.0f}) {
+            p.play_until([] { return false; }, at, false);
+            for (const char* name : w.controls) {
+                SCOPED_TRACE(std::string(name) + " at " + std::to_string(at) + " s");
+                const eng::Object* control = p.world().find(name);
+                ASSERT_NE(control, nullptr);
+                EXPECT_FALSE(in_view(p.world(), *control));
+                expect_tap_does_nothing(p, *control);
             }
         }
+    });
 }
 
 // Played through, each level's "next" and the finale's buttons come into view and can be tapped.
 TEST(WaitingControls, come_into_view_when_they_arrive_on_every_shape) {
-    for (const eng::Vec2 shape : kShapes)
-        for (const Waiting& w : kWaiting) {
-            SCOPED_TRACE(shape_name(shape) + ", scene " + std::to_string(w.scene));
-            fixtures::only_train_colour("red");
-            GameManager::Instance().red_bogie = true;
-            fixtures::Playthrough p(7, shape);
-            p.load(w.scene);
-            const char* last = w.controls.back();
-            ASSERT_TRUE(p.play_until(
-                [&] {
-                    const eng::Object* c = p.world().find(last);
-                    return c && game::ready_to_tap(p.world(), *c);
-                },
-                150, w.scene != scenes::finale));
-            p.play_until([] { return false; }, 1.5f, false);  // the last flight's elastic settles
-            for (const char* name : w.controls) {
-                SCOPED_TRACE(name);
-                EXPECT_TRUE(in_view(p.world(), *p.world().find(name)));
-                EXPECT_TRUE(game::ready_to_tap(p.world(), *p.world().find(name)));
-            }
+    on_every_shape([](fixtures::Playthrough& p, const Waiting& w) {
+        const char* last = w.controls.back();
+        ASSERT_TRUE(p.play_until(
+            [&] {
+                const eng::Object* c = p.world().find(last);
+                return c && game::ready_to_tap(p.world(), *c);
+            },
+            150, w.scene != scenes::finale));
+        p.play_until([] { return false; }, 1.5f, false);  // the last flight's elastic settles
+        for (const char* name : w.controls) {
+            SCOPED_TRACE(name);
+            EXPECT_TRUE(in_view(p.world(), *p.world().find(name)));
+            EXPECT_TRUE(game::ready_to_tap(p.world(), *p.world().find(name)));
         }
+    });
 }
 
 // The padlock a child taps falls past the bottom of the screen, however tall, and is gone.

@@ -12,12 +12,8 @@
 #include "support/motion.h"
 #include "support/playthrough.h"
 
-using eng::Ease;
-using eng::Loop;
+using namespace motion;  // the words of a motion table: Row, K, Ease, Loop, Space
 using eng::Object;
-using motion::Row;
-using motion::Space;
-using K = eng::TweenKind;
 
 namespace {
 

@@ -8,10 +8,8 @@
 
 #include "front_end_fixture.h"
 
-using eng::Ease;
+using namespace motion;  // the words of a motion table: Row, K, Ease, Loop, Space
 using fixtures::FrontEnd;
-using motion::Row;
-using K = eng::TweenKind;
 
 namespace {
 

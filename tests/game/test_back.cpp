@@ -11,22 +11,19 @@
 #include "platform/base/log.h"
 #include "platform/render/draw_list.h"
 #include "state/scene_list.h"
-#include "support/fresh_run.h"
+#include "support/app_support.h"
 
 namespace {
 
-struct Game {
+struct Game : fixtures::AppSupport {
     explicit Game(int scene) {
-        fixtures::reset_run_statics();
-        std::string error;
-        clips.load_manifest(eng::Assets::default_content_dir() + "/sounds", error);
         settings.set("PrivacyPanelShownOnce", 1);
         game::AppOptions o;
         o.start_scene = scene;
         o.colour = Colour::red;
         o.seed = 3;
         o.ads = eng::AdsMode::nofill;  // no advert over the scene: its Back would be the advert's
-        app.emplace(o, game::AppServices{&settings, &audio, &platform}, clips);
+        app.emplace(o, services(), clips);
         run(2.0f);
     }
     eng::World& world() { return app->world(); }
@@ -69,11 +66,6 @@ struct Game {
         }
     }
 
-    eng::LogCapture log;
-    eng::ClipLibrary clips;
-    eng::MemorySettings settings;
-    eng::SilentAudio audio{clips};
-    eng::PlatformServices platform;
     std::optional<game::App> app;
     eng::DrawList out;
 };

@@ -9,15 +9,12 @@
 #include "platform/base/log.h"
 #include "platform/render/draw_list.h"
 #include "state/game_manager.h"
-#include "support/fresh_run.h"
+#include "support/app_support.h"
 
 namespace {
 
-struct Fixture {
+struct Fixture : fixtures::AppSupport {
     Fixture() {
-        fixtures::reset_run_statics();
-        std::string error;
-        clips.load_manifest(eng::Assets::default_content_dir() + "/sounds", error);
         platform.scene_content_ready = [this](int scene) {
             asked.insert(scene);
             return arrived.count(scene) != 0;
@@ -27,18 +24,13 @@ struct Fixture {
         game::AppOptions o;
         o.start_scene = start_scene;
         o.seed = 3;
-        return game::App(o, {&settings, &audio, &platform}, clips);
+        return game::App(o, services(), clips);
     }
     int loads(const char* scene) const {
         int n = 0;
         for (const std::string& line : log.texts(eng::LogLevel::info)) n += line == scene;
         return n;
     }
-    eng::LogCapture log;
-    eng::ClipLibrary clips;
-    eng::MemorySettings settings;
-    eng::SilentAudio audio{clips};
-    eng::PlatformServices platform;
     std::set<int> arrived{0};
     std::set<int> asked;
 };

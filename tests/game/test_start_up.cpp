@@ -18,7 +18,7 @@
 #include "platform/base/log.h"
 #include "platform/desktop/desktop.h"
 #include "platform/render/assets.h"
-#include "support/fresh_run.h"
+#include "support/app_support.h"
 #include "support/gl_kept_loaded.h"
 
 namespace {
@@ -65,15 +65,12 @@ struct OwnPacks {
 
 // The App in the desktop shell (offscreen), with `before_frame(n)` run before the shell's
 // frame n reaches it.
-struct StartUp : eng::ShellGame {
+struct StartUp : eng::ShellGame, fixtures::AppSupport {
     explicit StartUp(std::optional<int> start_scene) {
-        fixtures::reset_run_statics();
-        std::string error;
-        clips.load_manifest(eng::Assets::default_content_dir() + "/sounds", error);
         game::AppOptions o;
         o.start_scene = start_scene;
         o.seed = 4;
-        app.emplace(o, game::AppServices{&settings, &audio, &platform}, clips);
+        app.emplace(o, services(), clips);
     }
     void wait_for_decoding() {
         for (int i = 0; i < 2000 && !app->world().assets().prefetch_done(); ++i)
@@ -104,11 +101,6 @@ struct StartUp : eng::ShellGame {
         app->on_renderer_ready(r);
     }
 
-    eng::LogCapture log;
-    eng::ClipLibrary clips;
-    eng::MemorySettings settings;
-    eng::SilentAudio audio{clips};
-    eng::PlatformServices platform;
     std::optional<game::App> app;
     std::function<void(int frame)> before_frame;
     int frames = 0;

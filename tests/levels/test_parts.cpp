@@ -15,13 +15,9 @@
 #include "support/motion.h"
 #include "support/playthrough.h"
 
-using eng::Ease;
-using eng::Loop;
+using namespace motion;  // the words of a motion table: Row, K, Ease, Loop, Space
 using eng::Object;
 using eng::Vec2;
-using motion::Row;
-using motion::Space;
-using K = eng::TweenKind;
 
 namespace {
 

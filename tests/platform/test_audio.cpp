@@ -194,6 +194,13 @@ protected:
     void run(SilentAudio& audio, float seconds, float step = 0.1f) {
         for (float t = 0; t < seconds - 1e-4f; t += step) audio.update(step);
     }
+    // The voice still plays `still` seconds on, and has ended `then` seconds after that.
+    void expect_ends_between(SilentAudio& audio, VoiceId id, float still, float then) {
+        run(audio, still);
+        EXPECT_TRUE(audio.playing(id)) << still << " s on";
+        run(audio, then);
+        EXPECT_FALSE(audio.playing(id)) << still + then << " s on";
+    }
     ClipLibrary lib;
 };
 
@@ -203,10 +210,7 @@ TEST_F(SilentAudioTest, OneShotLastsAsLongAsItsClip) {
     const VoiceId id = audio.play("half", false, 1);
     ASSERT_NE(id, 0u);
     EXPECT_TRUE(audio.playing(id));
-    run(audio, 0.4f);
-    EXPECT_TRUE(audio.playing(id));
-    run(audio, 0.2f);
-    EXPECT_FALSE(audio.playing(id));
+    expect_ends_between(audio, id, 0.4f, 0.2f);
     EXPECT_EQ(audio.voice_count(), 0);
 }
 
@@ -267,10 +271,7 @@ TEST_F(SilentAudioTest, AVoiceInAFreedSlotIsAVoiceOfItsOwn) {
     EXPECT_EQ(audio.volume(once), 0.9f);
     EXPECT_EQ(audio.volume(loop), 0.7f);
     EXPECT_EQ(audio.voice_count(), 2);
-    run(audio, 0.4f);
-    EXPECT_TRUE(audio.playing(once));  // the half-second clip's own length, not the tune's
-    run(audio, 0.2f);
-    EXPECT_FALSE(audio.playing(once));
+    expect_ends_between(audio, once, 0.4f, 0.2f);  // the half-second clip's own length, not the tune's
     run(audio, 10.0f);
     EXPECT_TRUE(audio.playing(loop));
 }
@@ -295,10 +296,7 @@ TEST_F(SilentAudioTest, PausedVoicesDoNotAge) {
     run(audio, 5.0f);
     EXPECT_TRUE(audio.playing(id));
     audio.pause_all(false);
-    run(audio, 0.1f);
-    EXPECT_TRUE(audio.playing(id));
-    run(audio, 0.2f);
-    EXPECT_FALSE(audio.playing(id));
+    expect_ends_between(audio, id, 0.1f, 0.2f);
 }
 
 TEST_F(SilentAudioTest, VolumeIsClampedToZeroToOne) {

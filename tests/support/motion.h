@@ -29,6 +29,7 @@ namespace motion {
 using eng::Ease;
 using eng::Loop;
 using eng::TweenKind;
+using K = TweenKind;  // a row reads {"pick", K::move, 8.26f, -1.02f, 1, Ease::linear}
 
 enum class Space { world, local };
 

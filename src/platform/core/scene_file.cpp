@@ -1,6 +1,9 @@
 #include "platform/core/scene_file.h"
 
+#include <string>
+#include <tuple>
 #include <unordered_set>
+#include <utility>
 
 #include <nlohmann/json.hpp>
 
@@ -298,21 +301,19 @@ private:
         p.atlas = atlas(j["atlas"], "particles.atlas");
         p.frame = frame(p.atlas, j["frame"], "particles.frame");
         optional(j, "burst", p.burst, "particles");
-        optional(j, "rate", p.rate, "particles");
-        optional(j, "duration", p.duration, "particles");
-        optional(j, "lifetime", p.lifetime, "particles");
-        if (j.contains("speed")) {
-            const Vec2 s = read<Vec2>(j["speed"], "particles.speed");
-            p.speed_min = s.x, p.speed_max = s.y;
-        }
-        optional(j, "direction", p.direction, "particles");
-        optional(j, "spread", p.spread, "particles");
-        optional(j, "gravity", p.gravity, "particles");
-        if (j.contains("size")) {
-            const Vec2 s = read<Vec2>(j["size"], "particles.size");
-            p.size_start = s.x, p.size_end = s.y;
-        }
-        optional(j, "spin", p.spin, "particles");
+        using P = ParticleSystem;
+        static constexpr std::pair<const char*, float P::*> kNumbers[] = {
+            {"rate", &P::rate},           {"duration", &P::duration}, {"lifetime", &P::lifetime},
+            {"direction", &P::direction}, {"spread", &P::spread},     {"gravity", &P::gravity}, {"spin", &P::spin}};
+        for (const auto& [key, number] : kNumbers) optional(j, key, p.*number, "particles");
+        // Two numbers each, from and to: the speed's range, the size from birth to death.
+        static constexpr std::tuple<const char*, float P::*, float P::*> kRanges[] = {
+            {"speed", &P::speed_min, &P::speed_max}, {"size", &P::size_start, &P::size_end}};
+        for (const auto& [key, from, to] : kRanges)
+            if (j.contains(key)) {
+                const Vec2 range = read<Vec2>(j[key], std::string("particles.") + key);
+                p.*from = range.x, p.*to = range.y;
+            }
         optional(j, "color", p.color, "particles");
         optional(j, "order", p.order, "particles");
         if (p.burst < 0 || p.burst > ParticleSystem::kMaxAlive) fail("particles.burst", "must be 0 to " + std::to_string(ParticleSystem::kMaxAlive));

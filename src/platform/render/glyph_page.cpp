@@ -7,24 +7,11 @@
 #include <cstdio>
 #include <cstring>
 
+#include "platform/base/bytes.h"
+
 namespace eng {
 
 namespace {
-
-std::uint32_t get32(std::string_view b, std::size_t at) {
-    std::uint32_t v = 0;
-    for (int i = 3; i >= 0; --i) v = (v << 8) | static_cast<unsigned char>(b[at + static_cast<std::size_t>(i)]);
-    return v;
-}
-std::uint16_t get16(std::string_view b, std::size_t at) {
-    return static_cast<std::uint16_t>(static_cast<unsigned char>(b[at]) | static_cast<unsigned char>(b[at + 1]) << 8);
-}
-float get_float(std::string_view b, std::size_t at) {
-    const std::uint32_t bits = get32(b, at);
-    float v;
-    std::memcpy(&v, &bits, sizeof v);
-    return v;
-}
 
 std::string code(char32_t cp) {
     char text[16];
@@ -42,14 +29,14 @@ bool read_header(std::string_view b, GlyphPage& p, std::uint32_t& glyphs, std::u
         error = "header: not a glyph page (TTFONT1)";
         return false;
     }
-    const std::uint32_t w = get32(b, 8), h = get32(b, 12);
+    const std::uint32_t w = le_u32(b, 8), h = le_u32(b, 12);
     if (w == 0 || h == 0 || w > kMaxGlyphAtlasSide || h > kMaxGlyphAtlasSide) {
         error = "header: atlas " + std::to_string(w) + "x" + std::to_string(h) + " is not 1 to " +
                 std::to_string(kMaxGlyphAtlasSide) + " on each side";
         return false;
     }
     p.width = static_cast<int>(w), p.height = static_cast<int>(h);
-    p.pixel_height = get_float(b, 16), p.ascent = get_float(b, 20), p.line_spacing = get_float(b, 24);
+    p.pixel_height = le_f32(b, 16), p.ascent = le_f32(b, 20), p.line_spacing = le_f32(b, 24);
     if (!within(p.pixel_height, kMinGlyphPixelHeight, kMaxGlyphPixelHeight)) {
         error = "header: pixel height is not " + std::to_string(int(kMinGlyphPixelHeight)) + " to " +
                 std::to_string(int(kMaxGlyphPixelHeight));
@@ -60,7 +47,7 @@ bool read_header(std::string_view b, GlyphPage& p, std::uint32_t& glyphs, std::u
         error = "header: ascent or line spacing is not a size near the pixel height";
         return false;
     }
-    glyphs = get32(b, 28), pairs = get32(b, 32);
+    glyphs = le_u32(b, 28), pairs = le_u32(b, 32);
     if (glyphs == 0 || glyphs > kMaxGlyphs || pairs > kMaxKerningPairs) {
         error = "header: " + std::to_string(glyphs) + " glyphs and " + std::to_string(pairs) +
                 " kerning pairs (at most " + std::to_string(kMaxGlyphs) + " and " + std::to_string(kMaxKerningPairs) + ")";
@@ -75,22 +62,22 @@ bool read_header(std::string_view b, GlyphPage& p, std::uint32_t& glyphs, std::u
 
 bool read_glyph(std::string_view b, std::size_t at, const GlyphPage& p, char32_t previous, GlyphBox& g,
                 std::string& error) {
-    const std::uint32_t cp = get32(b, at);
+    const std::uint32_t cp = le_u32(b, at);
     g.codepoint = cp;
     const std::string where = "glyph " + (scalar_value(cp) ? code(cp) : "#" + std::to_string(cp)) + ": ";
     if (!scalar_value(cp) || (previous != ~char32_t{0} && cp <= previous)) {
         error = where + "code point not a character after the one before";
         return false;
     }
-    g.x0 = get16(b, at + 4), g.y0 = get16(b, at + 6), g.x1 = get16(b, at + 8), g.y1 = get16(b, at + 10);
+    g.x0 = le_u16(b, at + 4), g.y0 = le_u16(b, at + 6), g.x1 = le_u16(b, at + 8), g.y1 = le_u16(b, at + 10);
     if (g.x0 > g.x1 || g.y0 > g.y1 || g.x1 > p.width || g.y1 > p.height) {
         error = where + "box " + std::to_string(g.x0) + "," + std::to_string(g.y0) + " to " + std::to_string(g.x1) +
                 "," + std::to_string(g.y1) + " is not a box inside the " + std::to_string(p.width) + "x" +
                 std::to_string(p.height) + " atlas";
         return false;
     }
-    g.xoff = get_float(b, at + 12), g.yoff = get_float(b, at + 16);
-    g.xoff2 = get_float(b, at + 20), g.yoff2 = get_float(b, at + 24), g.xadvance = get_float(b, at + 28);
+    g.xoff = le_f32(b, at + 12), g.yoff = le_f32(b, at + 16);
+    g.xoff2 = le_f32(b, at + 20), g.yoff2 = le_f32(b, at + 24), g.xadvance = le_f32(b, at + 28);
     const float reach = kMaxGlyphReach * p.pixel_height;
     if (!within(g.xoff, -reach, reach) || !within(g.yoff, -reach, reach) || !within(g.xoff2, g.xoff, reach) ||
         !within(g.yoff2, g.yoff, reach) || !within(g.xadvance, 0, reach)) {
@@ -102,7 +89,7 @@ bool read_glyph(std::string_view b, std::size_t at, const GlyphPage& p, char32_t
 
 bool read_pair(std::string_view b, std::size_t at, const GlyphPage& p, const KerningPair* previous, KerningPair& k,
                std::string& error) {
-    k.left = get32(b, at), k.right = get32(b, at + 4), k.adjust = get_float(b, at + 8);
+    k.left = le_u32(b, at), k.right = le_u32(b, at + 4), k.adjust = le_f32(b, at + 8);
     const std::string where = "kerning pair " + code(k.left) + " " + code(k.right) + ": ";
     if (!find_glyph(p, k.left) || !find_glyph(p, k.right)) {
         error = where + "a character the page has no glyph for";

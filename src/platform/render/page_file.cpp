@@ -6,17 +6,12 @@
 #include <filesystem>
 #include <memory>
 
+#include "platform/base/bytes.h"
 #include "platform/base/file_io.h"
 
 namespace eng {
 
 namespace {
-
-std::uint32_t get32(std::string_view b, std::size_t at) {
-    std::uint32_t v = 0;
-    for (int i = 3; i >= 0; --i) v = (v << 8) | static_cast<unsigned char>(b[at + static_cast<std::size_t>(i)]);
-    return v;
-}
 
 // The parts of a page file, once its header checks out.
 struct PageParts {
@@ -41,7 +36,7 @@ bool split(std::string_view bytes, PageParts& p, std::string& error) {
         error = "header: not an atlas page (TTPAGE1 or TTPAGE2)";
         return false;
     }
-    p.width = get32(bytes, 8), p.height = get32(bytes, 12);
+    p.width = le_u32(bytes, 8), p.height = le_u32(bytes, 12);
     if (p.width == 0 || p.height == 0 || p.width > kMaxPageSide || p.height > kMaxPageSide) {
         error = "header: size " + std::to_string(p.width) + "x" + std::to_string(p.height) + " is not 1 to " +
                 std::to_string(kMaxPageSide) + " on each side";

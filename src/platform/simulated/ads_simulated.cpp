@@ -39,22 +39,41 @@ QueuedAdsSdk* alive(const Sdk& sdk) {
     return p ? *p : nullptr;
 }
 
-class SimBanner : public BannerView, public QueuedAdsSdk::Ad {
+// What every simulated advert does alike: it loads through the queue, and raises the
+// lifecycle events the queue delivers to it.
+template <class Kind>
+class SimAd : public Kind, public QueuedAdsSdk::Ad {
 public:
-    SimBanner(Sdk sdk, std::string unit) : Ad(AdKind::banner, std::move(unit)), sdk_(std::move(sdk)) {}
+    SimAd(Sdk sdk, AdKind kind, std::string unit) : Ad(kind, std::move(unit)), sdk_(std::move(sdk)) {}
     void load(const AdRequest& r) override {
         if (auto* s = alive(sdk_)) s->start_load(shared_from_this(), r);
     }
+    void raise_loaded() override { this->loaded.raise(); }
+    void raise_failed_to_load(const std::string& m) override { this->failed_to_load.raise(m); }
+    void raise_opening() override { this->opening.raise(); }
+    void raise_closed() override { this->closed.raise(); }
+
+protected:
+    QueuedAdsSdk* sdk() const { return alive(sdk_); }
+    bool loaded_now() const { return state == QueuedAdsSdk::AdState::loaded; }
+    // A full-screen advert shows only once loaded.
+    void show_full_screen() {
+        if (auto* s = sdk(); s && loaded_now()) s->show_full_screen(shared_from_this());
+    }
+
+private:
+    Sdk sdk_;
+};
+
+class SimBanner : public SimAd<BannerView> {
+public:
+    SimBanner(Sdk sdk, std::string unit) : SimAd(std::move(sdk), AdKind::banner, std::move(unit)) {}
     void show() override { set_visible(true); }
     void hide() override { set_visible(false); }
     void destroy() override {
         state = QueuedAdsSdk::AdState::destroyed;
-        if (auto* s = alive(sdk_)) s->banner_changed();
+        if (auto* s = sdk()) s->banner_changed();
     }
-    void raise_loaded() override { loaded.raise(); }
-    void raise_failed_to_load(const std::string& m) override { failed_to_load.raise(m); }
-    void raise_opening() override { opening.raise(); }
-    void raise_closed() override { closed.raise(); }
     void forget_handlers() override { clear_lifecycle(), left_application.clear(); }
     void reserve_handlers(std::size_t n) override { reserve_lifecycle(n), left_application.reserve(n); }
 
@@ -62,47 +81,25 @@ private:
     void set_visible(bool on) {
         if (state == QueuedAdsSdk::AdState::destroyed) return;
         visible = on;
-        if (auto* s = alive(sdk_)) s->banner_changed();
+        if (auto* s = sdk()) s->banner_changed();
     }
-    Sdk sdk_;
 };
 
-class SimInterstitial : public InterstitialAd, public QueuedAdsSdk::Ad {
+class SimInterstitial : public SimAd<InterstitialAd> {
 public:
-    SimInterstitial(Sdk sdk, std::string unit) : Ad(AdKind::interstitial, std::move(unit)), sdk_(std::move(sdk)) {}
-    void load(const AdRequest& r) override {
-        if (auto* s = alive(sdk_)) s->start_load(shared_from_this(), r);
-    }
-    bool is_loaded() const override { return state == QueuedAdsSdk::AdState::loaded; }
-    void show() override {
-        if (auto* s = alive(sdk_); s && is_loaded()) s->show_full_screen(shared_from_this());
-    }
+    SimInterstitial(Sdk sdk, std::string unit) : SimAd(std::move(sdk), AdKind::interstitial, std::move(unit)) {}
+    bool is_loaded() const override { return loaded_now(); }
+    void show() override { show_full_screen(); }
     void destroy() override { state = QueuedAdsSdk::AdState::destroyed; }
-    void raise_loaded() override { loaded.raise(); }
-    void raise_failed_to_load(const std::string& m) override { failed_to_load.raise(m); }
-    void raise_opening() override { opening.raise(); }
-    void raise_closed() override { closed.raise(); }
     void forget_handlers() override { clear_lifecycle(), left_application.clear(); }
     void reserve_handlers(std::size_t n) override { reserve_lifecycle(n), left_application.reserve(n); }
-
-private:
-    Sdk sdk_;
 };
 
-class SimRewarded : public RewardedAd, public QueuedAdsSdk::Ad {
+class SimRewarded : public SimAd<RewardedAd> {
 public:
-    SimRewarded(Sdk sdk, std::string unit) : Ad(AdKind::rewarded, std::move(unit)), sdk_(std::move(sdk)) {}
-    void load(const AdRequest& r) override {
-        if (auto* s = alive(sdk_)) s->start_load(shared_from_this(), r);
-    }
-    bool is_loaded() const override { return state == QueuedAdsSdk::AdState::loaded; }
-    void show() override {
-        if (auto* s = alive(sdk_); s && is_loaded()) s->show_full_screen(shared_from_this());
-    }
-    void raise_loaded() override { loaded.raise(); }
-    void raise_failed_to_load(const std::string& m) override { failed_to_load.raise(m); }
-    void raise_opening() override { opening.raise(); }
-    void raise_closed() override { closed.raise(); }
+    SimRewarded(Sdk sdk, std::string unit) : SimAd(std::move(sdk), AdKind::rewarded, std::move(unit)) {}
+    bool is_loaded() const override { return loaded_now(); }
+    void show() override { show_full_screen(); }
     void raise_failed_to_show(const std::string& m) override { failed_to_show.raise(m); }
     void raise_reward() override { user_earned_reward.raise(Reward{"coins", 1}); }
     void forget_handlers() override {
@@ -115,9 +112,6 @@ public:
         failed_to_show.reserve(n);
         user_earned_reward.reserve(n);
     }
-
-private:
-    Sdk sdk_;
 };
 
 }  // namespace
