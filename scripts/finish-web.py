@@ -27,9 +27,11 @@ import tempfile
 WORKER = "sw.js"
 PLAN = "content/plan.json"  # web-content.py's list of the content, with each file's size and digest
 COPIES = {".br": "br", ".gz": "gzip"}
-# Already compressed: another pass saves nothing (.pack: the game's packed Vorbis sounds;
-# .packed: web-content.py's bundles of atlas pages and sound packs).
-STORED = {".png", ".jpg", ".jpeg", ".webp", ".ogg", ".mp3", ".woff2", ".zst", ".pack", ".packed"}
+# Already compressed: another pass saves nothing. Not the sound packs (.pack) nor
+# web-content.py's bundles (.packed) that hold them: their Vorbis setup headers, one per rate
+# and quality in a pack, share most of their codebooks, and brotli takes a fifth off a pack. A
+# bundle of atlas pages alone gets no copy (WORTH).
+STORED = {".png", ".jpg", ".jpeg", ".webp", ".ogg", ".mp3", ".woff2", ".zst"}
 WORTH = 0.95  # a copy is kept when it is at most this share of the file
 # Brotli's best setting takes about ten seconds a megabyte and earns ~10 % on the script and
 # wasm; on the large content (mostly compressed images) it earns ~1 %, so that gets a fast one.

@@ -9,7 +9,7 @@ SITE_DIR/packs (read at /packs), each replaced whole:
   - fonts/: the game's glyph page (content/tools/bake_font.sh bakes it) and the font's licence;
   - sounds/: the clips packed with content/tools/pack_sounds.py, one pack per scene that first
     plays them, so a Vorbis header is stored once per pack and not once per clip; each clip
-    encoded again at SOUND_SMALLER where sox's figures show it is still the same sound;
+    encoded again where sox's figures show it is still the same sound (SOUND_SMALLER);
   - atlases/: the atlas descriptions (and images, without pages) of the atlases the scenes use,
     from ATLAS_DIR; packs/: index.json and every page that some scene shows, from PACKS_DIR;
   - plan.json: per scene, every file that scene reads ("scenes"); the bundles the page fetches
@@ -54,9 +54,19 @@ PICKERS, LEVELS, FINALE = (2, 3), (4, 5, 6, 7, 8), 9
 # The order a child meets the scenes (src/state/scene_list.h): the page fetches in this order
 # after the menu; scenes not listed (the developer scene) come last.
 PLAY_ORDER = [0, 1, 2, 4, 7, 8, 3, 5, 6, 9, 10]
-# The download's sounds: 22,050 Hz (the mixes hold nothing above 7 kHz) at oggenc quality 3,
-# about half the bytes; pack_sounds keeps any clip this would change audibly as it is.
-SOUND_SMALLER = (22050, 3)
+# The download's sounds, encoded again at the first (Hz, oggenc quality) of their list that sox's
+# figures show is still the same sound (pack_sounds.CLEAN: loudness, peak, length, each band of
+# the spectrum up to 7 kHz, nothing lost above the new rate), else packed as they are. The cheers,
+# clicks and music are mixed under 7 kHz: 16,000 Hz at quality 2 holds them in about two thirds
+# of 22,050 Hz quality 3's bytes. Speech is the voice's, one word or a short phrase: it keeps its
+# band at quality 1 too.
+SOUND_SMALLER = [(16000, 2), (16000, 3), (22050, 3)]
+SPEECH_SMALLER = [(16000, 1), (16000, 2), (16000, 3), (22050, 3)]
+SPEECH = re.compile(r"^(say_.+|voice[0-9]+|letsplay)$")  # the clips content/build_sounds.sh's say() makes
+
+
+def smaller_ladder(clip):
+    return SPEECH_SMALLER if SPEECH.match(clip) else SOUND_SMALLER
 ATLAS_NAME = re.compile(r"^[A-Za-z0-9_]+$")
 # The page fetches the content in bundles (bundle_groups); what these end with is compressed
 # already, and its bundles end with ".packed" (scripts/finish-web.py stores them as they are).
@@ -248,7 +258,7 @@ def stage(content, atlas_dir, site, packs_dir=None):
         shutil.copy(os.path.join(content, FONT), os.path.join(stage_content, FONT))
         shutil.copy(os.path.join(content, "fonts", "LICENSE-DejaVu.txt"), os.path.join(stage_content, "fonts"))
         manifest, _ = pack_sounds.pack_smaller(os.path.join(content, "sounds"), os.path.join(stage_content, "sounds"),
-                                               sound_packs, *SOUND_SMALLER)
+                                               sound_packs, smaller_ladder)
         for rel in sorted({f for files, _ in needs.values() for f in files}):
             top, name = rel.split("/", 1)
             src = os.path.join(atlas_dir, name[len("atlases/"):]) if top == "content" else os.path.join(packs_dir, name)

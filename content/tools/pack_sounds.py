@@ -8,7 +8,7 @@ header once and each clip's audio pages after it; the game plays a clip by putti
 and its pages back together, which is a whole, valid OGG file: nothing is re-encoded, so every
 sample is the one the clip had.
 
-    pack_sounds.py [--smaller RATE:QUALITY] SOUNDS_DIR OUT_DIR [PACK=CLIP,CLIP... ...]
+    pack_sounds.py [--smaller RATE:QUALITY[,RATE:QUALITY...]] SOUNDS_DIR OUT_DIR [PACK=CLIP,CLIP... ...]
 
 Reads SOUNDS_DIR/sounds.json ({"clips": {NAME: {"file": "NAME.ogg", "seconds": S}}}) and writes
 OUT_DIR/sounds.json with, per clip, its pack file, the byte range of its header and of its
@@ -16,11 +16,12 @@ pages, and its seconds; and OUT_DIR/PACK.pack per pack. Without PACK arguments e
 into sounds.pack; with them, clips not named go into the last pack given.
 
 With --smaller (the browser's download), each clip is first encoded again at RATE Hz and
-oggenc's QUALITY, and the new encoding is packed only where sox's figures show it still the same
-sound (see CLEAN below); every other clip is packed as it is. Needs oggdec, oggenc
+oggenc's QUALITY (the first pair of the list whose encoding sox's figures show still the same
+sound, see CLEAN below); a clip no pair keeps the same is packed as it is. Needs oggdec, oggenc
 (vorbis-tools) and sox.
 """
 import json
+import math
 import os
 import shutil
 import struct
@@ -207,16 +208,23 @@ def pack(sounds_dir, out_dir, groups):
 
 # A clip encoded again is used only when, against its own decoded samples, it keeps its length
 # (to one sample of the new rate), its loudness (sox's RMS amplitude within 3 %), its brightness
-# (sox's rough frequency within 10 %: noise added by a second lossy pass shows here first), stays
-# clear of clipping, and is at least a tenth smaller (a second lossy pass only where it pays). The game's mixes have nothing above 7 kHz (below -70 dB), so
-# 22,050 Hz loses nothing that is there.
-CLEAN = {"rms": 0.03, "frequency": 0.10, "peak": 0.99, "size": 0.90}
+# (sox's rough frequency within 10 %: noise added by a second lossy pass shows here first), its
+# spectrum (each band of BANDS up to the new rate's pass band within 1.5 dB, where the band is
+# within 40 dB of the clip's strongest), loses nothing that is there (what the source holds above
+# the new rate's pass band at least 30 dB under the whole clip), stays clear of clipping, and is
+# at least a tenth smaller (a second lossy pass only where it pays). The cheers and effects are
+# mixed under a 7 kHz low pass and the voice's word sounds sit below 7 kHz, so a rate of 16,000
+# Hz keeps nearly all of them; a clip with hiss above it (an "s", a plucked string) stays higher.
+CLEAN = {"rms": 0.03, "frequency": 0.10, "peak": 0.99, "size": 0.90,
+         "band_db": 1.5, "band_floor_db": 40, "above_db": 30}
+# Roughly octaves up to the speech band's top (Hz).
+BANDS = [(0, 250), (250, 500), (500, 1000), (1000, 2000), (2000, 4000), (4000, 7000)]
+PASS_BAND = 0.45  # of the rate: sox's resampler keeps everything below it
 TOOLS = {"oggdec": "vorbis-tools", "oggenc": "vorbis-tools", "sox": "sox"}
 
 
-def sox_figures(wav):
-    """sox's stat figures of a WAV file: {name: value} for the ones CLEAN compares."""
-    said = subprocess.run(["sox", wav, "-n", "stat"], capture_output=True, text=True, check=True).stderr
+def _sox_stat(wav, effects=()):
+    said = subprocess.run(["sox", wav, "-n", *effects, "stat"], capture_output=True, text=True, check=True).stderr
     figures = {}
     for line in said.splitlines():
         name, _, value = line.partition(":")
@@ -224,18 +232,50 @@ def sox_figures(wav):
             figures[" ".join(name.split())] = float(value)
         except ValueError:
             pass
+    return figures
+
+
+def decibels(amplitude):
+    return 20 * math.log10(max(amplitude, 1e-9))
+
+
+def band_db(wav, low, high):
+    """The RMS level (dB) of one band of a WAV file, sox's sinc filter cutting it out; high None:
+    everything above low. The filter's edges are as steep at every rate (sox's own default width
+    is a share of the rate, so one band would differ between a clip and its resampled copy)."""
+    cut = ("%d" % low) if high is None else ("%d-%d" % (low, high)) if low > 0 else ("-%d" % high)
+    width = max(25, 0.1 * ((high or 2 * low) - low))
+    return decibels(_sox_stat(wav, ("sinc", "-t", "%g" % width, cut))["RMS amplitude"])
+
+
+def sox_figures(wav, rate=None):
+    """sox's stat figures of a WAV file: {name: value} for the ones CLEAN compares; with `rate`,
+    the band levels up to that rate's pass band and the level above it."""
+    figures = _sox_stat(wav)
     peak = max(abs(figures["Maximum amplitude"]), abs(figures["Minimum amplitude"]))
-    return {"seconds": figures["Length (seconds)"], "rms": figures["RMS amplitude"],
-            "frequency": figures["Rough frequency"], "peak": peak}
+    out = {"seconds": figures["Length (seconds)"], "rms": figures["RMS amplitude"],
+           "frequency": figures["Rough frequency"], "peak": peak}
+    if rate is not None:
+        top = PASS_BAND * rate
+        out["bands"] = [band_db(wav, lo, hi) for lo, hi in BANDS if hi <= top]
+        out["above"] = band_db(wav, int(top), None) - decibels(out["rms"])
+    return out
 
 
 def still_clean(before, after, rate):
-    """Why the new encoding is not the same sound, or None when it is."""
+    """Why the new encoding is not the same sound, or None when it is. `before` holds the band
+    levels for `rate` (sox_figures(wav, rate)), `after` those of the new encoding."""
     if abs(after["seconds"] - before["seconds"]) > 1.0 / rate:
         return "length %.6f s against %.6f s" % (after["seconds"], before["seconds"])
     for key in ("rms", "frequency"):
         if before[key] > 0 and abs(after[key] / before[key] - 1) > CLEAN[key]:
             return "%s %g against %g" % (key, after[key], before[key])
+    if before.get("above", -999) > -CLEAN["above_db"]:
+        return "%.1f dB above %d Hz" % (before["above"], PASS_BAND * rate)
+    strongest = max(before.get("bands", [-999]))
+    for (low, high), was, now in zip(BANDS, before.get("bands", []), after.get("bands", [])):
+        if was > strongest - CLEAN["band_floor_db"] and abs(now - was) > CLEAN["band_db"]:
+            return "%d-%d Hz %.1f dB against %.1f dB" % (low, high, now, was)
     if after["peak"] >= CLEAN["peak"]:
         return "peak %g" % after["peak"]
     return None
@@ -245,30 +285,40 @@ def audio_bytes(path):
     return sum(len(p.raw) for p in read_clip(path)[1])
 
 
-def encode_smaller(src, dst, rate, quality, work):
-    """Encodes the clip src again into dst; returns (used, figures line)."""
+def encode_smaller(src, dst, ladder, work):
+    """Encodes the clip src again into dst at the first (rate, quality) of `ladder` that is still
+    the same sound; returns (used, figures line)."""
     run = lambda *cmd: subprocess.run(cmd, capture_output=True, check=True)
     own, resampled, again = (os.path.join(work, n) for n in ("own.wav", "rate.wav", "again.wav"))
     run("oggdec", "-Q", "-o", own, src)
-    run("sox", "-R", own, resampled, "rate", "-v", str(rate))  # -R: the same dither on every build
-    # A fixed stream serial (and sox -R above): the same sources make the same bytes on every build.
-    run("oggenc", "-Q", "-q", str(quality), "-s", "1", "-o", dst, resampled)
-    run("oggdec", "-Q", "-o", again, dst)
-    before, after = sox_figures(own), sox_figures(again)
-    why = still_clean(before, after, rate)
-    # What a pack stores per clip: its audio pages (the headers are shared).
-    bytes_before, bytes_after = audio_bytes(src), audio_bytes(dst)
-    if why is None and bytes_after > CLEAN["size"] * bytes_before:
-        why = "not a tenth smaller"
-    line = "audio %d -> %d bytes, rms %.4f -> %.4f, frequency %d -> %d, peak %.3f -> %.3f" % (
-        bytes_before, bytes_after, before["rms"], after["rms"], before["frequency"],
-        after["frequency"], before["peak"], after["peak"])
-    return why is None, line + ("" if why is None else "; kept as it was: " + why)
+    bytes_before = audio_bytes(src)  # what a pack stores per clip: its audio pages (the headers are shared)
+    whys = []
+    for rate, quality in ladder:
+        run("sox", "-R", own, resampled, "rate", "-v", str(rate))  # -R: the same dither on every build
+        # A fixed stream serial (and sox -R above): the same sources make the same bytes on every build.
+        run("oggenc", "-Q", "-q", str(quality), "-s", "1", "-o", dst, resampled)
+        run("oggdec", "-Q", "-o", again, dst)
+        before, after = sox_figures(own, rate), sox_figures(again, rate)
+        why = still_clean(before, after, rate)
+        bytes_after = audio_bytes(dst)
+        if why is None and bytes_after > CLEAN["size"] * bytes_before:
+            why = "not a tenth smaller"
+        if why is None:
+            floor = max(before["bands"], default=0) - CLEAN["band_floor_db"]
+            worst = max((abs(n - w) for w, n in zip(before["bands"], after["bands"]) if w > floor), default=0)
+            return True, ("%d Hz q%g: audio %d -> %d bytes, rms %.4f -> %.4f, frequency %d -> %d, "
+                          "peak %.3f -> %.3f, bands within %.2f dB, %.1f dB above %d Hz" % (
+                              rate, quality, bytes_before, bytes_after, before["rms"], after["rms"],
+                              before["frequency"], after["frequency"], before["peak"], after["peak"],
+                              worst, before["above"], PASS_BAND * rate))
+        whys.append("%d Hz q%g: %s" % (rate, quality, why))
+    return False, "audio %d bytes, kept as it was: %s" % (bytes_before, "; ".join(whys))
 
 
-def smaller_sounds(sounds_dir, work_dir, rate, quality):
+def smaller_sounds(sounds_dir, work_dir, ladder_of):
     """Writes work_dir/sounds.json and every clip, encoded again where that is still clean;
-    returns {clip: figures line}."""
+    `ladder_of(clip name)` gives the (rate, quality) pairs to try, the smallest first; returns
+    {clip: figures line}."""
     for tool, package in TOOLS.items():
         if shutil.which(tool) is None:
             raise PackError("--smaller needs %s (apt-get install %s)" % (tool, package))
@@ -280,7 +330,7 @@ def smaller_sounds(sounds_dir, work_dir, rate, quality):
         dst = os.path.join(work_dir, name + ".ogg")
         scratch = tempfile.mkdtemp(prefix=".clip-", dir=work_dir)
         try:
-            used, line = encode_smaller(src, dst, rate, quality, scratch)
+            used, line = encode_smaller(src, dst, ladder_of(name), scratch)
         except subprocess.CalledProcessError as e:
             raise PackError("%s: %s failed: %s" % (src, e.cmd[0], e.stderr.decode(errors="replace").strip()))
         finally:
@@ -297,23 +347,30 @@ def smaller_sounds(sounds_dir, work_dir, rate, quality):
     return lines
 
 
-def pack_smaller(sounds_dir, out_dir, groups, rate, quality):
-    """pack() of the clips encoded again where still clean; returns (manifest, figure lines)."""
+def pack_smaller(sounds_dir, out_dir, groups, ladder_of):
+    """pack() of the clips encoded again where still clean (see smaller_sounds); returns
+    (manifest, figure lines)."""
     work = tempfile.mkdtemp(prefix=".smaller-")
     try:
-        lines = smaller_sounds(sounds_dir, work, rate, quality)
+        lines = smaller_sounds(sounds_dir, work, ladder_of)
         return pack(work, out_dir, groups), lines
     finally:
         shutil.rmtree(work, ignore_errors=True)
 
 
 def parse_smaller(text):
-    rate, _, quality = text.partition(":")
-    try:
-        rate, quality = int(rate), float(quality)
-    except ValueError:
-        return None
-    return (rate, quality) if 8000 <= rate <= 48000 and -1 <= quality <= 10 else None
+    """RATE:QUALITY[,RATE:QUALITY...] -> [(rate, quality)], or None."""
+    ladder = []
+    for step in text.split(","):
+        rate, _, quality = step.partition(":")
+        try:
+            rate, quality = int(rate), float(quality)
+        except ValueError:
+            return None
+        if not (8000 <= rate <= 48000 and -1 <= quality <= 10):
+            return None
+        ladder.append((rate, quality))
+    return ladder
 
 
 def main(argv):
@@ -322,12 +379,12 @@ def main(argv):
     if args[:1] == ["--smaller"]:
         smaller = parse_smaller(args[1]) if len(args) > 1 else None
         if smaller is None:
-            print("pack_sounds: --smaller wants RATE:QUALITY (8000-48000 Hz, oggenc quality -1 to 10)",
+            print("pack_sounds: --smaller wants RATE:QUALITY[,RATE:QUALITY...] (8000-48000 Hz, oggenc quality -1 to 10)",
                   file=sys.stderr)
             sys.exit(2)
         args = args[2:]
     if len(args) < 2:
-        print("usage: pack_sounds.py [--smaller RATE:QUALITY] SOUNDS_DIR OUT_DIR [PACK=CLIP,CLIP... ...]",
+        print("usage: pack_sounds.py [--smaller RATE:QUALITY[,...]] SOUNDS_DIR OUT_DIR [PACK=CLIP,CLIP... ...]",
               file=sys.stderr)
         sys.exit(2)
     argv = [argv[0]] + args
@@ -341,7 +398,7 @@ def main(argv):
         if smaller is None:
             pack(argv[1], argv[2], groups)
         else:
-            for name, line in sorted(pack_smaller(argv[1], argv[2], groups, *smaller)[1].items()):
+            for name, line in sorted(pack_smaller(argv[1], argv[2], groups, lambda _: smaller)[1].items()):
                 print("%s: %s" % (name, line))
     except PackError as e:
         sys.exit("pack_sounds: %s" % e)

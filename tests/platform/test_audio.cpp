@@ -598,19 +598,24 @@ TEST_F(PackedClips, TheToolRefusesWhatItCannotPackNamingTheClip) {
 }
 
 // The browser's download: clips encoded again at a lower rate where sox's figures show the same
-// sound. A soft chord made at 44,100 Hz and high quality is encoded again; a full-scale square
-// wave, which loses its top harmonics and clips, is kept as it was, sample for sample.
+// sound, at the first rate and quality of the list that does. A soft chord made at 44,100 Hz
+// and high quality goes to the first (11,025 Hz); a chord with a whistle at 6 kHz would lose it
+// there, so it goes to the second (22,050 Hz); a full-scale square wave, which loses its
+// top harmonics and clips at both, is kept as it was, sample for sample.
 TEST(SmallerClips, EachClipIsEncodedAgainOnlyWhereItStaysCleanAndKeepsItsLength) {
     TempDir d;
     const std::string make =
         "cd '" + d.str() + "' && sox -n -r 44100 -c 1 -b 16 chord.wav synth 0.5 sine 220 sine 330 remix - gain -12 &&"
+        " sox -n -r 44100 -c 1 -b 16 hiss.wav synth 0.5 sine 220 sine 6000 remix 1v0.5,2v0.1 gain -6 &&"
         " sox -n -r 44100 -c 1 -b 16 loud.wav synth 0.5 square 440 gain -0.05 &&"
-        " oggenc -Q -q 8 -o chord.ogg chord.wav && oggenc -Q -q 8 -o loud.ogg loud.wav";
+        " oggenc -Q -q 8 -o chord.ogg chord.wav && oggenc -Q -q 8 -o hiss.ogg hiss.wav &&"
+        " oggenc -Q -q 8 -o loud.ogg loud.wav";
     ASSERT_EQ(std::system(make.c_str()), 0) << make;
     d.write("sounds.json", R"({"clips": {"chord": {"file": "chord.ogg", "seconds": 0.5},
-        "loud": {"file": "loud.ogg", "seconds": 0.5}}})");
+        "hiss": {"file": "hiss.ogg", "seconds": 0.5}, "loud": {"file": "loud.ogg", "seconds": 0.5}}})");
     const std::string out = d.str() + "/said.txt";
-    const std::string command = "python3 '" ENG_PACK_SOUNDS_TOOL "' --smaller 22050:3 '" + d.str() + "' '" +
+    const std::string smaller = " --smaller 11025:3,22050:3 '";
+    const std::string command = "python3 '" ENG_PACK_SOUNDS_TOOL "'" + smaller + d.str() + "' '" +
                                 d.str() + "/packed' >'" + out + "'";
     ASSERT_EQ(std::system(command.c_str()), 0) << command;
     const std::string said = file_bytes(out);
@@ -621,7 +626,8 @@ TEST(SmallerClips, EachClipIsEncodedAgainOnlyWhereItStaysCleanAndKeepsItsLength)
         bool kept;
     };
     const Case cases[] = {
-        {"chord", 22050, false},
+        {"chord", 11025, false},
+        {"hiss", 22050, false},
         {"loud", 44100, true},
     };
     ClipLibrary lib;
@@ -654,7 +660,7 @@ TEST(SmallerClips, EachClipIsEncodedAgainOnlyWhereItStaysCleanAndKeepsItsLength)
     }
 
     // The same sources make the same bytes on every build (no random dither or stream serial).
-    const std::string again = "python3 '" ENG_PACK_SOUNDS_TOOL "' --smaller 22050:3 '" + d.str() + "' '" + d.str() +
+    const std::string again = "python3 '" ENG_PACK_SOUNDS_TOOL "'" + smaller + d.str() + "' '" + d.str() +
                               "/again' >/dev/null";
     ASSERT_EQ(std::system(again.c_str()), 0) << again;
     EXPECT_EQ(file_bytes(d.str() + "/again/sounds.pack"), file_bytes(d.str() + "/packed/sounds.pack"));
