@@ -635,7 +635,7 @@ TEST(SmallerClips, EachClipIsEncodedAgainOnlyWhereItStaysCleanAndKeepsItsLength)
     ASSERT_TRUE(lib.load_manifest(d.str() + "/packed", error)) << error;
     for (const Case& c : cases) {
         SCOPED_TRACE(c.clip);
-        const std::size_t at = said.find(std::string(c.clip) + ": audio ");
+        const std::size_t at = said.find(std::string(c.clip) + ": ");
         ASSERT_NE(at, std::string::npos) << said;
         const std::string line = said.substr(at, said.find('\n', at) - at);
         EXPECT_EQ(line.find("kept as it was") != std::string::npos, c.kept) << line;

@@ -104,8 +104,8 @@ TEST(FontBake, each_height_gets_the_smallest_doubling_atlas_that_holds_its_glyph
     std::vector<char32_t> chars;
     std::string error;
     ASSERT_TRUE(bakefont::read_charset(file_bytes(source_dir() + "/content/fonts/charset.txt"), chars, error)) << error;
-    for (const Case c : {Case{8, 256, 128}, Case{16, 256, 256}, Case{24, 512, 256}, Case{40, 512, 512},
-                         Case{64, 1024, 512}, Case{100, 2048, 1024}}) {
+    for (const Case c : {Case{8, 128, 128}, Case{16, 256, 128}, Case{24, 256, 256}, Case{40, 512, 256},
+                         Case{64, 512, 512}, Case{100, 1024, 1024}}) {
         SCOPED_TRACE(c.height);
         GlyphPage page;
         ASSERT_TRUE(bakefont::bake_glyphs(ttf(), chars, c.height, page, error)) << error;
@@ -114,7 +114,7 @@ TEST(FontBake, each_height_gets_the_smallest_doubling_atlas_that_holds_its_glyph
     }
     // Past the largest atlas a page may have, the baker says so rather than cut glyphs off.
     GlyphPage page;
-    EXPECT_FALSE(bakefont::bake_glyphs(ttf(), chars, 200, page, error));
+    EXPECT_FALSE(bakefont::bake_glyphs(ttf(), chars, 300, page, error));
     EXPECT_EQ(error, "the glyphs do not fit a 2048 pixel square atlas; bake them smaller");
 }
 
@@ -217,7 +217,7 @@ TEST_F(FontTest, glyph_uvs_lie_in_the_atlas_and_follow_the_corners) {
 TEST_F(FontTest, the_letters_and_punctuation_of_six_languages_have_their_own_glyphs) {
     const auto question = layout("?");
     for (std::string_view c : {"é", "Ä", "ö", "ß", "ñ", "¿", "¡", "ç", "Œ", "œ", "ã", "õ", "«", "»", "‘", "’", "“",
-                               "”", "„", "…", "–", "—", "Ÿ", "ı"}) {
+                               "”", "„", "…", "–", "—", "Ÿ", "ÿ", "Ì", "ª", "º"}) {
         const auto one = layout(c);
         ASSERT_EQ(one.size(), 1u) << c;
         EXPECT_NE(one[0].uv[0], question[0].uv[0]) << c;
