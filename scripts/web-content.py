@@ -67,9 +67,12 @@ SPEECH = re.compile(r"^(say_.+|voice[0-9]+|letsplay)$")  # the clips content/bui
 
 def smaller_ladder(clip):
     return SPEECH_SMALLER if SPEECH.match(clip) else SOUND_SMALLER
+
+
 ATLAS_NAME = re.compile(r"^[A-Za-z0-9_]+$")
 # The page fetches the content in bundles (bundle_groups); what these end with is compressed
-# already, and its bundles end with ".packed" (scripts/finish-web.py stores them as they are).
+# already (the sound packs but for their shared Vorbis headers, which the server's brotli copy of
+# a ".packed" bundle takes out: scripts/finish-web.py keeps one where it pays).
 PACKED = (".page", ".pack", ".png")
 BUNDLES = "content/bundles/"
 
