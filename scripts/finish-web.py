@@ -30,9 +30,12 @@ COPIES = {".br": "br", ".gz": "gzip"}
 # Already compressed: another pass saves nothing. Not the sound packs (.pack) nor
 # web-content.py's bundles (.packed) that hold them: their Vorbis setup headers, one per rate
 # and quality in a pack, share most of their codebooks, and brotli takes a fifth off a pack. A
-# bundle of atlas pages alone gets no copy (WORTH).
+# bundle of atlas pages alone saves a little too (WORTH).
 STORED = {".png", ".jpg", ".jpeg", ".webp", ".ogg", ".mp3", ".woff2", ".zst"}
-WORTH = 0.95  # a copy is kept when it is at most this share of the file
+# A copy is kept when it is at most this share of the file: a bundle of atlas pages and a sound
+# pack is mostly zstd and Vorbis, and its copy saves only 2 to 7 %, but on the whole download
+# that is 60 kB.
+WORTH = 0.99
 # Brotli's best setting takes about ten seconds a megabyte and earns ~10 % on the script and
 # wasm; on the large content (mostly compressed images) it earns ~1 %, so that gets a fast one.
 BEST_UP_TO = 2 << 20
