@@ -55,7 +55,11 @@ TEST(BrokenContent, a_broken_font_or_sound_manifest_is_said_once_and_the_game_pl
         put(d / font, b);
     };
     const Case cases[] = {
-        {"font cut in half", "fonts", [&](const fs::path& d) { put(d / font, bytes_of(d / font).substr(0, 41000)); },
+        {"font cut in half", "fonts",
+         [&](const fs::path& d) {
+             const std::string whole = bytes_of(d / font);
+             put(d / font, whole.substr(0, whole.size() / 2));
+         },
          std::string("/") + font + ": coverage: "},
         {"a glyph's box with x0 > x1", "fonts", a_box_inside_out, std::string("/") + font + ": glyph U+0041: box 255,"},
         {"font gone", "fonts", [&](const fs::path& d) { fs::remove(d / font); }, std::string("/") + font + ": "},
