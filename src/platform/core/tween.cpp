@@ -202,7 +202,11 @@ Tween& Tween::then(Behaviour* receiver, std::string method, Object* argument) {
 
 // --- creation ---
 
-Tweens::Tweens() { slots_.reserve(256); }
+// Room for every tween of a busy scene, so that play never allocates.
+Tweens::Tweens() {
+    slots_.reserve(256);
+    runs_.reserve(256);
+}
 
 Tween Tweens::add(TweenKind kind, Object* object, Vec3 to, std::uint8_t axes, const char* call) {
     if (!object) {
