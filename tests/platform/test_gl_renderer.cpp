@@ -474,15 +474,70 @@ TEST_P(GlRendererTest, opaque_quads_draw_the_same_picture_without_blending) {
 
 TEST_P(GlRendererTest, steady_state_frames_allocate_nothing) {
     const TextureId a = r.create_texture(solid(2, 2, {255, 255, 255, 255}), false);
-    DrawList l = list_16x9();
-    for (int i = 0; i < 500; ++i) l.quads.push_back(quad(0, 0, 1, 1, i % 3 ? a : 0));
-    r.draw(l, kW, kH);  // warm-up: buffers grow to this frame's size
-    const long before = g_allocations;
-    for (int frame = 0; frame < 3; ++frame) {
-        l.quads.resize(frame == 1 ? 200 : 500);  // fewer quads reuse the same buffers
-        r.draw(l, kW, kH);
+    for (const bool keeps : {false, true}) {
+        r.framebuffer_keeps_pixels(keeps);
+        DrawList l = list_16x9();
+        for (int i = 0; i < 500; ++i) l.quads.push_back(quad(0, 0, 1, 1, i % 3 ? a : 0));
+        r.draw(l, kW, kH);  // warm-up: buffers grow to this frame's size
+        const long before = g_allocations;
+        for (int frame = 0; frame < 3; ++frame) {
+            l.quads.resize(frame == 1 ? 200 : 500);  // fewer quads reuse the same buffers
+            l.quads[7].corners[2].x = 2.0f + static_cast<float>(frame);  // and a quad moves
+            r.draw(l, kW, kH);
+        }
+        EXPECT_EQ(g_allocations - before, 0) << (keeps ? "kept pixels" : "whole");
     }
-    EXPECT_EQ(g_allocations - before, 0);
+}
+
+// With a framebuffer that keeps its pixels each draw redraws only where the quads changed:
+// every picture of a run of changes must equal the same list drawn whole, to the byte, while
+// a small change redraws a small part.
+TEST_P(GlRendererTest, kept_pixels_redraw_only_the_changes_and_give_the_whole_picture) {
+    const TextureId backdrop = r.create_texture(solid(4, 4, {40, 160, 60, 255}), false);
+    const TextureId glass = r.create_texture(solid(2, 2, {255, 255, 255, 100}), false);
+    DrawList l = list_16x9();
+    l.quads.push_back(quad(0, 0, 16, 9, backdrop));
+    l.quads.back().opaque = true;
+    l.quads.push_back(quad(1, 1, 4, 4, 0, {1, 0, 0, 1}));
+    l.quads.push_back(quad(3, 2, 9, 6, glass));
+    l.quads.push_back(quad(10, 5, 12, 8, 0, {0, 0, 1, 0.5f}));
+    DrawQuad turned = quad(12, 1, 15, 3, glass, {1, 1, 0, 1});
+    for (Vec2& c : turned.corners) c = {c.x + 0.3f * (c.y - 2), c.y - 0.3f * (c.x - 13.5f)};
+    l.quads.push_back(turned);
+    struct Step {
+        const char* name;
+        std::function<void(DrawList&)> change;
+        double most_redrawn;  // of the viewport's pixels
+    };
+    const Step steps[] = {
+        {"nothing", [](DrawList&) {}, 0},
+        {"a quad moved a little", [](DrawList& d) { for (Vec2& c : d.quads[1].corners) c.x += 0.3f; }, 0.15},
+        {"a see-through tint", [](DrawList& d) { d.quads[2].tint.a = 0.6f; }, 0.25},
+        {"a uv", [](DrawList& d) { d.quads[4].uv[2].x = 0.5f; }, 0.1},
+        {"a quad came", [](DrawList& d) { d.quads.insert(d.quads.begin() + 2, quad(6, 6, 7, 7, 0, {0, 1, 1, 1})); }, 0.05},
+        {"a quad went", [](DrawList& d) { d.quads.erase(d.quads.begin() + 3); }, 0.25},
+        {"two swapped", [](DrawList& d) { std::swap(d.quads[1], d.quads[2]); }, 0.3},
+        {"two far apart moved", [](DrawList& d) {
+             for (Vec2& c : d.quads[1].corners) c.y -= 0.5f;
+             for (Vec2& c : d.quads.back().corners) c.x += 0.5f;
+         }, 0.3},
+        {"off the edge", [](DrawList& d) { for (Vec2& c : d.quads.back().corners) c.x += 3; }, 0.15},
+        {"the backdrop's tint", [](DrawList& d) { d.quads[0].tint.g = 0.5f; }, 1},
+        {"the view", [](DrawList& d) { d.left = 0.5f, d.right = 16.5f; }, 1},
+    };
+    r.framebuffer_keeps_pixels(true);
+    r.draw(l, kW, kH);
+    for (const Step& s : steps) {
+        s.change(l);
+        r.draw(l, kW, kH);
+        const double redrawn = static_cast<double>(r.last_damage().whole() ? kW * kH : r.last_damage().area()) / (kW * kH);
+        EXPECT_LE(redrawn, s.most_redrawn) << s.name;
+        const Image kept = r.read_pixels(kW, kH);
+        r.forget_last_drawn();
+        const Image whole = render(l);
+        EXPECT_TRUE(r.last_damage().whole()) << s.name;
+        EXPECT_EQ(kept.rgba, whole.rgba) << s.name;
+    }
 }
 
 TEST_P(GlRendererTest, empty_or_degenerate_camera_only_clears) {

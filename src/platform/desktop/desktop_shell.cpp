@@ -10,6 +10,7 @@
 
 #include "platform/render/gl_renderer.h"
 #include "platform/render/image.h"
+#include "platform/desktop/box_present.h"
 #include "platform/desktop/desktop.h"
 
 namespace eng {
@@ -287,6 +288,9 @@ int run(const std::function<ShellGame&()>& made_game, const DesktopOptions& o) {
     FrameStats stats;
     // Headless runs as fast as it can and draws every frame (tests and benchmarks time them).
     const bool window_shown = !o.headless;
+    const BoxPresent boxes = window_shown ? BoxPresent::on_current_context() : BoxPresent();
+    renderer.framebuffer_keeps_pixels(boxes.available());
+    if (boxes.available()) std::fprintf(stderr, "desktop: presenting the changed boxes of each frame (GLX_MESA_copy_sub_buffer)\n");
     const auto period = frame_period(win.window);
     const auto started = std::chrono::steady_clock::now();
     auto frame_start = started;
@@ -315,6 +319,7 @@ int run(const std::function<ShellGame&()>& made_game, const DesktopOptions& o) {
         const bool out_of_time = o.seconds_limit > 0 && clock.game_time >= o.seconds_limit - 1e-9;
         // Nothing on screen moved or changed: the window keeps the picture it shows.
         if (window_shown && go_on && !out_of_time && !window.picture_lost && renderer.would_draw_the_same(list, w, h)) continue;
+        if (window.picture_lost) renderer.forget_last_drawn();  // the window shows none of it
         renderer.draw(list, w, h);
         window.picture_lost = false;
         ++stats.presented;
@@ -326,7 +331,8 @@ int run(const std::function<ShellGame&()>& made_game, const DesktopOptions& o) {
                 if (!save_screenshot(renderer, win.window, o.screenshot_path)) status = 1;
             }
         }
-        SDL_GL_SwapWindow(win.window);
+        if (boxes.available()) boxes.present(renderer.last_damage(), w, h);
+        else SDL_GL_SwapWindow(win.window);
         // Headless nothing paces the loop: without a wait the software renderer queues frame
         // after frame (megabytes a second) and frame times measure only the queueing.
         if (o.headless) glFinish();

@@ -330,7 +330,14 @@ bool GlRenderer::would_draw_the_same(const DrawList& list, int viewport_w_px, in
 
 void GlRenderer::draw(const DrawList& list, int viewport_w_px, int viewport_h_px) {
     last_draw_calls_ = 0;
+    last_damage_ = Damage(viewport_w_px, viewport_h_px);
     if (!ready() || viewport_w_px <= 0 || viewport_h_px <= 0) return;
+    const bool same_view = framebuffer_keeps_pixels_ && drawn_valid_ && viewport_w_px == drawn_w_ &&
+                           viewport_h_px == drawn_h_ && texture_changes_ == drawn_textures_ && list.clear == drawn_.clear &&
+                           list.left == drawn_.left && list.right == drawn_.right && list.bottom == drawn_.bottom &&
+                           list.top == drawn_.top;
+    if (same_view) last_damage_ = changed_area(drawn_, list, viewport_w_px, viewport_h_px);
+    else last_damage_.add_everything();
     drawn_.clear = list.clear;
     drawn_.left = list.left, drawn_.right = list.right, drawn_.bottom = list.bottom, drawn_.top = list.top;
     drawn_.quads.assign(list.quads.begin(), list.quads.end());
@@ -339,14 +346,34 @@ void GlRenderer::draw(const DrawList& list, int viewport_w_px, int viewport_h_px
     drawn_valid_ = true;
 
     glViewport(0, 0, viewport_w_px, viewport_h_px);
-    glDisable(GL_SCISSOR_TEST);
     const float ca = std::clamp(list.clear.a, 0.0f, 1.0f);  // the framebuffer holds premultiplied colour too
     glClearColor(list.clear.r * ca, list.clear.g * ca, list.clear.b * ca, ca);
-    glClear(GL_COLOR_BUFFER_BIT);
-
     const float width = list.right - list.left, height = list.top - list.bottom;
-    if (list.quads.empty() || width == 0 || height == 0) return;
+    const bool quads = !list.quads.empty() && width != 0 && height != 0;
+    const bool whole = last_damage_.whole();
+    if (quads && !last_damage_.empty()) prepare_quads(list);
+    if (quads && framebuffer_keeps_pixels_) {  // also when drawing whole: the vector grows here, not in play
+        quad_boxes_.resize(list.quads.size());
+        for (std::size_t i = 0; i < list.quads.size(); ++i)
+            quad_boxes_[i] = quad_pixels(list, list.quads[i], viewport_w_px, viewport_h_px);
+    }
+    // All of it, or box by box under the scissor: a quad outside a box costs the rasteriser
+    // next to nothing.
+    if (whole) glDisable(GL_SCISSOR_TEST);
+    else glEnable(GL_SCISSOR_TEST);
+    for (int b = 0; b < (whole ? 1 : last_damage_.count()); ++b) {
+        if (!whole) {
+            const PixelRect& r = last_damage_.rect(b);
+            glScissor(r.x0, r.y0, r.x1 - r.x0, r.y1 - r.y0);
+        }
+        glClear(GL_COLOR_BUFFER_BIT);
+        if (quads) draw_batches(list, whole ? nullptr : &last_damage_.rect(b));
+    }
+    glDisable(GL_SCISSOR_TEST);
+}
 
+// The frame's vertices into the buffer and the GL state its batches draw with.
+void GlRenderer::prepare_quads(const DrawList& list) {
     const std::size_t quad_count = list.quads.size();
     if (vertices_.size() < quad_count * 4) vertices_.resize(quad_count * 4);
     Vertex* v = vertices_.data();
@@ -372,6 +399,7 @@ void GlRenderer::draw(const DrawList& list, int viewport_w_px, int viewport_h_px
     glBufferSubData(GL_ARRAY_BUFFER, 0, static_cast<GLsizeiptr>(bytes), vertices_.data());
     glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, index_buffer_);
 
+    const float width = list.right - list.left, height = list.top - list.bottom;
     glDisable(GL_DEPTH_TEST);
     glDisable(GL_CULL_FACE);  // mirrored sprites (negative scale) flip the winding
     glBlendFunc(GL_ONE, GL_ONE_MINUS_SRC_ALPHA);  // premultiplied "over", where blending is on
@@ -385,23 +413,33 @@ void GlRenderer::draw(const DrawList& list, int viewport_w_px, int viewport_h_px
     glEnableVertexAttribArray(kColorLocation);
     bound_window_ = -1;
     bound_texture_ = 0;  // textures may have been bound by uploads since the last frame
-
-    // A batch is a run of quads with one texture and one blending state: opaque quads (the
-    // backdrop above all) skip blending, which on a software renderer halves their cost.
-    int first = 0;
-    std::uint32_t batch_texture = gl_texture_for(list.quads[0].texture);
-    bool batch_opaque = list.quads[0].opaque;
     blending_ = -1;
-    const int n = static_cast<int>(quad_count);
-    for (int i = 1; i <= n; ++i) {
-        const DrawQuad* q = i < n ? &list.quads[static_cast<std::size_t>(i)] : nullptr;
+}
+
+// A batch is a run of quads with one texture and one blending state: opaque quads (the
+// backdrop above all) skip blending, which on a software renderer halves their cost. Under a
+// box only the quads that reach into it are drawn: each draw call costs a software renderer
+// its vertices and triangle set-up wherever the scissor lies.
+void GlRenderer::draw_batches(const DrawList& list, const PixelRect* box) {
+    const int n = static_cast<int>(list.quads.size());
+    const auto drawn = [&](int i) { return !box || overlaps(quad_boxes_[static_cast<std::size_t>(i)], *box); };
+    int first = 0;
+    while (first < n && !drawn(first)) ++first;
+    if (first == n) return;
+    std::uint32_t batch_texture = gl_texture_for(list.quads[static_cast<std::size_t>(first)].texture);
+    bool batch_opaque = list.quads[static_cast<std::size_t>(first)].opaque;
+    for (int i = first + 1; i <= n; ++i) {
+        const bool in = i < n && drawn(i);
+        const DrawQuad* q = in ? &list.quads[static_cast<std::size_t>(i)] : nullptr;
         const std::uint32_t t = q ? gl_texture_for(q->texture) : 0;
         const bool opaque = q && q->opaque;
         if (!q || t != batch_texture || opaque != batch_opaque || i % kMaxBatchQuads == 0) {
             flush(batch_texture, batch_opaque, first, i - first);
+            while (i < n && !drawn(i)) ++i;
+            if (i == n) return;
             first = i;
-            batch_texture = t;
-            batch_opaque = opaque;
+            batch_texture = gl_texture_for(list.quads[static_cast<std::size_t>(i)].texture);
+            batch_opaque = list.quads[static_cast<std::size_t>(i)].opaque;
         }
     }
 }

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/render/damage.h"
 #include "platform/render/draw_list.h"
 #include "platform/render/image.h"
 
@@ -57,6 +58,16 @@ public:
     // rectangle onto the whole viewport. Unknown texture ids draw as white.
     void draw(const DrawList& list, int viewport_w_px, int viewport_h_px);
     int last_draw_calls() const { return last_draw_calls_; }
+    // For a framebuffer that keeps its pixels from one draw to the next (a window presented by
+    // copying the changed boxes out, never by swapping): draw() then clears and draws again
+    // only where the quads changed since the last draw (damage.h), under the scissor, and
+    // draws whole after any other change (view, viewport, a texture, forget_last_drawn). On a
+    // software renderer filling pixels is nearly all a frame costs, and the small looping
+    // motions of a scene at rest are a small part of its pixels. Off by default.
+    void framebuffer_keeps_pixels(bool keeps) { framebuffer_keeps_pixels_ = keeps; }
+    // The boxes the last draw() drew (everything when it drew whole): what a shell that
+    // copies boxes out has to present.
+    const Damage& last_damage() const { return last_damage_; }
     // Whether draw() would give exactly the picture it gave last: the same quads, view, clear
     // colour and viewport, and no texture made, filled or destroyed since. Every motion and
     // change the game makes reaches the screen through the list or a texture, so a shell
@@ -99,6 +110,8 @@ private:
     bool upload(Texture& t, const Image& image, bool create, Alpha alpha);
     std::uint32_t gl_texture_for(TextureId id) const;
     void flush(std::uint32_t gl_texture, bool opaque, int first_quad, int quad_count);
+    void prepare_quads(const DrawList& list);
+    void draw_batches(const DrawList& list, const PixelRect* box);
 
     std::uint32_t program_ = 0;
     int u_transform_ = -1, u_texture_ = -1;
@@ -110,6 +123,9 @@ private:
     std::vector<Vertex> vertices_;   // staging for one frame, kept between frames
     Image scratch_;                  // an image's pixels as uploaded, when they differ from it
     int last_draw_calls_ = 0;
+    bool framebuffer_keeps_pixels_ = false;
+    Damage last_damage_{0, 0};
+    std::vector<PixelRect> quad_boxes_;  // each quad's pixels, when a draw goes box by box
     DrawList drawn_;                     // what draw() was last given, kept between frames
     int drawn_w_ = 0, drawn_h_ = 0;
     std::uint64_t drawn_textures_ = 0;   // texture_changes_ when it was drawn

@@ -14,6 +14,7 @@ add_library(eng_render STATIC
     ${CMAKE_CURRENT_LIST_DIR}/image.cpp
     ${CMAKE_CURRENT_LIST_DIR}/page_file.cpp
     ${CMAKE_CURRENT_LIST_DIR}/gl_renderer.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/damage.cpp
     ${CMAKE_CURRENT_LIST_DIR}/font.cpp
     ${CMAKE_CURRENT_LIST_DIR}/glyph_page.cpp)
 target_include_directories(eng_render PUBLIC ${CMAKE_CURRENT_LIST_DIR}/../..)
@@ -41,6 +42,10 @@ if(BUILD_TESTING AND NOT EMSCRIPTEN)
     target_compile_definitions(test_font PRIVATE
         ENG_SOURCE_DIR="${CMAKE_CURRENT_LIST_DIR}/../../..")
     gtest_discover_tests(test_font)
+
+    add_executable(test_damage ${ENG_PLATFORM_TESTS_DIR}/test_damage.cpp)
+    target_link_libraries(test_damage PRIVATE eng_render GTest::gtest_main)
+    gtest_discover_tests(test_damage)
 
     add_executable(test_gl_renderer ${ENG_PLATFORM_TESTS_DIR}/test_gl_renderer.cpp)
     target_link_libraries(test_gl_renderer PRIVATE eng_render SDL2::SDL2 GTest::gtest_main)
