@@ -65,6 +65,28 @@ bool to_size(const std::string& s, int& width, int& height) {
     return true;
 }
 
+// An option without a value; false: not one of them.
+bool read_switch(const std::string& a, CommandLine& cl) {
+    if (a == "--help" || a == "-h") cl.help = true;
+    else if (a == "--headless") cl.headless = true;
+    else if (a == "--step") cl.fixed_step = true;
+    else if (a == "--log-time") cl.log_time = true;
+    else if (a == "--autoplay") cl.app.autoplay = true;
+    else return false;
+    return true;
+}
+
+// What the options mean together, once all are read.
+bool check_together(CommandLine& cl, std::string& error) {
+    if (!cl.app.replay.empty() && (cl.app.autoplay || cl.app.monkey_events > 0))
+        return error = "--replay plays its own touches: not with --autoplay or --monkey", false;
+    if (!cl.app.replay.empty() && cl.app.replay == cl.app.record)
+        return error = "--record and --replay name the same file", false;
+    cl.app.replay_ends_run = !cl.app.replay.empty() && cl.headless && cl.seconds == 0;
+    if (cl.headless) cl.fixed_step = true;
+    return true;
+}
+
 }  // namespace
 
 std::optional<CommandLine> parse_command_line(const std::vector<std::string>& args, std::string& error) {
@@ -79,18 +101,9 @@ std::optional<CommandLine> parse_command_line(const std::vector<std::string>& ar
             out = args[++i];
             return true;
         };
+        if (read_switch(a, cl)) continue;
         std::string v;
-        if (a == "--help" || a == "-h") {
-            cl.help = true;
-        } else if (a == "--headless") {
-            cl.headless = true;
-        } else if (a == "--step") {
-            cl.fixed_step = true;
-        } else if (a == "--log-time") {
-            cl.log_time = true;
-        } else if (a == "--autoplay") {
-            cl.app.autoplay = true;
-        } else if (a == "--monkey") {
+        if (a == "--monkey") {
             long long n;
             if (!value(v)) return std::nullopt;
             if (!to_long(v, n) || n <= 0 || n > 1'000'000'000)
@@ -144,12 +157,7 @@ std::optional<CommandLine> parse_command_line(const std::vector<std::string>& ar
             return std::nullopt;
         }
     }
-    if (!cl.app.replay.empty() && (cl.app.autoplay || cl.app.monkey_events > 0))
-        return error = "--replay plays its own touches: not with --autoplay or --monkey", std::nullopt;
-    if (!cl.app.replay.empty() && cl.app.replay == cl.app.record)
-        return error = "--record and --replay name the same file", std::nullopt;
-    cl.app.replay_ends_run = !cl.app.replay.empty() && cl.headless && cl.seconds == 0;
-    if (cl.headless) cl.fixed_step = true;
+    if (!check_together(cl, error)) return std::nullopt;
     return cl;
 }
 

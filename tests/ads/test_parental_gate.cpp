@@ -212,7 +212,9 @@ TEST(ParentalGate, a_storm_of_random_taps_never_passes) {
         EXPECT_TRUE(w.links().empty());
         EXPECT_EQ(w.lines_with("gate: passed"), 0);
         // Shut at once, again after 60 s and after 180 s (120 s), for 240 s from there.
-        if (digits_only) EXPECT_EQ(w.lines_with("gate: locked"), 3);
+        if (digits_only) {
+            EXPECT_EQ(w.lines_with("gate: locked"), 3);
+        }
     }
 }
 

@@ -103,8 +103,9 @@ TEST(SoundSwitches, every_sound_is_heard_exactly_when_its_switches_are_on) {
             set_switches(r.d.world(), s);
             sound.play(r.d);
             EXPECT_EQ(r.heard(sound.clip), s.allows(sound.kind));
-            if (!s.allows(sound.kind) && sound.kind != 'm')
+            if (!s.allows(sound.kind) && sound.kind != 'm') {
                 EXPECT_EQ(r.voice(sound.clip), 0u) << "a one-shot switched off never starts";
+            }
         }
 }
 

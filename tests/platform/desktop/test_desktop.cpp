@@ -403,7 +403,9 @@ TEST(DesktopShell, a_window_presents_only_what_changed_paced_by_the_clock) {
         EXPECT_EQ(stats.run, 30);
         EXPECT_EQ(stats.presented, c.presented);
         // 30 frames at 60 a second take half a second at least; unpaced they take a few ms.
-        if (!c.headless) EXPECT_GE(stats.seconds, 0.45);
+        if (!c.headless) {
+            EXPECT_GE(stats.seconds, 0.45);
+        }
     }
 }
 
