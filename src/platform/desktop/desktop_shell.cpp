@@ -267,6 +267,15 @@ void report(FrameStats& stats, std::chrono::steady_clock::time_point started, co
         std::fprintf(stderr, "desktop: %lld frames run, %lld presented, in %.2f s\n", stats.run, stats.presented, stats.seconds);
 }
 
+// Closed by the user before the last frame was shot: that frame went with the swap, so it is
+// drawn again for the shot.
+bool shoot_again(GlRenderer& renderer, SDL_Window* window, const DrawList& list, const std::string& path) {
+    int w = 0, h = 0;
+    SDL_GL_GetDrawableSize(window, &w, &h);
+    renderer.draw(list, w, h);
+    return save_screenshot(renderer, window, path);
+}
+
 int run(const std::function<ShellGame&()>& made_game, const DesktopOptions& o) {
     Window win;
     if (!open_gl_window(win, o)) return 1;
@@ -339,13 +348,8 @@ int run(const std::function<ShellGame&()>& made_game, const DesktopOptions& o) {
     }
 
     report(stats, started, o);
-    if (!o.screenshot_path.empty() && !shot_taken) {
-        // Closed by the user: the last frame is gone with the swap, so draw it again.
-        int w = 0, h = 0;
-        SDL_GL_GetDrawableSize(win.window, &w, &h);
-        renderer.draw(list, w, h);
-        if (!save_screenshot(renderer, win.window, o.screenshot_path)) status = 1;
-    }
+    if (!o.screenshot_path.empty() && !shot_taken && !shoot_again(renderer, win.window, list, o.screenshot_path))
+        status = 1;
     renderer.release();
     return status;
 }
