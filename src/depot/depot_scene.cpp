@@ -19,12 +19,6 @@ using eng::Vec2;
 
 namespace {
 
-// The shed's plan, as content/scenes/src/scene10_depot.py lays it out: stalls of one bay,
-// two builds to a stall (the upper gallery, then the floor track).
-constexpr float kStall = 5.0f, kFirstStallX = -3.0f;
-constexpr float kRails[] = {0.45f, -2.35f};
-constexpr float kEngineAboveRail = 0.59375f;  // half the engine's height over its rail
-constexpr float kPairShift = 1.25f;           // the engine's centre right of the stall's
 // A pair in its own units (drawn at half size): from the wagon's back to the engine's front,
 // from the rails to the wagon's roof. A tap inside it is a tap on that train.
 constexpr Vec2 kPairLow{-6.7f, -1.2f}, kPairHigh{1.7f, 1.6f};
@@ -57,11 +51,6 @@ std::span<const eng::Method> depot_scene::methods() const {
     return table;
 }
 
-Vec2 depot_scene::place_of(int n) {
-    const int stall = (n - 1) / 2, row = (n - 1) % 2;
-    return {kFirstStallX + stall * kStall + kPairShift, kRails[row] + kEngineAboveRail};
-}
-
 // The child's own place: no adverts here.
 void depot_scene::on_first_frame() {
     if (MobAdsNetwork* ads = ads_manager()) ads->HideBanner();
@@ -75,9 +64,11 @@ void depot_scene::on_first_frame() {
 void depot_scene::show_builds() {
     const std::vector<depot::Build> builds = depot::read(world().settings());
     shown_ = std::min(static_cast<int>(builds.size()), depot::kKept);
+    rest_y_.assign(depot::kKept, 0);
     for (int n = 1; n <= shown_; ++n) {
         Object* pair = find(build_name(n));
         if (!pair) continue;
+        rest_y_[n - 1] = pair->local_position().y;
         pair->set_active(true);
         dress(world(), build_name(n), builds[n - 1]);
     }
@@ -115,7 +106,8 @@ void depot_scene::toot(Object& pair) {
 void depot_scene::settle(Object* pair) {
     if (!pair) return;
     const int n = std::atoi(pair->name().c_str() + 5);  // "build" + n
-    world().tweens().move(pair, {.y = place_of(n).y}).time(0.35f).ease(Ease::easeOutBounce).local();
+    if (n < 1 || n > static_cast<int>(rest_y_.size())) return;
+    world().tweens().move(pair, {.y = rest_y_[n - 1]}).time(0.35f).ease(Ease::easeOutBounce).local();
 }
 
 void depot_scene::home() {
@@ -141,7 +133,7 @@ float depot_scene::pointer_x() const { return world().screen_to_world(world().po
 // Scrolled to the end, the last stall's right edge stands a little inside the view.
 float depot_scene::scroll_min() const {
     const int stalls = (shown_ + 1) / 2;
-    const float last_right = kFirstStallX + (stalls - 0.5f) * kStall;
+    const float last_right = first_stall_x + (stalls - 0.5f) * stall;
     return std::min(0.0f, world().view().right - kEndMargin - last_right);
 }
 

@@ -6,6 +6,7 @@
 #pragma once
 
 #include <span>
+#include <vector>
 
 #include "platform/base/math.h"
 #include "platform/core/behaviour.h"
@@ -20,8 +21,11 @@ public:
     std::span<const eng::Method> methods() const override;
 
     int shown() const { return shown_; }
-    // Where build n (1 the newest) stands in the shed, its engine's centre.
-    static eng::Vec2 place_of(int n);
+
+    // The shed's plan, from the scene that lays it out: stalls this wide, the first one's
+    // centre here; two builds to a stall.
+    float stall = 0;
+    float first_stall_x = 0;
 
 private:
     void show_builds();
@@ -37,6 +41,7 @@ private:
     eng::Object* pair_at(eng::Vec2 world_point) const;
 
     int shown_ = 0;
+    std::vector<float> rest_y_;  // by build, 1 the newest: the height its rail gives it in the scene
     bool leaving_ = false;
     // The drag: where the finger and the shed were when it went down, whether it has gone
     // far enough to be a drag rather than a tap, and how fast the shed went last.

@@ -149,7 +149,9 @@ void register_depot(eng::Registry& r) {
         for (const char* part : {"", "_engine", "_wagon"}) depot_names.push_back(pair + part);
         for (auto& wheel : numbered(pair + "_wheel", 1, 4)) depot_names.push_back(wheel);
     }
-    r.add<depot_scene>("depot_scene", {}, depot_names);
+    r.add<depot_scene>("depot_scene",
+                       {field<&depot_scene::stall>("stall"), field<&depot_scene::first_stall_x>("first_stall_x")},
+                       depot_names);
 }
 
 void register_effects(eng::Registry& r) {

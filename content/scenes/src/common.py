@@ -23,6 +23,16 @@ def game_count(header, name):
     return int(m.group(1))
 
 
+def game_strings(source, name):
+    """A table of names the game's code holds ("const char* const kEngineFrames[] = {...};"),
+    read from its source so that the scene lists exactly the frames the code picks from."""
+    with open(os.path.join(GAME_SRC, source)) as f:
+        m = re.search(r"const char\* const %s\[\] = \{([^}]*)\};" % name, f.read())
+    if not m:
+        raise SystemExit("%s: no 'const char* const %s[]'" % (source, name))
+    return re.findall(r'"([^"]*)"', m.group(1))
+
+
 CHEERS = game_count("feedback/celebration.h", "kCheers")
 VOICES = game_count("feedback/celebration.h", "kVoices")
 CLICKS = game_count("feedback/feedback.h", "kClicks")

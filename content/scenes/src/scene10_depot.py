@@ -8,9 +8,10 @@ gallery and 2k below it, in stall k. An empty shed shows a faded pair where the 
 stand and the menu's Play button with its pointing hand, which starts a round. Home (and
 Back) goes to the menu.
 
-Keep the numbers below in step with src/depot/depot_scene.cpp (the stalls, the rails).
+The controller reads the stalls' plan from its fields and each build's height from where this
+script stands it; the frames it dresses the builds in are its own table, read below.
 """
-from common import CONTENT, layout, r, write
+from common import CONTENT, game_strings, layout, r, write
 
 FL = layout("finale")
 E, W = FL["engine"], FL["wagon"]
@@ -26,8 +27,8 @@ FLOOR = [0.847, 0.796, 0.682, 1]
 ORIGIN_ABOVE_RAIL = -SCALE * E["rail_top"]   # the engine's centre above its rail
 PAIR_SHIFT = 1.25              # the pair's middle is this far left of the engine's centre
 BUILDS = 30
-ENGINE_FRAMES = ["train3", "train4", "train2", "train1"]   # yellow, green, black, red
-WAGON_FRAMES = ["bogie2", "bogie4", "bogie1", "bogie3"]
+ENGINE_FRAMES = game_strings("depot/depot_scene.cpp", "kEngineFrames")   # yellow, green, black, red
+WAGON_FRAMES = game_strings("depot/depot_scene.cpp", "kWagonFrames")
 
 
 def stall_x(k):
@@ -102,7 +103,7 @@ def objects():
          "sprite": {"atlas": "common", "frame": "white", "size": [40, 12], "tint": FLOOR, "order": 0}},
         # The controller takes every touch the buttons do not: drags scroll, taps toot.
         {"name": "depot_scene", "parent": "Main Camera", "position": [0, 0, 12], "collider": {"size": [60, 40]},
-         "behaviours": [{"type": "depot_scene"}]},
+         "behaviours": [{"type": "depot_scene", "stall": BAY, "first_stall_x": FIRST_STALL_X}]},
         {"name": "depot_home", "parent": "Main Camera", "position": [-4.95, 2.55, 10],
          "sprite": {"atlas": "common", "frame": "home", "order": 88},
          "collider": {"size": [1.15, 1.15]}, "button": {"target": "depot_scene", "method": "home"}},
