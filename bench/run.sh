@@ -4,7 +4,8 @@
 #
 #   bench/run.sh                 the whole table (the 600 s headless run takes a few minutes)
 #   bench/run.sh --quick         shorter runs: 120 s instead of 600 s, fewer repeats
-#   bench/run.sh --web           also build the browser version and size its first load
+#   bench/run.sh --web           also build the browser version, size its download and time its
+#                                first seconds on emulated phone links (bench/web_start.mjs)
 #
 # REPEATS=N sets the repeats of the timed rows (default 5, --quick 3). Needs valgrind
 # (instruction counts), gzip and brotli (download sizes); the build needs tweeny and Google
@@ -22,12 +23,16 @@ for a in "$@"; do
 done
 source scripts/ensure-packages.sh
 ensure_packages "${BUILD_PACKAGES[@]}" "${RUNTIME_PACKAGES[@]}" "${BENCH_PACKAGES[@]}"
-if [ "$web" = 1 ]; then ensure_packages "${WEB_PACKAGES[@]}"; fi
+if [ "$web" = 1 ]; then ensure_packages "${WEB_PACKAGES[@]}"; ensure_node; fi
 cmake --preset release >/dev/null
 cmake --build --preset release -j "$(nproc)" --target toytrain bench_tween bench_scenes bench_allocs bare_gl >/dev/null
-if [ "$web" = 1 ]; then scripts/build-web.sh >/dev/null; fi
+if [ "$web" = 1 ]; then
+    scripts/build-web.sh >/dev/null
+    # The browser tests' Playwright drives Chromium for bench/web_start.mjs.
+    [ -d tests/e2e/node_modules/playwright-core ] || (cd tests/e2e && npm ci --engine-strict --no-audit --no-fund >/dev/null)
+fi
 export SDL_VIDEODRIVER=offscreen ALSOFT_DRIVERS=null
-QUICK=$quick exec python3 - <<'EOF'
+QUICK=$quick WEB=$web exec python3 - <<'EOF'
 import glob, gzip, json, os, re, statistics, subprocess, sys, time
 
 quick = os.environ["QUICK"] == "1"
@@ -218,6 +223,25 @@ if os.path.isfile(os.path.join(site, "content", "plan.json")):
         row(*r)
 else:
     print("  (no build/web: bench/run.sh --web sizes the browser download)", file=sys.stderr)
+
+# --- web: the first seconds on emulated phone links, against a minimal WebGL page (bench/web_start.mjs) ---
+if os.environ["WEB"] == "1":
+    p = run(["node", "bench/web_start.mjs", site], env=dict(os.environ, RUNS=str(repeats)))
+    sys.stderr.write(p.stderr)
+    s_ = lambda ms: "%.2f s" % (ms / 1000)
+    for s in json.loads(p.stdout.strip().splitlines()[-1])["summary"]:
+        fast = s["link"].startswith("10 ")
+        row("web first frame (the logo), %s: ours / minimal WebGL page" % s["link"], s_(s["first_ms"]),
+            s_(s["peer_first_ms"]), "%.2f" % s["first_ratio"], "<= 2" if fast else "")
+        if not fast:
+            row("web first frame (the logo), %s / 2.5 s" % s["link"], s_(s["first_ms"]), "2.5 s",
+                "%.2f" % (s["first_ms"] / 2500), "<= 1")
+        row("web menu in place (its files here, the game running; slid in over the logo at %s), %s / 2.5 s"
+            % (s_(s["slid_ms"]), s["link"]), s_(s["menu_ms"]), "2.5 s", "%.2f" % (s["menu_ms"] / 2500),
+            "<= 1" if fast else "")
+        row("web all content arrived, %s (%d requests): time / line rate (%.2f MB / bandwidth)"
+            % (s["link"], s["requests"], s["bytes"] / 1e6), s_(s["all_ms"]), s_(s["line_rate_ms"]),
+            "%.2f" % s["all_ratio"], "<= 1.5")
 
 for s in sorted(stand_ins):
     print("  " + s, file=sys.stderr)

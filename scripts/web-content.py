@@ -39,6 +39,7 @@ import pack_sounds  # noqa: E402
 # The glyphs the game draws its text with, baked from the font: the font itself stays behind.
 FONT = "fonts/DejaVuSans-Bold.glyphs"
 MENU = 0
+MENU_ROOT = "MainMenu"  # scene 0's menu: what is outside it is the logo
 # Chosen in code, not named by any scene file: the adverts' and panels' frames and the engine
 # fix level's colour table (atlas "common"), the clicks of every button and the "not now" of a
 # dead tap (src/feedback/feedback.cpp) and, in the levels and the depot, the feedback cues and
@@ -155,6 +156,41 @@ def relative_files(root, under):
                   for d, _, fs in os.walk(top) for f in fs)
 
 
+def first_files(menu_files, menu_scene, index):
+    """What of scene 0's files the game starts with: without packed pages all of them; with
+    them, all but the pages only the menu shows (its sound pack too: the music starts with
+    the scene). The menu ("MainMenu", authored away from the screen) slides in over the logo
+    once its files are here too (src/frontend/logo.cpp), so they come while the logo plays."""
+    if index is None:
+        return menu_files
+    objects = [o for o in menu_scene.get("objects", []) if isinstance(o, dict)]
+    parent = {o.get("name"): o.get("parent") for o in objects}
+
+    def in_menu(name):
+        for _ in range(len(objects) + 1):  # a parent loop is no menu
+            if name == MENU_ROOT:
+                return True
+            if name not in parent:
+                return False
+            name = parent[name]
+        return False
+
+    frames = set(tuple(f.split("/", 1)) for f in menu_scene.get("frames_by_survivors", []))
+    for o in objects:
+        sprite = o.get("sprite") if isinstance(o.get("sprite"), dict) else {}
+        if in_menu(o.get("name")) or "atlas" not in sprite:
+            continue
+        frames.add((sprite["atlas"], sprite.get("frame")))
+        for clip in (o.get("animator") or {}).get("clips", []):
+            frames.update((sprite["atlas"], f) for f in clip.get("frames", []))
+    pages = set()
+    for atlas, frame in frames:
+        packed = index.get("atlases", {}).get(atlas, {})
+        if frame in packed.get("frames", {}):
+            pages.add("packs/" + packed["pages"][packed["frames"][frame][0]]["file"])
+    return [f for f in menu_files if not f.startswith("packs/") or not f.endswith(".page") or f in pages]
+
+
 def bundle(staging, name, members):
     """Writes the members one after the other into `name` (a path in staging) and removes
     them; [[member, size], ...] in that order."""
@@ -218,10 +254,10 @@ def stage(content, atlas_dir, site, packs_dir=None):
     order = [i for i in PLAY_ORDER if i in scene_files] + sorted(set(scene_files) - set(PLAY_ORDER))
     clips = pack_sounds.read_manifest(os.path.join(content, "sounds"))
     atlases = atlas_files(atlas_dir)
-    pages = None  # the atlas packer's pages per scene, when it ran
+    pages = pack_index = None  # the atlas packer's index and its pages per scene, when it ran
     if packs_dir:
-        index = read_json(os.path.join(packs_dir, "index.json"))
-        pages = index.get("scenes") if isinstance(index, dict) else None
+        pack_index = read_json(os.path.join(packs_dir, "index.json"))
+        pages = pack_index.get("scenes") if isinstance(pack_index, dict) else None
         if not isinstance(pages, dict) or not all(isinstance(v, list) for v in pages.values()):
             raise StageError('%s/index.json: "scenes" must map each scene to its page files' % packs_dir)
 
@@ -277,7 +313,8 @@ def stage(content, atlas_dir, site, packs_dir=None):
         for index in order:
             files, used = needs[index]
             scenes[str(index)] = files + sorted({"content/sounds/" + manifest[c]["file"] for c in used})
-        start = sorted(set(common) | set(scenes[str(MENU)]))
+        start = sorted(set(common) | set(first_files(scenes[str(MENU)], read_json(os.path.join(content, "scenes",
+                       scene_files[MENU])), pack_index if pages is not None else None)))
         everything = relative_files(staging, "content") + (relative_files(staging, "packs") if pages is not None else [])
         groups = [("start", start)]  # (name, files) in the order the page fetches them
         for index in order:

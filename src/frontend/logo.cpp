@@ -1,9 +1,11 @@
 #include "frontend/logo.h"
 
 #include "frontend/mainmenu.h"
+#include "platform/services/platform_services.h"
 #include "platform/core/components.h"
 #include "platform/core/tween.h"
 #include "platform/core/world.h"
+#include "state/scene_list.h"
 
 using eng::Ease;
 using eng::Object;
@@ -55,9 +57,16 @@ void Logo::AnimHat() {
     };
 }
 
+// The logo rests on the hat's last frame until then (the page shows its loading screen over it).
 void Logo::LoadNextObject() {
+    waiting_for_menu_ = !world().platform().content_ready(scenes::menu);
+    if (waiting_for_menu_) return;
     world().tweens().move(find("MainMenu"), {.x = 0, .y = 0, .z = 0}).time(1).ease(Ease::linear)
         .then(&object(), "StartMenu");
+}
+
+void Logo::on_every_frame() {
+    if (waiting_for_menu_) LoadNextObject();
 }
 
 void Logo::StartMenu() {

@@ -1,7 +1,8 @@
 // The maker's logo that opens scene 0: "Tarvo", "Wimble" and "Quessa" pop in one after the
 // other, the hat does its little trick once, and then "MainMenu" slides in over the logo and
 // the menu starts its entrance. The logo plays from its first frame, once per run: when
-// "home" brings the child back to scene 0, the menu is in its place at once.
+// "home" brings the child back to scene 0, the menu is in its place at once. In the browser the
+// menu's files come while the logo plays: the menu slides in once they are all here.
 #pragma once
 
 #include <span>
@@ -12,6 +13,7 @@
 class Logo : public eng::Behaviour {
 public:
     void on_first_frame() override;
+    void on_every_frame() override;
     std::span<const eng::Method> methods() const override;
 
     void StartLogo();
@@ -32,4 +34,5 @@ private:
     void scale_word(const char* word, const char* completion);
 
     static bool played;  // the logo has played in this run
+    bool waiting_for_menu_ = false;  // the hat is done; the menu's files are still on their way
 };

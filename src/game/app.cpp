@@ -63,6 +63,9 @@ App::App(const AppOptions& options, const AppServices& services, const eng::Clip
     std::string error;
     if (!font_.load(assets_.path("fonts/DejaVuSans-Bold.glyphs"), error)) eng::log().error(error);
     else assets_.set_default_font(&font_);
+    // A platform that says when a scene's files are here (the browser) brings them as the game
+    // plays: scene 0's logo starts before the menu's pages have come.
+    assets_.set_files_may_follow(static_cast<bool>(services.platform->scene_content_ready));
 
     eng::WorldServices ws;
     ws.settings = services.settings;
@@ -202,10 +205,12 @@ void App::apply_colour() {
 }
 
 // A scene asked for whose files have not all arrived: the scene on screen stays as it is,
-// still and untouchable, until they have (then the load goes ahead as asked).
+// still and untouchable, until they have (then the load goes ahead as asked). The run's first
+// scene is not asked for: the page starts the game once the files its first frame needs are
+// there (the logo's; the menu's follow, Logo).
 bool App::waiting_for_content() const {
     const std::optional<int> next = world_->pending_load();
-    return next && services_.platform && !services_.platform->content_ready(*next);
+    return next && world_->scene_index() >= 0 && services_.platform && !services_.platform->content_ready(*next);
 }
 
 void App::on_pointer(const eng::PointerEvent& e) {

@@ -434,31 +434,43 @@ async function loadingAndEnd(browser, base) {
   await context.close();
 }
 
-// The first load: the menu's files before the game starts, everything else after its first
-// picture, in the background. With the rest held back on the way, the logo and the menu still
-// come and play; a scene asked for before its files are here waits behind the loading screen,
-// the menu still under it, and loads once they arrive.
+// The first load: the logo's files before the game starts, the menu's while the logo plays,
+// everything else after them, in the background. With the menu's held back on the way, the
+// logo plays and rests behind the loading screen; once they come the menu slides in, while
+// the rest is still held; a scene asked for before its files are here waits behind the
+// loading screen, the menu still under it, and loads once they arrive.
 async function background(browser, base) {
   const label = "background";
   const plan = JSON.parse(fs.readFileSync(path.join(site, "content/plan.json"), "utf8"));
+  const bundleOf = Object.fromEntries(Object.entries(plan.bundles).flatMap(([b, files]) => files.map(([f]) => [f, b])));
+  const menu = [...new Set(plan.scenes["0"].map((f) => bundleOf[f]))].filter((b) => plan.later.includes(b));
+  const rest = plan.later.filter((b) => !menu.includes(b));
+  check(menu.length > 0 && rest.length > 0, `${label}: the menu's pages come after the start`, menu);
   const context = await browser.newContext({ ...PHONE, serviceWorkers: "block" });
   const game = await Game.open(context, label);
   const asked = new Set();
-  let release;
+  let releaseMenu, release;
+  const heldMenu = new Promise((r) => { releaseMenu = r; });
   const held = new Promise((r) => { release = r; });
   await game.page.route("**/*", async (route) => {
     const name = new URL(route.request().url()).pathname.slice(1);
     if (plan.later.includes(name)) {
       asked.add(name);
-      await held;
+      await (menu.includes(name) ? heldMenu : held);
     }
     await route.continue();
   });
   await game.run(`${base}?seed=3`);
+  const resting = 'Module.toytrainState().time > 4 && document.body.dataset.waiting === "0" && ' +
+    'getComputedStyle(document.getElementById("loading")).display !== "none"';
+  check(await game.until(resting, SLOW), `${label}: after the hat the logo rests behind the loading screen`);
+  check((await game.query("MainMenu")).world[0] === 18, `${label}: the menu stays away meanwhile`, await game.query("MainMenu"));
+  await game.screenshot("logo-waiting.png");
+  releaseMenu();
   const arrived = await game.until('Module.toytrainQuery("MainMenu").world[0] === 0', SLOW);
   check(arrived && (await game.query("privacy_panel")).active, `${label}: the menu comes while the rest is on its way`);
-  check(asked.size > 0, `${label}: the rest was asked for once the game ran`, [...asked]);
-  const later = (names) => `${names}.filter((n) => ${JSON.stringify(plan.later)}.includes(n))`;
+  check(rest.some((b) => asked.has(b)), `${label}: the rest was asked for once the game ran`, [...asked]);
+  const later = (names) => `${names}.filter((n) => ${JSON.stringify(rest)}.includes(n))`;
   const done = `performance.getEntriesByType("resource").map((e) => new URL(e.name).pathname.slice(1))`;
   const fetched = await game.eval(later(done));
   check(fetched.length === 0, `${label}: none of it had arrived`, fetched);
@@ -479,7 +491,7 @@ async function background(browser, base) {
     (await game.state()).scene);
   check(await game.until('document.body.dataset.waiting === undefined && getComputedStyle(document.getElementById("loading")).display === "none"', SLOW),
     `${label}: the loading screen goes with it`);
-  check(await game.until(`${later(done)}.length === ${plan.later.length}`, SLOW),
+  check(await game.until(`${later(done)}.length === ${rest.length}`, SLOW),
     `${label}: and the rest of the game arrives in the background`);
   check((await game.log("error")).length === 0, `${label}: no error lines`, await game.log("error"));
   check(game.problems.length === 0, `${label}: no page errors`, game.problems);

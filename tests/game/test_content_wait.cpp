@@ -67,4 +67,34 @@ TEST(ContentWait, ASceneWaitsOnScreenUntilItsFilesArriveThenLoads) {
     EXPECT_GT(app.world().time(), world_time);
 }
 
+// The browser starts the game on the logo's files: the logo plays, and the menu slides in over
+// it only once the menu's own files are here too (asked for every frame meanwhile).
+TEST(ContentWait, TheLogoRestsAfterTheHatUntilTheMenusFilesArrive) {
+    Fixture f;
+    f.arrived.clear();
+    game::App app = f.make(0);
+    eng::DrawList out;
+    const auto run = [&](double seconds) {
+        for (int i = 0; i < static_cast<int>(seconds * 60); ++i) {
+            out.clear_quads();
+            ASSERT_TRUE(app.frame(1.0f / 60, 1280, 720, out));
+        }
+    };
+    const auto menu_x = [&] { return app.world().find("MainMenu")->position().x; };
+    run(6);  // words 1.5 s and hat 1 s, then long past the 1 s slide
+    EXPECT_EQ(app.world().scene_index(), 0);
+    EXPECT_EQ(menu_x(), 18) << "the menu stays away while its files are on their way";
+    EXPECT_EQ(app.world().find("title")->local_scale().x, 0);
+    f.asked.clear();
+    run(0.1);
+    EXPECT_TRUE(f.asked.count(0)) << "it asks again each frame";
+
+    f.arrived.insert(0);
+    run(0.5);
+    EXPECT_NEAR(menu_x(), 9, 0.5) << "half way after half the 1 s slide";
+    run(0.6);
+    EXPECT_EQ(menu_x(), 0);
+    EXPECT_EQ(f.log.texts(eng::LogLevel::error).size(), 0u);
+}
+
 }  // namespace

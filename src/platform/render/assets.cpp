@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdint>
 #include <cstdlib>
+#include <filesystem>
 
 #include "platform/base/file_io.h"
 #include "platform/base/log.h"
@@ -216,6 +217,12 @@ void Assets::page_failed(const std::string& file, const std::string& error) {
     });
 }
 
+bool Assets::not_here_yet(const AtlasPage& page) const {
+    std::error_code ec;
+    return files_may_follow_ && !page.path.empty() && page.stage == PageStage::absent &&
+           !std::filesystem::exists(page.path, ec);
+}
+
 TextureId Assets::page_texture(Atlas& atlas, int page) {
     AtlasPage& p = atlas.pages[static_cast<std::size_t>(page)];
     if (!p.in_scene) {
@@ -224,7 +231,7 @@ TextureId Assets::page_texture(Atlas& atlas, int page) {
         if (it != index_.scenes.end() && std::find(it->second.begin(), it->second.end(), ScenePage{atlas.name, page}) == it->second.end())
             unlisted_.push_back(p.path.substr(p.path.find_last_of('/') + 1) + " in scene " + std::to_string(scene_));
     }
-    if (wanted_for_upload(p) && make_texture_) {
+    if (wanted_for_upload(p) && make_texture_ && !not_here_yet(p)) {
         make_room_for(p);
         upload({&atlas, &p});
     }
@@ -252,7 +259,8 @@ void Assets::enter_scene(int build_index) {
     for (const PageRef& ref : pages_of(build_index)) {
         ref.page->in_scene = true;
         const bool twice = std::any_of(uploads.begin(), uploads.end(), [&](const Upload& u) { return u.ref.page == ref.page; });
-        if (ref.page->policy().up_at_load && wanted_for_upload(*ref.page) && !twice) uploads.push_back({ref});
+        if (ref.page->policy().up_at_load && wanted_for_upload(*ref.page) && !twice && !not_here_yet(*ref.page))
+            uploads.push_back({ref});
     }
     reuse_released(released, uploads);
     decode_side_by_side(uploads);

@@ -84,6 +84,9 @@ public:
     // load in the middle of play, and a frame the packer was not told about.
     const std::vector<std::string>& unlisted_pages() const { return unlisted_; }
     TextureId page_texture(Atlas& atlas, int page);
+    // The browser writes the content in as it arrives, while the game plays: a page whose file
+    // is not there yet is no error, and it is loaded once it is there and drawn.
+    void set_files_may_follow(bool may) { files_may_follow_ = may; }
     // Page memory besides the textures: pixels decoded ahead and not uploaded yet, and the
     // file bytes of pages kept compressed until drawn (counts a finished read-ahead too).
     struct PageMemory {
@@ -146,6 +149,7 @@ private:
     bool fits_budget(const AtlasPage& page) const;  // beside every texture there is
     void make_room_for(const AtlasPage& page);
     void release_passed_pages();
+    bool not_here_yet(const AtlasPage& page) const;  // its file may follow and has not come
 
     std::string content_dir_, packs_dir_;
     std::vector<std::unique_ptr<Atlas>> atlases_;
@@ -156,6 +160,7 @@ private:
     Font* default_font_ = nullptr;
 
     bool index_read_ = false;
+    bool files_may_follow_ = false;
     PackIndex index_;
     std::map<int, std::vector<PageRef>> scene_pages_;  // resolved by pages_of
     int scene_ = -1;                       // the scene entered last, -1 before any
