@@ -39,7 +39,6 @@ import pack_sounds  # noqa: E402
 # The glyphs the game draws its text with, baked from the font: the font itself stays behind.
 FONT = "fonts/DejaVuSans-Bold.glyphs"
 MENU = 0
-MENU_ROOT = "MainMenu"  # scene 0's menu: what is outside it is the logo
 # Chosen in code, not named by any scene file: the adverts' and panels' frames and the engine
 # fix level's colour table (atlas "common"), the clicks of every button and the "not now" of a
 # dead tap (src/feedback/feedback.cpp) and, in the levels and the depot, the feedback cues and
@@ -157,34 +156,16 @@ def relative_files(root, under):
 
 
 def first_files(menu_files, menu_scene, index):
-    """What of scene 0's files the game starts with: without packed pages all of them; with
-    them, all but the pages only the menu shows (its sound pack too: the music starts with
-    the scene). The menu ("MainMenu", authored away from the screen) slides in over the logo
-    once its files are here too (src/frontend/logo.cpp), so they come while the logo plays."""
-    if index is None:
+    """What of scene 0's files the game starts with: all but the pages that hold none of the
+    frames it shows first (its "frames_first": the logo's) and none of the survivors'. The menu
+    slides in over the logo once the rest is here too (src/frontend/logo.cpp), so it comes
+    while the logo plays. Without packed pages or that list: all of them."""
+    first = menu_scene.get("frames_first")
+    if index is None or not first:
         return menu_files
-    objects = [o for o in menu_scene.get("objects", []) if isinstance(o, dict)]
-    parent = {o.get("name"): o.get("parent") for o in objects}
-
-    def in_menu(name):
-        for _ in range(len(objects) + 1):  # a parent loop is no menu
-            if name == MENU_ROOT:
-                return True
-            if name not in parent:
-                return False
-            name = parent[name]
-        return False
-
-    frames = set(tuple(f.split("/", 1)) for f in menu_scene.get("frames_by_survivors", []))
-    for o in objects:
-        sprite = o.get("sprite") if isinstance(o.get("sprite"), dict) else {}
-        if in_menu(o.get("name")) or "atlas" not in sprite:
-            continue
-        frames.add((sprite["atlas"], sprite.get("frame")))
-        for clip in (o.get("animator") or {}).get("clips", []):
-            frames.update((sprite["atlas"], f) for f in clip.get("frames", []))
     pages = set()
-    for atlas, frame in frames:
+    for name in first + menu_scene.get("frames_by_survivors", []):
+        atlas, frame = name.split("/", 1)
         packed = index.get("atlases", {}).get(atlas, {})
         if frame in packed.get("frames", {}):
             pages.add("packs/" + packed["pages"][packed["frames"][frame][0]]["file"])

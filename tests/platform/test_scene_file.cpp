@@ -120,6 +120,8 @@ TEST(SceneFile, bad_files_name_the_file_the_object_and_the_field_and_leave_nothi
          R"(frames_by_code: unknown frame "nope" in atlas "fixture")"},
         {R"({"frames_by_survivors": "fixture/slot", "objects": [{"name": "a"}]})",
          R"(frames_by_survivors: expected a list of "atlas/frame")"},
+        {R"({"frames_first": ["fixture/nope"], "objects": [{"name": "a"}]})",
+         R"(frames_first: unknown frame "nope" in atlas "fixture")"},
         {R"({"frames_in_passing": [["fixture/nope"]], "objects": [{"name": "a"}]})",
          R"(frames_in_passing: unknown frame "nope" in atlas "fixture")"},
         {R"({"frames_in_passing": ["fixture/slot"], "objects": [{"name": "a"}]})",

@@ -77,6 +77,34 @@ TEST_F(Packer, frames_in_passing_get_pages_of_their_own_uploaded_when_drawn_and_
     EXPECT_EQ(index["scenes"]["2"].size(), 1u);
 }
 
+// The browser starts the game on the pages of what a scene shows first: those pages hold
+// nothing else, and stay the scene's pages, uploaded with it.
+TEST_F(Packer, frames_a_scene_shows_first_get_pages_of_their_own) {
+    // w beside x, so that the two share a page unless one of them is shown first.
+    write("content/atlases/a.json", R"({"image": "a.png", "frames": {"x": {"x": 1, "y": 1, "w": 8, "h": 8},
+        "w": {"x": 10, "y": 1, "w": 8, "h": 8}, "y": {"x": 33, "y": 1, "w": 8, "h": 8}, "z": {"x": 1, "y": 33, "w": 8, "h": 8}}})");
+    const auto packed = [&](const std::string& first) {
+        write("content/scenes/1.json", "{" + first + R"("objects": [{"name": "ox", "sprite": {"atlas": "a", "frame": "x"}},
+            {"name": "ow", "sprite": {"atlas": "a", "frame": "w"}}]})");
+        std::string said;
+        EXPECT_EQ(pack(said), 0) << said;
+        std::ifstream in(root_ / "packs/index.json");
+        return json::parse(in);
+    };
+    const json together = packed("");
+    EXPECT_EQ(together["atlases"]["a"]["frames"]["x"][0], together["atlases"]["a"]["frames"]["w"][0]);
+    const json index = packed(R"("frames_first": ["a/w"], )");
+    const json& frames = index["atlases"]["a"]["frames"];
+    EXPECT_NE(frames["x"][0], frames["w"][0]) << "shown by the same scene, but w first";
+    EXPECT_EQ(index["scenes"]["1"].size(), 2u);
+    EXPECT_EQ(index["on_draw"], json::array());
+    std::string said;
+
+    write("content/scenes/1.json", R"({"frames_first": ["a/nope"], "objects": []})");
+    EXPECT_EQ(pack(said), 1);
+    EXPECT_NE(said.find(R"(1.json: frames_first: expected "atlas/frame" of a known atlas, got "a/nope")"), std::string::npos) << said;
+}
+
 TEST_F(Packer, a_list_of_frames_in_passing_no_scene_can_count_on_is_refused_in_one_line_and_nothing_is_written) {
     struct Case {
         const char* scene1;

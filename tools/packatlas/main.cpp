@@ -12,6 +12,8 @@
 // picks). A scene whose camera travels names the frames it passes by ("frames_in_passing": lists
 // of "atlas/frame" that come into view together): each list gets pages of its own, uploaded as
 // it comes into view and released once it has gone, so the scenery is never all held at once.
+// The frames a scene shows first ("frames_first": the logo's, before the rest of its art can
+// have come) get pages of their own, so the browser can start the game on those alone.
 // Files whose bytes did not change are left alone; pages no longer produced go.
 #include <algorithm>
 #include <cstdio>
@@ -53,6 +55,7 @@ struct SourceAtlas {
         std::string file;  // the scene's, for errors
     };
     std::map<int, Passing> passing_of_frame;       // frame index -> the scene's list naming it
+    std::set<int> first;                            // frames some scene shows first
 };
 
 using Atlases = std::map<std::string, SourceAtlas>;
@@ -92,6 +95,7 @@ public:
             fail("objects", "expected a list of objects");
         declared(root, "frames_by_code", scene_);
         declared(root, "frames_by_survivors", kEveryScene);
+        shown_first(root);
         passing(root);
         std::set<std::string> surviving;
         for (const json& o : root["objects"]) {
@@ -136,6 +140,26 @@ private:
                 fail(key, "expected \"atlas/frame\" of a known atlas, got " + e.dump());
     }
 
+    void shown_first(const json& root) {
+        const char* key = "frames_first";
+        if (!root.contains(key)) return;
+        if (!root[key].is_array()) fail(key, "expected a list of \"atlas/frame\"");
+        for (const json& e : root[key]) {
+            const auto [atlas, f] = named_frame(e, key);
+            atlas->first.insert(f);
+        }
+    }
+
+    // The atlas and frame an "atlas/frame" entry of `key` names; anything else fails.
+    std::pair<SourceAtlas*, int> named_frame(const json& e, const char* key) {
+        const std::string s = e.is_string() ? e.get<std::string>() : "";
+        const auto slash = s.find('/');
+        auto a = slash == std::string::npos ? atlases_.end() : atlases_.find(s.substr(0, slash));
+        const int f = a == atlases_.end() ? -1 : a->second.meta.find(s.substr(slash + 1));
+        if (f < 0) fail(key, "expected \"atlas/frame\" of a known atlas, got " + e.dump());
+        return {&a->second, f};
+    }
+
     void passing(const json& root) {
         if (!root.contains("frames_in_passing")) return;
         const json& lists = root["frames_in_passing"];
@@ -144,13 +168,9 @@ private:
         for (std::size_t i = 0; i < lists.size(); ++i) {
             if (!lists[i].is_array() || lists[i].empty()) fail(key, "expected lists of \"atlas/frame\", got " + lists[i].dump());
             for (const json& e : lists[i]) {
-                const std::string s = e.is_string() ? e.get<std::string>() : "";
-                const auto slash = s.find('/');
-                auto a = slash == std::string::npos ? atlases_.end() : atlases_.find(s.substr(0, slash));
-                const int f = a == atlases_.end() ? -1 : a->second.meta.find(s.substr(slash + 1));
-                if (f < 0) fail(key, "expected \"atlas/frame\" of a known atlas, got " + e.dump());
-                if (!a->second.passing_of_frame.emplace(f, SourceAtlas::Passing{scene_, static_cast<int>(i), file_}).second)
-                    fail(key, s + " is named twice");
+                const auto [atlas, f] = named_frame(e, key);
+                if (!atlas->passing_of_frame.emplace(f, SourceAtlas::Passing{scene_, static_cast<int>(i), file_}).second)
+                    fail(key, e.get<std::string>() + " is named twice");
             }
         }
     }
@@ -222,11 +242,12 @@ std::vector<Group> group(const std::string& name, const SourceAtlas& a, const st
         std::set<int> shown, picked;
         int alone;    // the frame's index when only code picks it, else -1
         int passing;  // the scene's list of frames in passing holding it, else -1
+        bool first;   // shown first
         auto operator<=>(const Key&) const = default;
     };
     std::map<Key, std::vector<int>> groups;
     for (int f = 0; f < static_cast<int>(a.meta.frames.size()); ++f) {
-        Key k{{}, {}, -1, -1};
+        Key k{{}, {}, -1, -1, a.first.count(f) > 0};
         if (auto it = a.scenes_of_frame.find(f); it != a.scenes_of_frame.end())
             k.shown = it->second.count(kEveryScene) ? std::set<int>(scenes.begin(), scenes.end()) : it->second;
         // A frame the code picks waits to be drawn even where the file names it: the code

@@ -147,7 +147,22 @@ def objects():
     return [camera] + surviving_objects() + logo() + menu() + privacy_panel() + exit_dialog()
 
 
+def logo_frames():
+    """Every frame the logo shows: the browser starts the game on their pages and fetches the
+    menu's while the logo plays (the menu slides in once they are here)."""
+    frames = []
+    for o in logo():
+        if "sprite" in o:
+            atlas = o["sprite"]["atlas"]
+            clips = o.get("animator", {}).get("clips", [])
+            for f in [o["sprite"]["frame"]] + [f for c in clips for f in c["frames"]]:
+                if atlas + "/" + f not in frames:
+                    frames.append(atlas + "/" + f)
+    return frames
+
+
 if __name__ == "__main__":
     # The adverts, the parental gate and the rating prompt are built by code over any scene, and
     # so is the hint guide's hand (src/game/hint_guide.cpp).
-    write(0, objects(), frames_by_survivors=["common/panel", "common/star_big", "common/white", "common/hand"])
+    write(0, objects(), frames_by_survivors=["common/panel", "common/star_big", "common/white", "common/hand"],
+          frames_first=logo_frames())
