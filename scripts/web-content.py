@@ -156,10 +156,11 @@ def relative_files(root, under):
 
 
 def first_files(menu_files, menu_scene, index):
-    """What of scene 0's files the game starts with: all but the pages that hold none of the
-    frames it shows first (its "frames_first": the logo's) and none of the survivors'. The menu
-    slides in over the logo once the rest is here too (src/frontend/logo.cpp), so it comes
-    while the logo plays. Without packed pages or that list: all of them."""
+    """What of scene 0's files the game starts with: the pages that hold the frames it shows
+    first (its "frames_first": the logo's) or the survivors', the atlas descriptions and the
+    pack index. The menu slides in over the logo once the rest is here too (src/frontend/logo.cpp),
+    and its music starts then, so the rest comes while the logo plays: the other pages, the
+    sounds and the glyph page. Without packed pages or that list: all of them."""
     first = menu_scene.get("frames_first")
     if index is None or not first:
         return menu_files
@@ -169,7 +170,7 @@ def first_files(menu_files, menu_scene, index):
         packed = index.get("atlases", {}).get(atlas, {})
         if frame in packed.get("frames", {}):
             pages.add("packs/" + packed["pages"][packed["frames"][frame][0]]["file"])
-    return [f for f in menu_files if not f.startswith("packs/") or not f.endswith(".page") or f in pages]
+    return [f for f in menu_files if f.endswith(".json") or f in pages]
 
 
 def bundle(staging, name, members):
@@ -287,13 +288,17 @@ def stage(content, atlas_dir, site, packs_dir=None):
             os.makedirs(os.path.dirname(os.path.join(staging, rel)), exist_ok=True)
             shutil.copy(src, os.path.join(staging, rel))
 
-        # Scene files, font and sound manifest are small and every scene reads them: first.
+        # Scene files and sound manifest are small and every scene reads them: first. The glyph
+        # page too, unless the logo comes first: it draws no text, so every scene waits for it.
+        font = "content/" + FONT
+        first_only = pages is not None and "frames_first" in read_json(os.path.join(content, "scenes", scene_files[MENU]))
         common = [f for f in relative_files(staging, "content")
-                  if not f.endswith(".pack") and not f.startswith("content/atlases/")]
+                  if not f.endswith(".pack") and not f.startswith("content/atlases/") and not (first_only and f == font)]
         scenes = {}
         for index in order:
             files, used = needs[index]
-            scenes[str(index)] = files + sorted({"content/sounds/" + manifest[c]["file"] for c in used})
+            scenes[str(index)] = files + sorted({"content/sounds/" + manifest[c]["file"] for c in used}) + \
+                ([font] if first_only else [])
         start = sorted(set(common) | set(first_files(scenes[str(MENU)], read_json(os.path.join(content, "scenes",
                        scene_files[MENU])), pack_index if pages is not None else None)))
         everything = relative_files(staging, "content") + (relative_files(staging, "packs") if pages is not None else [])

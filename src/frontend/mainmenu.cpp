@@ -63,8 +63,7 @@ void mainmenu::on_first_frame() {
 
     if (MobAdsNetwork* ads = ads_manager()) ads->showBanner();
     if (Object* hand = find("hand")) hand->set_local_rotation(hand->local_rotation() + 2);
-    if (Object* music = find("bg_sound"); music && music->audio() && !music->audio()->is_playing(*music))
-        music->audio()->play(*music);
+    keep_music_going();
 
     if (world().settings().get(kPanelShown) == 1 && first) {
         first = false;
@@ -75,7 +74,14 @@ void mainmenu::on_first_frame() {
 
 void mainmenu::on_every_frame() { world().platform().landscape = true; }
 
+// Again at the entrance: in the browser the music's file may have come only with the menu's.
+void mainmenu::keep_music_going() {
+    if (Object* music = find("bg_sound"); music && music->audio() && !music->audio()->is_playing(*music))
+        music->audio()->play(*music);
+}
+
 void mainmenu::StartMenuObjects() {
+    keep_music_going();
     Object* title = find("title");
     world().tweens().scale(title, {.x = 1, .y = 1}).time(1).ease(Ease::easeInOutSine).then(&object(), "shw_btns");
     world().tweens().rotate(title, 1440).time(1).ease(Ease::easeOutQuad);

@@ -2,6 +2,7 @@
 
 #include <chrono>
 #include <cstdint>
+#include <filesystem>
 
 #include <nlohmann/json.hpp>
 
@@ -60,12 +61,10 @@ void choose_language(const AppOptions& options, const eng::PlatformServices& dev
 App::App(const AppOptions& options, const AppServices& services, const eng::ClipLibrary& clips)
     : options_(options), services_(services), clips_(clips), assets_(options.content_dir) {
     choose_language(options, *services.platform);
-    std::string error;
-    if (!font_.load(assets_.path("fonts/DejaVuSans-Bold.glyphs"), error)) eng::log().error(error);
-    else assets_.set_default_font(&font_);
     // A platform that says when a scene's files are here (the browser) brings them as the game
-    // plays: scene 0's logo starts before the menu's pages have come.
-    assets_.set_files_may_follow(static_cast<bool>(services.platform->scene_content_ready));
+    // plays: scene 0's logo starts before the menu's pages and the glyph page have come.
+    assets_.set_files_may_follow(content_may_follow());
+    load_font();
 
     eng::WorldServices ws;
     ws.settings = services.settings;
@@ -227,6 +226,7 @@ void App::on_focus(bool active) { world_->audio().pause_all(!active); }
 
 bool App::frame(float dt, int width_px, int height_px, eng::DrawList& out) {
     world_->set_screen_size({static_cast<float>(width_px), static_cast<float>(height_px)});
+    if (!font_tried_) load_font();
     frame_shown_ = true;
     if (waiting_for_content()) {
         world_->collect_draw_list(out);
@@ -326,6 +326,22 @@ void App::expect_renderer() {
     const std::optional<int> shown_first = through_menu_.start() ? through_menu_.start() : world_->pending_load();
     const int first[] = {shown_first.value_or(0)};
     if (shown_first) assets_.prefetch(first);
+}
+
+bool App::content_may_follow() const { return static_cast<bool>(services_.platform->scene_content_ready); }
+
+// The glyph page the text is drawn with. One that may still be on its way (it comes with the
+// menu's files, and every scene waits for it) is loaded on the first frame it is there.
+void App::load_font() {
+    const std::string path = assets_.path("fonts/DejaVuSans-Bold.glyphs");
+    std::error_code ec;
+    if (content_may_follow() && !std::filesystem::exists(path, ec)) return;
+    font_tried_ = true;
+    std::string error;
+    if (!font_.load(path, error)) return eng::log().error(error);
+    assets_.set_default_font(&font_);
+    if (renderer_)
+        font_.set_texture(renderer_->create_texture(font_.atlas_image(), false, true, eng::GlRenderer::Alpha::coverage));
 }
 
 void App::on_renderer_ready(eng::GlRenderer& renderer) {

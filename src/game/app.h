@@ -92,6 +92,8 @@ private:
     void open_requested_overlay();
     void apply_colour();
     void hand_textures_to_renderer();
+    bool content_may_follow() const;  // the platform brings the content while the game plays
+    void load_font();
     bool waiting_for_content() const;
 
     AppOptions options_;
@@ -99,6 +101,7 @@ private:
     const eng::ClipLibrary& clips_;
     eng::Assets assets_;
     eng::Font font_;
+    bool font_tried_ = false;  // read (or found broken): not asked again
     std::unique_ptr<eng::World> world_;
     eng::GlRenderer* renderer_ = nullptr;  // the shell's, once it is ready
     bool textures_handed_ = false;
