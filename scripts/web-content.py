@@ -160,12 +160,11 @@ def first_files(menu_files, menu_scene, index):
     first (its "frames_first": the logo's) or the survivors', the atlas descriptions and the
     pack index. The menu slides in over the logo once the rest is here too (src/frontend/logo.cpp),
     and its music starts then, so the rest comes while the logo plays: the other pages, the
-    sounds and the glyph page. Without packed pages or that list: all of them."""
-    first = menu_scene.get("frames_first")
-    if index is None or not first:
+    sounds and the glyph page. Without packed pages (index None): all of them."""
+    if index is None:
         return menu_files
     pages = set()
-    for name in first + menu_scene.get("frames_by_survivors", []):
+    for name in menu_scene["frames_first"] + menu_scene.get("frames_by_survivors", []):
         atlas, frame = name.split("/", 1)
         packed = index.get("atlases", {}).get(atlas, {})
         if frame in packed.get("frames", {}):
@@ -290,17 +289,17 @@ def stage(content, atlas_dir, site, packs_dir=None):
 
         # Scene files and sound manifest are small and every scene reads them: first. The glyph
         # page too, unless the logo comes first: it draws no text, so every scene waits for it.
+        menu_scene = read_json(os.path.join(content, "scenes", scene_files[MENU]))
         font = "content/" + FONT
-        first_only = pages is not None and "frames_first" in read_json(os.path.join(content, "scenes", scene_files[MENU]))
-        common = [f for f in relative_files(staging, "content")
-                  if not f.endswith(".pack") and not f.startswith("content/atlases/") and not (first_only and f == font)]
+        logo_first = pages is not None and "frames_first" in menu_scene
+        common = [f for f in relative_files(staging, "content") if not f.endswith(".pack")
+                  and not f.startswith("content/atlases/") and not (logo_first and f == font)]
         scenes = {}
         for index in order:
             files, used = needs[index]
             scenes[str(index)] = files + sorted({"content/sounds/" + manifest[c]["file"] for c in used}) + \
-                ([font] if first_only else [])
-        start = sorted(set(common) | set(first_files(scenes[str(MENU)], read_json(os.path.join(content, "scenes",
-                       scene_files[MENU])), pack_index if pages is not None else None)))
+                ([font] if logo_first else [])
+        start = sorted(set(common) | set(first_files(scenes[str(MENU)], menu_scene, pack_index if logo_first else None)))
         everything = relative_files(staging, "content") + (relative_files(staging, "packs") if pages is not None else [])
         groups = [("start", start)]  # (name, files) in the order the page fetches them
         for index in order:

@@ -464,7 +464,8 @@ async function background(browser, base) {
   const resting = 'Module.toytrainState().time > 4 && document.body.dataset.waiting === "0" && ' +
     'getComputedStyle(document.getElementById("loading")).display !== "none"';
   check(await game.until(resting, SLOW), `${label}: after the hat the logo rests behind the loading screen`);
-  check((await game.query("MainMenu")).world[0] === 18, `${label}: the menu stays away meanwhile`, await game.query("MainMenu"));
+  const away = await game.query("MainMenu");
+  check(away.world[0] === 18, `${label}: the menu stays away meanwhile`, away);
   await game.screenshot("logo-waiting.png");
   releaseMenu();
   const arrived = await game.until('Module.toytrainQuery("MainMenu").world[0] === 0', SLOW);
