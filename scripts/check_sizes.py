@@ -75,7 +75,8 @@ def main():
                 problems.append(f"{rel}: {lines} lines (at most {MAX_FILE_LINES})")
             for first, last in long_functions(text):
                 if last - first + 1 > MAX_FUNCTION_LINES:
-                    problems.append(f"{rel}:{first}: a function of {last - first + 1} lines (at most {MAX_FUNCTION_LINES})")
+                    length = last - first + 1
+                    problems.append(f"{rel}:{first}: a function of {length} lines (at most {MAX_FUNCTION_LINES})")
     for p in sorted(problems):
         print(p, file=sys.stderr)
     return 1 if problems else 0

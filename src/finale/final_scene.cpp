@@ -39,7 +39,8 @@ struct ButtonFlight {
     const char* name;
     float y, delay;
 };
-const ButtonFlight kButtons[] = {{"home", -1.36f, 0.2f}, {"depot", -1.36f, 0.3f}, {"replay", -2.3f, 0.4f}, {"rate", -2.28f, 0.6f}};
+const ButtonFlight kButtons[] = {
+    {"home", -1.36f, 0.2f}, {"depot", -1.36f, 0.3f}, {"replay", -2.3f, 0.4f}, {"rate", -2.28f, 0.6f}};
 
 std::string tire(int i) { return "tire" + std::to_string(i); }
 

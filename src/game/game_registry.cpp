@@ -103,7 +103,8 @@ void register_conveyor_levels(eng::Registry& r) {
     r.add<s2_drag>("s2_drag", drag_fields(), {"Arrow"});
     r.add<DownArrowEffect>("DownArrowEffect");
     r.add<LeftArrowEffect>("LeftArrowEffect");
-    const auto conveyor = joined({{"track1", "track2", "track3", "delivered"}, numbered("gear", 1, 12), placement_objects()});
+    const auto conveyor =
+        joined({{"track1", "track2", "track3", "delivered"}, numbered("gear", 1, 12), placement_objects()});
     const auto level_end = joined({level_end_objects(), {"touch_track", "delivered", "next"}});
 
     std::vector<std::string> cargo;

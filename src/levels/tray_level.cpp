@@ -84,9 +84,9 @@ void TrayLevel::fit_card(const Object& part) {
 
 void TrayLevel::slide_tray(float x, float delay, const char* completion) {
     if (x == kTrayInX) play_cue(world(), Cue::arriving);
-    world().tweens().move(find("pick"), {.x = x, .y = tray_out_.y}).time(age_fit(world(), variant_.level).belt).delay(delay)
-        .ease(Ease::linear).local()
-        .then(&object(), completion);
+    const float seconds = age_fit(world(), variant_.level).belt;
+    world().tweens().move(find("pick"), {.x = x, .y = tray_out_.y}).time(seconds).delay(delay).ease(Ease::linear)
+        .local().then(&object(), completion);
 }
 
 void TrayLevel::make_draggable(const char* part) {
