@@ -2,8 +2,8 @@
 // whether a scene's content has arrived.
 #include <emscripten/emscripten.h>
 
+#include <algorithm>
 #include <cstdlib>
-#include <sstream>
 #include <string>
 
 #include "platform/web/web.h"
@@ -93,9 +93,14 @@ void use_web_services(PlatformServices& services) {
     services.open_link_hook = [](const std::string& url) { return open_link_web(url); };
     services.store_links = PlatformServices::StoreLinks::web_page;
     services.scene_content_ready = [](int scene) { return js_scene_ready(scene) != 0; };
-    std::istringstream languages(take(js_languages()));
-    for (std::string tag; std::getline(languages, tag);)
-        if (!tag.empty()) services.languages.push_back(tag);
+    // Split by hand: a string stream would bring the C++ locale and stream library into the
+    // download for this one line (about 70 kB of wasm).
+    const std::string languages = take(js_languages());
+    for (std::size_t at = 0; at < languages.size();) {
+        const std::size_t end = std::min(languages.find('\n', at), languages.size());
+        if (end > at) services.languages.push_back(languages.substr(at, end - at));
+        at = end + 1;
+    }
 }
 
 Reachability network_web() { return js_online() ? Reachability::local_network : Reachability::not_reachable; }
