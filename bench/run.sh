@@ -36,6 +36,7 @@ QUICK=$quick WEB=$web exec python3 - <<'EOF'
 import glob, gzip, json, os, re, statistics, subprocess, sys, time
 
 quick = os.environ["QUICK"] == "1"
+web = os.environ["WEB"] == "1"
 repeats = int(os.environ.get("REPEATS", "3" if quick else "5"))
 B = "build/release"
 rows = []  # (what, ours, peer, ratio, target)
@@ -136,54 +137,162 @@ for s in scenes:
     row("scene %d busiest frame: render / hand-written batch" % s, "%.2f ms" % med("render_ms"),
         "%.2f ms" % med("batch_ms"), "%.2f" % med("batch_ratio"), "<= 1.05")
 
-# --- a still screen against play: CPU time and frames, in a window ---
-# toytrain in a real window, the X server being Xvfb (no vsync: the clock paces the frames),
-# and on the offscreen driver. CPU time is the process's, its GL driver's threads included;
-# a 2 s run is subtracted from an 8 s one, so start-up and the first scene's load drop out.
-def window_run(args, seconds, xvfb):
-    env = dict(os.environ, TOYTRAIN_FRAME_STATS="1", XDG_DATA_HOME=xdg_home)
-    cmd = [B + "/toytrain", "--size", "1280x720", "--seconds", str(seconds)] + args
-    if xvfb:
-        env.pop("SDL_VIDEODRIVER")
-        cmd = ["xvfb-run", "-a", "-s", "-screen 0 1280x720x24"] + cmd
-    p = subprocess.Popen(cmd, stdout=subprocess.DEVNULL, stderr=subprocess.PIPE, text=True, env=env)
-    err = p.stderr.read()
-    _, _, usage = os.wait4(p.pid, 0)
-    m = re.search(r"(\d+) frames run, (\d+) presented, in ([\d.]+) s", err)
-    return usage.ru_utime + usage.ru_stime, int(m.group(1)), int(m.group(2)), float(m.group(3))
+# --- a still scene against play: CPU time and frames, desktop window and browser ---
+# Every scene a child waits in (the pickers, the menu at rest, each level waiting for a drag,
+# the developer panel) against play (an autoplay of the delivery level), in pairs: each repeat
+# runs play and then each scene, and a row gives the median of the repeats' ratios. CPU time is
+# the whole process's (its GL driver's threads included; in the browser every process of the
+# browser's session), read from /proc over `measured` seconds once `warm` have gone by, so
+# start-up and the first load drop out. The desktop window's X server is Xvfb (no vsync: the
+# clock paces the frames). The offscreen driver's frames are never read back, and llvmpipe
+# skips drawing a picture nobody reads, so its CPU time says nothing; its rows give the frame
+# rate an unpaced driver runs at.
+import random, signal, tempfile, shutil
 
-import tempfile
-xdg_home = tempfile.mkdtemp(prefix="bench_still.")  # the settings file of these runs
-play = ["--scene", "4", "--colour", "red", "--autoplay", "--seed", "3"]
-stills = (("the colour picker (scene 2)", ["--scene", "2", "--colour", "red"]),
-          ("the menu at rest (scene 0, after the logo)", []),
-          ("the delivery level waiting (scene 4)", ["--scene", "4", "--colour", "red"]),
-          ("the developer panel (scene 20)", ["--scene", "20"]))
-have_xvfb = subprocess.run(["sh", "-c", "command -v xvfb-run"], stdout=subprocess.DEVNULL).returncode == 0
-for driver, xvfb in (("Xvfb window", True), ("offscreen window", False)):
-    if xvfb and not have_xvfb:
-        print("  (no xvfb-run: the Xvfb rows are left out)", file=sys.stderr)
-        continue
-    steady = lambda args: [a - b for a, b in zip(window_run(args, 8, xvfb), window_run(args, 2, xvfb))]
-    play_cpu = []
-    for _ in range(max(1, repeats // 2)):
-        cpu, run_n, shown, secs = steady(play)
-        play_cpu.append(cpu)
-        if not xvfb:
-            row("%s, play: frames a second (presented)" % driver, "%.0f (%.0f)" % (run_n / secs, shown / secs), "60 Hz",
-                "%.2f" % (run_n / secs / 60), "<= 65 a second")
-    for what, args in stills:
-        cpus, shown_rate = [], []
-        for _ in range(max(1, repeats // 2)):
-            cpu, run_n, shown, secs = steady(args)
-            cpus.append(cpu)
-            shown_rate.append(shown / secs)
-        row("%s, %s: CPU s per s / play's (frames presented a second)" % (driver, what),
-            "%.3f (%.0f)" % (statistics.median(cpus) / 6, statistics.median(shown_rate)),
-            "%.3f" % (statistics.median(play_cpu) / 6), "%.2f" % (statistics.median(cpus) / statistics.median(play_cpu)),
-            "<= 0.1")
-import shutil
+def proc_cpu(pids):
+    total = 0
+    for pid in pids:
+        try:
+            fields = open("/proc/%d/stat" % pid).read().rsplit(")", 1)[1].split()
+            total += int(fields[11]) + int(fields[12])
+        except (OSError, IndexError):
+            pass  # gone in between
+    return total / os.sysconf("SC_CLK_TCK")
+
+def session_pids(sid):
+    pids = []
+    for name in os.listdir("/proc"):
+        if name.isdigit():
+            try:
+                if os.getsid(int(name)) == sid: pids.append(int(name))
+            except OSError:
+                pass
+    return pids
+
+warm, measured = (4, 4) if quick else (5, 6)
+
+def sample(start, pids_of):
+    """Starts a run with start(), then CPU s per s over `measured` seconds after `warm`."""
+    p = start()
+    time.sleep(warm)
+    c0, t0 = proc_cpu(pids_of(p)), time.perf_counter()
+    time.sleep(measured)
+    c1, t1 = proc_cpu(pids_of(p)), time.perf_counter()
+    return p, (c1 - c0) / (t1 - t0)
+
+xdg_home = tempfile.mkdtemp(prefix="bench_still.")  # the settings of these runs: the privacy note read
+os.makedirs(os.path.join(xdg_home, "toytrain"))
+with open(os.path.join(xdg_home, "toytrain", "settings.txt"), "w") as f:
+    f.write("# toytrain settings v1\nConsentSet=1\nPrivacyPanelShownOnce=1\n")
+
+def window_sample(args, display):
+    env = dict(os.environ, TOYTRAIN_FRAME_STATS="1", XDG_DATA_HOME=xdg_home)
+    if display:
+        env.pop("SDL_VIDEODRIVER")
+        env["DISPLAY"] = display
+    cmd = [B + "/toytrain", "--size", "1280x720", "--seconds", str(warm + measured + 1)] + args
+    start = lambda: subprocess.Popen(cmd, stdout=subprocess.DEVNULL, stderr=subprocess.PIPE, text=True, env=env)
+    p, cpu = sample(start, lambda p: [p.pid])
+    err = p.stderr.read()
+    p.wait()
+    m = re.search(r"(\d+) frames run, (\d+) presented, in ([\d.]+) s", err)
+    return cpu, int(m.group(1)) / float(m.group(3)), int(m.group(2)) / float(m.group(3))
+
+def start_xvfb():
+    for _ in range(20):
+        display = ":%d" % random.randint(300, 900)
+        x = subprocess.Popen(["Xvfb", display, "-screen", "0", "1280x720x24", "-nolisten", "tcp"],
+                             stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+        for _ in range(50):
+            if x.poll() is not None: break
+            if subprocess.run(["xdpyinfo", "-display", display], stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL).returncode == 0:
+                return x, display
+            time.sleep(0.1)
+        x.kill(); x.wait()
+    raise RuntimeError("Xvfb did not start")
+
+play = ("play (the delivery level, autoplay)", "--scene 4 --colour red --autoplay --seed 3")
+stills = (("the train or wagon choice (scene 1)", "--scene 1"),
+          ("the train colour picker (scene 2)", "--scene 2 --colour red"),
+          ("the wagon colour picker (scene 3)", "--scene 3 --colour red"),
+          ("the menu at rest (scene 0, after the logo)", ""),
+          ("the parts level waiting (scene 5)", "--scene 5 --colour red"),
+          ("the bogie level waiting (scene 6)", "--scene 6 --colour red"),
+          ("the train fix level waiting (scene 7)", "--scene 7 --colour red"),
+          ("the engine fix level waiting (scene 8)", "--scene 8 --colour red"),
+          ("the developer panel (scene 20)", "--scene 20"))
+pairs_n = max(2, repeats // 2)
+
+def still_rows(where, measure):
+    runs = {what: [] for what, _ in (play,) + stills}
+    for _ in range(pairs_n):
+        for what, args in (play,) + stills:
+            runs[what].append(measure(args))
+    play_cpu = [r[0] for r in runs[play[0]]]
+    for what, _ in (play,) + stills:
+        cpus = [r[0] for r in runs[what]]
+        ours = "%.3f" % statistics.median(cpus)
+        label = "%s, %s: CPU s per s" % (where, what) + ("" if what == play[0] else " / play's")
+        if len(runs[what][0]) > 2:  # the window's own count of the frames it presented
+            ours += " (%.0f)" % statistics.median(r[2] for r in runs[what])
+            label += " (frames presented a second)"
+        if what == play[0]:
+            row(label, ours, "", "")
+        else:
+            row(label, ours, "%.3f" % statistics.median(play_cpu),
+                "%.2f" % statistics.median(c / p for c, p in zip(cpus, play_cpu)), "<= 0.1")
+
+if subprocess.run(["sh", "-c", "command -v Xvfb && command -v xdpyinfo"], stdout=subprocess.DEVNULL).returncode == 0:
+    xvfb, display = start_xvfb()
+    try:
+        still_rows("Xvfb window", lambda args: window_sample(args.split(), display))
+    finally:
+        xvfb.terminate(); xvfb.wait()
+else:
+    print("  (no Xvfb: the desktop window rows are left out)", file=sys.stderr)
+for what, args in (play, stills[1]):
+    rates = [window_sample(args.split(), None)[1:] for _ in range(pairs_n)]
+    row("offscreen window (unpaced driver), %s: frames a second (presented)" % what,
+        "%.0f (%.0f)" % (statistics.median(r[0] for r in rates), statistics.median(r[1] for r in rates)), "60 Hz",
+        "%.2f" % (statistics.median(r[0] for r in rates) / 60), "<= 65 a second")
 shutil.rmtree(xdg_home, ignore_errors=True)
+
+# The browser: headless Chromium (WebGL on SwiftShader) on the built page, served on loopback.
+def browser_sample(query, profile):
+    port = random.randint(20000, 40000)
+    server = subprocess.Popen(["python3", "scripts/serve-web.py", "build/web", str(port)],
+                              stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+    time.sleep(0.5)
+    cmd = ["chromium", "--headless", "--disable-gpu", "--enable-unsafe-swiftshader", "--disable-quic", "--no-first-run",
+           "--disable-background-networking", "--disable-component-update", "--disable-sync", "--window-size=1280,720",
+           "--user-data-dir=" + profile, "http://127.0.0.1:%d/?%s" % (port, query)]
+    if os.getuid() == 0: cmd.insert(1, "--no-sandbox")
+    start = lambda: subprocess.Popen(cmd, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL, start_new_session=True)
+    try:
+        p, cpu = sample(start, lambda p: session_pids(p.pid))
+        os.killpg(p.pid, signal.SIGKILL)
+        p.wait()
+    finally:
+        server.terminate(); server.wait()
+    return (cpu,)
+
+def browser_measure(args):
+    flags = args.split()
+    query = "&".join("%s=%s" % (flags[i][2:], flags[i + 1] if i + 1 < len(flags) and not flags[i + 1].startswith("--") else "1")
+                     for i in range(len(flags)) if flags[i].startswith("--"))
+    profile = tempfile.mkdtemp(prefix="bench_still_web.")
+    try:
+        if not flags:  # the menu at rest: a page that has shown the privacy note before
+            browser_sample("autoplay=1&seed=3", profile)
+        return browser_sample(query, profile)
+    finally:
+        shutil.rmtree(profile, ignore_errors=True)
+
+if web and subprocess.run(["sh", "-c", "command -v chromium"], stdout=subprocess.DEVNULL).returncode == 0:
+    warm, measured = 10, 5  # the page fetches the whole game in its first seconds
+    still_rows("browser", browser_measure)
+elif web:
+    print("  (no chromium: the browser rows are left out)", file=sys.stderr)
 
 # --- allocations per frame over a whole autoplay run, in every advert mode ---
 # bench_allocs runs the desktop shell's headless loop around the desktop game on its shipped

@@ -297,7 +297,9 @@ bool start_web(ShellGame& game, const WebOptions& options) {
     attrs.stencil = EM_FALSE;
     attrs.antialias = EM_TRUE;           // rotated parts keep smooth edges
     attrs.premultipliedAlpha = EM_FALSE; // no alpha channel to premultiply
-    attrs.preserveDrawingBuffer = EM_FALSE;
+    // The canvas keeps its picture from one animation frame to the next, so the renderer
+    // redraws only the boxes that changed.
+    attrs.preserveDrawingBuffer = EM_TRUE;
     attrs.majorVersion = 1;
     attrs.minorVersion = 0;
     shell.context = emscripten_webgl_create_context(canvas, &attrs);
@@ -316,6 +318,7 @@ bool start_web(ShellGame& game, const WebOptions& options) {
         page_state("failed", "renderer");
         return false;
     }
+    shell.renderer.framebuffer_keeps_pixels(true);
     fit_canvas();
     game.on_renderer_ready(shell.renderer);
 
