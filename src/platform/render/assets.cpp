@@ -135,7 +135,7 @@ void Assets::set_textures(TextureMaker make, TextureFreer free, TextureRefiller 
 bool Assets::decode_for_upload(PageRef ref, Image& pixels, std::string& error) {
     AtlasPage& page = *ref.page;
     const Atlas& atlas = *ref.atlas;
-    if (page.stage == PageStage::pixels) {  // held to the index's size by its decode
+    if (page.stage == PageStage::pixels) {  // kept to the index's size by its decode
         pixels = std::move(page.pixels);
         return true;
     }

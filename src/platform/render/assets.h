@@ -1,4 +1,4 @@
-// Atlas metadata and the content folder. Atlases are described by content/atlases/NAME.json
+// The asset store: atlases and their pages. Atlases are described by content/atlases/NAME.json
 // (frames in pixels) with NAME.png beside it, the artists' source. The build packs their
 // pixels into pages (tools/packatlas): premultiplied and compressed, each holding frames that
 // the same scenes show, with each frame at its atlas place modulo the page's size. A scene's
@@ -7,7 +7,8 @@
 // colour's) stay compressed until first drawn; so do the pages of scenery a travelling camera
 // passes by, which are released again once out of view. Without packed pages (a content
 // folder of its own, a stale pack) an atlas is its PNG, read when first drawn. Textures are
-// made only when a renderer exists, so logic-only runs never touch the pixels.
+// made only when a renderer exists, so logic-only runs never touch the pixels. Each page is in
+// one stage at a time (atlas_page.h), and only the store moves it.
 #pragma once
 
 #include <functional>
@@ -53,7 +54,7 @@ public:
     // A scene is about to load: every other page's texture is released and the pages it
     // shows are uploaded, those not decoded ahead decoded side by side on threads. A page goes
     // into a released texture of its size where there is one; the other released textures go
-    // before any texture is made, so the textures held never exceed the more of before and after.
+    // before any texture is made, so the textures there are never exceed the more of before and after.
     void enter_scene(int build_index);
     // The next entry into `build_index` is only passed through, never drawn (the menu's frame
     // before a run that starts in another scene): it uploads and releases nothing, and the
