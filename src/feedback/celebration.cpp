@@ -23,10 +23,10 @@ void celebrate_placement(const eng::Behaviour& by, PartName name, int voices) {
     if (Speaker::of(by.world()).count_placement() % 2 == 0 || !name.part) {
         play_sound(by.find("voice" + std::to_string(voice)));
     } else if (name.colour) {
-        Speaker::say(by.world(), {std::string("say_") + name.colour, std::string("say_") + name.part});
+        Speaker::say(by.world(), {{"say_", name.colour}, {"say_", name.part}});
     } else {
         // Alone, the word waits for the cheer's attack as the colours and praise words do.
-        Speaker::say(by.world(), {std::string("say_") + name.part}, kWordLeadIn);
+        Speaker::say(by.world(), {{"say_", name.part}}, kWordLeadIn);
     }
 }
 

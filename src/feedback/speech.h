@@ -3,9 +3,11 @@
 // one voice at a time, and the parents' voice switch decides whether it is heard.
 #pragma once
 
+#include <array>
+#include <cstddef>
 #include <initializer_list>
 #include <string>
-#include <vector>
+#include <string_view>
 
 #include "platform/audio/audio.h"
 #include "platform/core/behaviour.h"
@@ -16,9 +18,19 @@ class World;
 
 class Speaker : public eng::Behaviour {
 public:
-    // Says `clips` in turn, the first after `delay` seconds, cutting off what it was saying.
-    static void say(eng::World& world, std::initializer_list<std::string> clips, float delay = 0);
-    // The scene's speaker (made on first use: it lives as long as the scene).
+    // A word's clip name in up to three pieces ({"say_a_", "red", "_train"}), joined in the
+    // speaker's own buffers: saying a word in play allocates nothing.
+    struct Word {
+        std::string_view first, second = {}, third = {};
+    };
+    static constexpr std::size_t kMostWords = 4;  // words past these are not said
+
+    Speaker();
+
+    // Says `words` in turn, the first after `delay` seconds, cutting off what it was saying.
+    static void say(eng::World& world, std::initializer_list<Word> words, float delay = 0);
+    // The scene's speaker, made on first use if the scene did not make it as it loaded (it
+    // lives as long as the scene).
     static Speaker& of(eng::World& world);
 
     // Placements celebrated in this scene so far, this one counted (1 for the first).
@@ -27,11 +39,11 @@ public:
     void on_every_frame() override;
 
 private:
-    void start(std::initializer_list<std::string> clips, float delay);
+    void start(std::initializer_list<Word> words, float delay);
     void play_next();
 
-    std::vector<std::string> queue_;  // still to say, in order
-    std::size_t next_ = 0;
+    std::array<std::string, kMostWords> words_;  // the clips to say, in order
+    std::size_t count_ = 0, next_ = 0;
     float wait_ = 0;                  // before the first word starts
     eng::VoiceId voice_ = 0;          // the word being said
     int placements_ = 0;

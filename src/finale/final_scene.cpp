@@ -79,8 +79,7 @@ void final_scene::say_what_was_built() {
     const GameManager& game = GameManager::Instance();
     const std::optional<Colour> train = chosen_colour(game, Vehicle::train), wagon = chosen_colour(game, Vehicle::bogie);
     if (!train || !wagon) return;  // a finale reached without both colours has nothing to name
-    Speaker::say(world(), {std::string("say_a_") + colour_flags(*train).name + "_train",
-                           std::string("say_and_a_") + colour_flags(*wagon).name + "_wagon"},
+    Speaker::say(world(), {{"say_a_", colour_flags(*train).name, "_train"}, {"say_and_a_", colour_flags(*wagon).name, "_wagon"}},
                  kSayBuiltAfter);
 }
 

@@ -90,6 +90,6 @@ void ColourPicker::tap_colr(int n) {
     for (int i = 1; i <= 4; ++i) world().tweens().pause_all(colour_button(world(), i));
     GameManager::Instance().*colour_flag(picker_.whose, kColourFlags[n - 1].colour) = true;
     play_click(*this, picker_.sounds[n - 1].lo, picker_.sounds[n - 1].hi);
-    Speaker::say(world(), {std::string("say_") + kColourFlags[n - 1].name});
+    Speaker::say(world(), {{"say_", kColourFlags[n - 1].name}});
     world().load_scene(picker_.next_scene);
 }

@@ -9,6 +9,7 @@
 #include "ads/mob_ads_network.h"
 #include "ads/parental_gate.h"
 #include "feedback/feedback.h"
+#include "feedback/speech.h"
 #include "frontend/parents_corner.h"
 #include "frontend/go_home_dialog.h"
 #include "game/autoplay.h"
@@ -182,6 +183,7 @@ bool App::build_scene(eng::World& w, int build_index) {
     if (r.ok) {
         HintGuide::attach(w);
         GentleNo::attach(w);
+        Speaker::of(w);  // made with the scene, so the first word said in play allocates nothing
     }
     if (!r.ok) {
         // The error line names the file and the field; the run ends there, and the world is

@@ -20,6 +20,7 @@
 #include "platform/audio/audio.h"
 #include "platform/audio/audio_openal.h"
 #include "platform/audio/audio_vorbis.h"
+#include "platform/audio/mixer.h"
 #include "platform/base/log.h"
 
 namespace fs = std::filesystem;
@@ -912,6 +913,82 @@ TEST(OpenALAudioNoDevice, OpenFailsWithAReasonAndPlaysNothing) {
             std::exit(!opened && quiet && !error.empty() ? 0 : 1);
         },
         testing::ExitedWithCode(0), "opened=0 error=no audio device");
+}
+
+// --- Mixer ---
+
+// A device of few sources that cuts off its oldest voice for a new one, as OpenAL does when
+// every source is busy; ids are never reused.
+class FewSources : public AudioBackend {
+public:
+    static constexpr int kSources = 4;
+    bool available() const override { return true; }
+    VoiceId play(const std::string&, bool, float volume) override {
+        Source* s = &sources_[0];
+        for (Source& c : sources_)
+            if (c.id == 0 || c.id < s->id) s = &c;
+        *s = {++last_id_, volume};
+        return s->id;
+    }
+    void stop(VoiceId id) override {
+        if (Source* s = find(id)) s->id = 0;
+    }
+    bool playing(VoiceId id) const override { return const_cast<FewSources*>(this)->find(id) != nullptr; }
+    void set_volume(VoiceId id, float volume) override {
+        if (Source* s = find(id)) s->volume = volume;
+    }
+    void pause_all(bool) override {}
+    void update(float) override {}
+    float volume(VoiceId id) { return find(id) ? find(id)->volume : -1; }
+
+private:
+    struct Source {
+        VoiceId id = 0;
+        float volume = 0;
+    };
+    Source* find(VoiceId id) {
+        for (Source& s : sources_)
+            if (id != 0 && s.id == id) return &s;
+        return nullptr;
+    }
+    Source sources_[kSources];
+    VoiceId last_id_ = 0;
+};
+
+// Many more one-shots than the device has sources, all in one frame (no update between): the
+// mixer allocates nothing, from its very first play, and still knows every voice that plays.
+TEST(Mixer, plays_allocate_nothing_even_past_its_room_within_one_frame) {
+    FewSources device;
+    Mixer mixer(device);
+    std::vector<VoiceId> ids;
+    ids.reserve(3 * Mixer::kVoiceRoom);
+    {
+        test_support::HeapCount heap;
+        for (std::size_t i = 0; i < 3 * Mixer::kVoiceRoom; ++i) ids.push_back(mixer.play("pop", false, 0.5f));
+        EXPECT_EQ(heap.allocations(), 0);
+    }
+    // The last few are the ones the device still plays; switching sounds off stops them all.
+    for (std::size_t i = ids.size() - FewSources::kSources; i < ids.size(); ++i) ASSERT_TRUE(mixer.playing(ids[i]));
+    mixer.set_switches({.music = true, .sounds = false, .voice = true});
+    for (VoiceId id : ids) EXPECT_FALSE(mixer.playing(id));
+}
+
+// A clip's player may say its kind: the speaker's words are voice without being named one.
+TEST(Mixer, a_kind_given_with_the_play_decides_as_a_named_one_does) {
+    FewSources device;
+    Mixer mixer(device);
+    mixer.set_switches({.music = true, .sounds = true, .voice = false});
+    EXPECT_EQ(mixer.play("say_red", false, 1, SoundKind::voice), 0u) << "voice off: a word never starts";
+    EXPECT_NE(mixer.play("say_red", false, 1), 0u) << "unnamed, the same clip is a plain sound";
+    mixer.set_switches({});
+    const VoiceId word = mixer.play("say_red", false, 0.7f, SoundKind::voice);
+    const VoiceId tune = mixer.play("bg_sound", true, 0.6f, SoundKind::music);
+    ASSERT_TRUE(mixer.playing(word));
+    mixer.set_switches({.music = false, .sounds = true, .voice = false});
+    EXPECT_FALSE(mixer.playing(word)) << "voice off stops the word as it is said";
+    EXPECT_FLOAT_EQ(device.volume(tune), 0) << "music off: the tune plays on silent";
+    mixer.set_switches({});
+    EXPECT_FLOAT_EQ(device.volume(tune), 0.6f);
 }
 
 }  // namespace

@@ -71,6 +71,7 @@ bool OpenALAudio::open(const ClipLibrary& clips, std::string& error) {
         alSource3f(source, AL_POSITION, 0, 0, 0);
         slots_.push_back(Slot{source});
     }
+    to_switch_.reserve(slots_.size());  // a pause or resume then allocates nothing
     if (slots_.empty()) {
         error = "audio device offers no sources";
         close();
@@ -285,7 +286,8 @@ void OpenALAudio::set_volume(VoiceId id, float volume) {
 void OpenALAudio::pause_all(bool paused) {
     if (!context_ || paused == paused_) return;
     paused_ = paused;
-    std::vector<ALuint> sources;
+    std::vector<ALuint>& sources = to_switch_;
+    sources.clear();
     for (const Slot& slot : slots_) {
         if (!slot.busy) continue;
         const ALint state = source_state(slot.source);

@@ -86,6 +86,7 @@ private:
     void* device_ = nullptr;   // ALCdevice*, kept opaque so the AL headers stay out of here
     void* context_ = nullptr;  // ALCcontext*
     std::vector<Slot> slots_;
+    std::vector<std::uint32_t> to_switch_;  // ALuint: the sources a pause_all changes
     std::unordered_map<std::string, Buffer> buffers_;  // an entry for every clip from open() on
     std::mutex decoding_;  // guards each entry's `decoded` and `ready` against the thread ahead
     std::thread ahead_;

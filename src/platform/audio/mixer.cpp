@@ -7,17 +7,24 @@ SoundKind Mixer::kind(const std::string& clip) const {
     return it == kinds_.end() ? SoundKind::sound : it->second;
 }
 
-VoiceId Mixer::play(const std::string& clip, bool loop, float volume) {
-    const SoundKind k = kind(clip);
+VoiceId Mixer::play(const std::string& clip, bool loop, float volume, SoundKind k) {
     const bool on = switches_.allows(k);
     if (!on && !loop) return 0;
     volume = clamp_volume(volume);
     const VoiceId id = backend_->play(clip, loop, on ? volume : 0.0f);
     if (id == 0) return 0;
-    Live* slot = find(0);
-    if (!slot) slot = &live_.emplace_back();
-    *slot = {id, k, loop, volume};
+    free_entry() = {id, k, loop, volume};
     return id;
+}
+
+// A voice the backend cut off for a newer one (every source busy) keeps its entry until the
+// next update; when the room is full those entries are taken back first.
+Mixer::Live& Mixer::free_entry() {
+    if (Live* l = find(0)) return *l;
+    if (live_.size() == live_.capacity())
+        for (Live& l : live_)
+            if (!backend_->playing(l.id)) return l;
+    return live_.emplace_back();
 }
 
 void Mixer::stop(VoiceId id) {

@@ -11,6 +11,7 @@
 // A loop started while its kind is off starts silent for the same reason.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <string>
 #include <unordered_map>
@@ -34,7 +35,11 @@ struct SoundSwitches {
 
 class Mixer {
 public:
-    explicit Mixer(AudioBackend& backend) : backend_(&backend) {}
+    // Room for more voices at once than any backend plays (OpenAL's 24 sources, the silent
+    // backend's 32 slots), so a play in the game allocates nothing.
+    static constexpr std::size_t kVoiceRoom = 64;
+
+    explicit Mixer(AudioBackend& backend) : backend_(&backend) { live_.reserve(kVoiceRoom); }
 
     bool available() const { return backend_->available(); }
 
@@ -45,7 +50,10 @@ public:
     SoundSwitches switches() const { return switches_; }
 
     // As AudioBackend::play, under the switches; 0 also when the clip's kind is off.
-    VoiceId play(const std::string& clip, bool loop, float volume);
+    VoiceId play(const std::string& clip, bool loop, float volume) { return play(clip, loop, volume, kind(clip)); }
+    // The same for a clip whose kind its player knows (what the game's voice says is voice),
+    // whatever set_kind says of it: nothing to register per clip in play.
+    VoiceId play(const std::string& clip, bool loop, float volume, SoundKind kind);
     void stop(VoiceId id);
     bool playing(VoiceId id) const { return id != 0 && backend_->playing(id); }
     // The voice's own volume: heard as set while its kind is on.
@@ -61,11 +69,12 @@ private:
         float volume = 1;
     };
     Live* find(VoiceId id);
+    Live& free_entry();
 
     AudioBackend* backend_;
     std::unordered_map<std::string, SoundKind> kinds_;
     SoundSwitches switches_;
-    std::vector<Live> live_;  // entries are reused, so a play allocates nothing once warm
+    std::vector<Live> live_;  // entries are reused; kVoiceRoom reserved
 };
 
 }  // namespace eng

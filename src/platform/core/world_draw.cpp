@@ -134,6 +134,9 @@ void World::collect_draw_list(DrawList& out) {
     if (rating_) rating_->place_on_view(out);
 
     draw_items_.clear();
+    // Room for every object's sprite, particles and text: it grows only in a frame that made
+    // objects (a scene's load), never as things come into view in play.
+    draw_items_.reserve(3 * objects_.size());
     for (auto& up : objects_) {
         const Object& o = *up;
         if (o.destroyed_ || !o.active_in_hierarchy()) continue;
