@@ -36,6 +36,7 @@
 #include <unistd.h>
 
 #include "bench_game.h"
+#include "game/frame_allocations.h"
 #include "platform/desktop/desktop.h"
 #include "platform/simulated/ads_simulated.h"
 
@@ -88,60 +89,31 @@ int usage() {
     return 2;
 }
 
-// The game as the shell sees it, counting between one frame's start and the next's.
-class CountedGame : public eng::ShellGame {
+std::uint64_t allocations() { return g_allocations; }
+
+// Each counted frame opens the game thread's count; each frame that allocated is named.
+class Watch : public game::FrameAllocations::Observer {
 public:
-    explicit CountedGame(game::App& app) : app_(app) {}
-
-    void on_pointer(const eng::PointerEvent& e) override { app_.on_pointer(e); }
-    void on_back() override { app_.on_back(); }
-    void on_focus(bool active) override { app_.on_focus(active); }
-    bool frame_shown() const override { return app_.frame_shown(); }
-    void on_renderer_ready(eng::GlRenderer& r) override { app_.on_renderer_ready(r); }
-
-    bool frame(float dt, int w, int h, eng::DrawList& out) override {
-        close_frame();
-        const auto loads_before = app_.world().load_requests().size();
-        loading_ = app_.world().pending_load().has_value() || frame_ == 0;
-        g_frame = frame_;
+    void frame_started(long frame, int scene, bool counted) override {
+        g_frame = frame, g_scene = scene;
         g_trace_left = g_trace_per_frame;
-        g_scene = app_.world().scene_index();
-        before_ = g_allocations, others_before_ = g_other_threads.load();
+        others_before_ = g_other_threads.load();
         t_game_thread = true;
-        g_frame_running = !loading_;
-        const bool go_on = app_.frame(dt, w, h, out);
-        // A frame that applies a load, or asks for one, builds scenes: allowed to allocate.
-        loading_ = loading_ || app_.world().load_requests().size() != loads_before;
-        open_ = true;
-        return go_on;
+        g_frame_running = counted;
     }
-
-    long frames = 0, load_frames = 0, allocating = 0;
-    std::uint64_t outside_loads = 0, other_threads = 0;
-
-private:
-    void close_frame() {
-        if (!open_) return;
-        open_ = false;
+    void frame_ended(long frame, int scene, bool loaded, std::uint64_t n) override {
         g_frame_running = false;
-        ++frames, ++frame_;
-        if (loading_) {
-            ++load_frames;
-            if (g_trace_left < g_trace_per_frame) std::fprintf(stderr, "--- frame %ld loads: its allocations do not count\n", frame_ - 1);
+        if (loaded) {
+            if (g_trace_left < g_trace_per_frame) std::fprintf(stderr, "--- frame %ld loads: its allocations do not count\n", frame);
             return;
         }
-        const std::uint64_t n = g_allocations - before_;
-        if (n) {
-            ++allocating, outside_loads += n;
-            std::fprintf(stderr, "frame %ld scene %d: %llu allocations\n", frame_ - 1, g_scene, static_cast<unsigned long long>(n));
-        }
         other_threads += g_other_threads.load() - others_before_;
+        if (n) std::fprintf(stderr, "frame %ld scene %d: %llu allocations\n", frame, scene, static_cast<unsigned long long>(n));
     }
+    std::uint64_t other_threads = 0;
 
-    game::App& app_;
-    long frame_ = 0;
-    bool open_ = false, loading_ = false;
-    std::uint64_t before_ = 0, others_before_ = 0;
+private:
+    std::uint64_t others_before_ = 0;
 };
 }  // namespace
 
@@ -212,14 +184,18 @@ int main(int argc, char** argv) {
     bench::Game game(options, nullptr, folder.path.string());
     if (const char* t = std::getenv("TOYTRAIN_ALLOC_TRACE")) g_trace_per_frame = std::atoi(t);
 
-    CountedGame counted(game.app());
+    Watch watch;
+    game::FrameAllocations counted(game.app(), allocations, &watch);
     eng::DesktopOptions shell;
     shell.headless = true;  // the offscreen driver's hidden window, fixed 1/60 s steps
     shell.seconds_limit = seconds;
     shell.width = bench::kWidth, shell.height = bench::kHeight;
-    if (eng::run_desktop(counted, shell) != 0) return 1;
-    std::printf("frames=%ld load_frames=%ld allocating_frames=%ld allocations=%llu other_threads=%llu\n", counted.frames,
-                counted.load_frames, counted.allocating, static_cast<unsigned long long>(counted.outside_loads),
-                static_cast<unsigned long long>(counted.other_threads));
+    const int status = eng::run_desktop(counted, shell);
+    g_frame_running = false;  // the frame still running when the loop ended is not counted
+    if (status != 0) return 1;
+    const game::FrameAllocations::Totals& t = counted.totals();
+    std::printf("frames=%ld load_frames=%ld allocating_frames=%ld allocations=%llu other_threads=%llu\n", t.frames,
+                t.load_frames, t.allocating_frames, static_cast<unsigned long long>(t.allocations),
+                static_cast<unsigned long long>(watch.other_threads));
     return 0;
 }

@@ -55,7 +55,7 @@ set(TOYTRAIN_WEB_LINK_FLAGS
     # The page writes the content it fetches into the file system before and during the run.
     -sFORCE_FILESYSTEM=1
     -sEXPORTED_RUNTIME_METHODS=[ccall,FS,addRunDependency,removeRunDependency]
-    -sEXPORTED_FUNCTIONS=[_main,_malloc,_free,_toytrain_query,_toytrain_state,_toytrain_log]
+    -sEXPORTED_FUNCTIONS=[_main,_malloc,_free,_toytrain_query,_toytrain_state,_toytrain_log,_toytrain_allocations]
     --post-js=${TOYTRAIN_WEB_DIR}/web_probe.js)
 target_link_options(toytrain_web PRIVATE ${TOYTRAIN_WEB_LINK_FLAGS})
 set_property(TARGET toytrain_web APPEND PROPERTY LINK_DEPENDS ${TOYTRAIN_WEB_DIR}/web_probe.js)

@@ -1,18 +1,60 @@
 // toytrain in the browser: the page's canvas, WebGL, emscripten's OpenAL and localStorage.
 // The query string stands in for the command line: ?scene=8&colour=red&seed=5&autoplay=1.
+#include <algorithm>
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
 #include <memory>
+#include <new>
 #include <string>
 #include <vector>
 
 #include "game/app.h"
 #include "game/command_line.h"
+#include "game/frame_allocations.h"
 #include "platform/audio/audio_openal.h"
 #include "platform/base/log.h"
 #include "platform/web/query.h"
 #include "platform/web/web.h"
 #include "platform/web/web_probe.h"
 
+#include <emscripten/emscripten.h>
+
+// Every C++ allocation of the page is counted, an increment each, so the build that ships is
+// the one measured: Module.toytrainAllocations() says which frames in play allocated
+// (bench/web_allocs.mjs). The other forms of new and every delete end in these two.
 namespace {
+std::uint64_t g_allocations = 0;
+}
+void* operator new(std::size_t size) {
+    ++g_allocations;
+    if (void* p = std::malloc(size ? size : 1)) return p;
+    throw std::bad_alloc();
+}
+void operator delete(void* p) noexcept { std::free(p); }
+
+namespace {
+
+std::uint64_t allocations() { return g_allocations; }
+
+// The last allocating frames of the run, for the answer to name.
+struct AllocatingFrames : game::FrameAllocations::Observer {
+    struct Seen {
+        long frame;
+        int scene;
+        std::uint64_t allocations;
+    };
+    static constexpr int kKept = 16;
+    Seen seen[kKept] = {};
+    int count = 0;  // ever seen; the last kKept are kept
+    void frame_started(long, int, bool) override {}
+    void frame_ended(long frame, int scene, bool loaded, std::uint64_t n) override {
+        if (!loaded && n) seen[count++ % kKept] = {frame, scene, n};
+    }
+};
+
+AllocatingFrames g_allocating;
+game::FrameAllocations* g_counted = nullptr;
 
 // The page's flags; a parameter that does not parse is logged and left out.
 game::CommandLine command_line_from_page() {
@@ -56,8 +98,28 @@ int main() {
                                          g->clips);
     eng::set_web_probe_world(g->app->world());
 
+    g_counted = new game::FrameAllocations(*g->app, allocations, &g_allocating);
+
     eng::WebOptions shell;
     shell.fixed_step = cl.fixed_step;
     shell.seconds_limit = cl.seconds;
-    return eng::start_web(*g->app, shell) ? 0 : 1;
+    return eng::start_web(*g_counted, shell) ? 0 : 1;
+}
+
+// {"frames": n, "load_frames": n, "allocating_frames": n, "allocations": n, "last": [[frame,
+// scene, allocations], ...]}: the frames ended so far. Written into a buffer of its own, so
+// asking allocates nothing (a question asked between frames falls in the next one).
+extern "C" EMSCRIPTEN_KEEPALIVE const char* toytrain_allocations() {
+    static char answer[1024];
+    const game::FrameAllocations::Totals t = g_counted ? g_counted->totals() : game::FrameAllocations::Totals{};
+    int n = std::snprintf(answer, sizeof answer, "{\"frames\":%ld,\"load_frames\":%ld,\"allocating_frames\":%ld,\"allocations\":%llu,\"last\":[",
+                          t.frames, t.load_frames, t.allocating_frames, static_cast<unsigned long long>(t.allocations));
+    const int kept = std::min(g_allocating.count, AllocatingFrames::kKept);
+    for (int i = 0; i < kept; ++i) {
+        const AllocatingFrames::Seen& s = g_allocating.seen[(g_allocating.count - kept + i) % AllocatingFrames::kKept];
+        n += std::snprintf(answer + n, sizeof answer - static_cast<std::size_t>(n), "%s[%ld,%d,%llu]", i ? "," : "", s.frame,
+                           s.scene, static_cast<unsigned long long>(s.allocations));
+    }
+    std::snprintf(answer + n, sizeof answer - static_cast<std::size_t>(n), "]}");
+    return answer;
 }

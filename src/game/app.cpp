@@ -184,6 +184,7 @@ bool App::build_scene(eng::World& w, int build_index) {
         HintGuide::attach(w);
         GentleNo::attach(w);
         Speaker::of(w);  // made with the scene, so the first word said in play allocates nothing
+        w.audio().prepare_arrived_clips();
     }
     if (!r.ok) {
         // The error line names the file and the field; the run ends there, and the world is

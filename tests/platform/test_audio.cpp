@@ -895,6 +895,29 @@ TEST_F(OpenALTest, AClipWhoseFileIsStillOnItsWayPlaysOnceItArrives) {
     EXPECT_NE(audio->play("later", false, 1.0f), 0u) << audio->last_error();
 }
 
+// A file that arrives after the device opened (the browser's way) is made ready when a scene
+// loads, so the clip's first play allocates nothing; one still on its way waits for a later load.
+TEST_F(OpenALTest, clips_arrived_since_the_start_are_ready_after_a_load) {
+    TempDir dir;
+    lib.add("later", dir.str() + "/later.ogg", 0.1f);
+    lib.add("later_still", dir.str() + "/later_still.ogg", 0.1f);
+    OPEN_OR_SKIP(audio);
+    audio->finish_decoding_ahead();
+    dir.write("later.ogg", file_bytes(kFixtures + "/tick.ogg"));
+    audio->prepare_arrived_clips();
+    {
+        test_support::HeapCount heap;
+        EXPECT_NE(audio->play("later", false, 1.0f), 0u) << audio->last_error();
+        EXPECT_EQ(heap.allocations(), 0);
+    }
+    EXPECT_EQ(audio->play("later_still", false, 1.0f), 0u);
+    dir.write("later_still.ogg", file_bytes(kFixtures + "/tick.ogg"));
+    audio->prepare_arrived_clips();
+    test_support::HeapCount heap;
+    EXPECT_NE(audio->play("later_still", false, 1.0f), 0u) << audio->last_error();
+    EXPECT_EQ(heap.allocations(), 0);
+}
+
 TEST(OpenALAudioNoDevice, OpenFailsWithAReasonAndPlaysNothing) {
     // OpenAL Soft picks its drivers once per process: run in a fresh one with none usable.
     GTEST_FLAG_SET(death_test_style, "threadsafe");

@@ -28,6 +28,9 @@ public:
     virtual void set_volume(VoiceId, float) = 0;
     virtual void pause_all(bool paused) = 0;  // app minimised
     virtual void update(float dt) = 0;        // once per frame: reclaim finished voices
+    // Makes every clip whose file is here ready to play (decoded, handed to the device), so
+    // that its first play costs nothing: the game calls it as each scene loads.
+    virtual void prepare_arrived_clips() {}
 };
 
 // The clips a game may play, read from <dir>/sounds.json. Two forms, per clip:

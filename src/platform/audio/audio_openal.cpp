@@ -270,6 +270,12 @@ VoiceId OpenALAudio::play(const std::string& clip, bool loop, float volume) {
     return id_of(index);
 }
 
+void OpenALAudio::prepare_arrived_clips() {
+    if (!context_ || ahead_.joinable()) return;  // the thread ahead is at it
+    for (auto& [clip, entry] : buffers_)
+        if (!entry.buffer && entry.error.empty()) buffer_for(clip);
+}
+
 void OpenALAudio::stop(VoiceId id) {
     if (Slot* slot = resolve(id)) release(*slot);
 }

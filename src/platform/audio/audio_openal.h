@@ -41,6 +41,9 @@ public:
     void set_volume(VoiceId id, float volume) override;
     void pause_all(bool paused) override;
     void update(float dt) override;
+    // Where no thread decodes ahead (the browser), or once it is done, decodes here whatever
+    // has arrived since: a scene's load then pays for its sounds, not its first frames in play.
+    void prepare_arrived_clips() override;
 
     // Waits until the thread decoding ahead has been through every clip.
     void finish_decoding_ahead() {

@@ -59,6 +59,7 @@ public:
     // The voice's own volume: heard as set while its kind is on.
     void set_volume(VoiceId id, float volume);
     void pause_all(bool paused) { backend_->pause_all(paused); }
+    void prepare_arrived_clips() { backend_->prepare_arrived_clips(); }
     void update(float dt);
 
 private:

@@ -20,8 +20,13 @@ Log::Sink Log::stderr_sink(Clock clock) {
         char stamp[32] = "";
         if (clock) std::snprintf(stamp, sizeof stamp, "[%.3f] ", clock());
 #ifdef __EMSCRIPTEN__
-        // The console takes a whole C string: one buffer, grown to the longest line so far.
-        static std::string line;
+        // The console takes a whole C string: one buffer, with room for any usual line from the
+        // first one on (so a line logged in play allocates nothing), grown for a longer one.
+        static std::string line = [] {
+            std::string room;
+            room.reserve(256);
+            return room;
+        }();
         line.assign(stamp).append(p).append(": ").append(text);
         if (level == LogLevel::error) emscripten_console_error(line.c_str());
         else emscripten_console_log(line.c_str());

@@ -2,7 +2,8 @@
 
 #include <emscripten/emscripten.h>
 
-#include <deque>
+#include <algorithm>
+#include <vector>
 #include <nlohmann/json.hpp>
 #include <string>
 
@@ -15,13 +16,16 @@ namespace eng {
 
 namespace {
 
-constexpr std::size_t kKeptLines = 2000;  // enough for a whole level; older lines drop off
+constexpr long long kKeptLines = 2000;  // enough for a whole level; older lines drop off
+constexpr std::size_t kLineRoom = 160;   // longer than almost every line the game logs
 
 struct Probe {
     World* world = nullptr;
-    std::deque<LogLine> lines;
-    long long first_line = 0;  // sequence number of lines.front()
-    std::string answer;        // the last JSON handed out; valid until the next call
+    // A ring of kKeptLines, made with room in each: a line logged in play allocates nothing.
+    std::vector<LogLine> ring;
+    long long next_line = 0;  // sequence number of the next line; line n is ring[n % kKeptLines]
+    long long first_line() const { return std::max(0LL, next_line - kKeptLines); }
+    std::string answer;  // the last JSON handed out; valid until the next call
 };
 
 Probe probe;
@@ -46,13 +50,13 @@ void set_web_probe_world(World& world) { probe.world = &world; }
 
 void capture_web_log() {
     // Keep the browser console and add a bounded copy the page can read back.
+    probe.ring.resize(static_cast<std::size_t>(kKeptLines));
+    for (LogLine& l : probe.ring) l.text.reserve(kLineRoom);
     log().set_console([console = Log::stderr_sink()](LogLevel level, std::string_view text) {
         console(level, text);
-        probe.lines.push_back({level, std::string(text)});
-        if (probe.lines.size() > kKeptLines) {
-            probe.lines.pop_front();
-            ++probe.first_line;
-        }
+        LogLine& l = probe.ring[static_cast<std::size_t>(probe.next_line++ % kKeptLines)];
+        l.level = level;
+        l.text.assign(text);
     });
 }
 
@@ -127,10 +131,10 @@ extern "C" EMSCRIPTEN_KEEPALIVE const char* toytrain_state() {
 // Lines with sequence number >= from: {"next": n, "lines": [{"level": "debug", "text": "1"}]}.
 extern "C" EMSCRIPTEN_KEEPALIVE const char* toytrain_log(double from) {
     nlohmann::json lines = nlohmann::json::array();
-    const long long start = std::max(static_cast<long long>(from), probe.first_line);
-    for (long long i = start; i < probe.first_line + static_cast<long long>(probe.lines.size()); ++i) {
-        const eng::LogLine& l = probe.lines[static_cast<std::size_t>(i - probe.first_line)];
+    const long long start = std::max(static_cast<long long>(from), probe.first_line());
+    for (long long i = start; i < probe.next_line; ++i) {
+        const eng::LogLine& l = probe.ring[static_cast<std::size_t>(i % eng::kKeptLines)];
         lines.push_back({{"level", eng::level_name(l.level)}, {"text", l.text}});
     }
-    return eng::answer({{"next", probe.first_line + static_cast<long long>(probe.lines.size())}, {"lines", lines}});
+    return eng::answer({{"next", probe.next_line}, {"lines", lines}});
 }

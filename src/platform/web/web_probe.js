@@ -8,3 +8,7 @@ Module["toytrainState"] = function () {
 Module["toytrainLog"] = function (from) {
   return JSON.parse(Module["ccall"]("toytrain_log", "string", ["number"], [from || 0]));
 };
+// Defined by the page's main (src/app/main_web.cpp): which frames in play allocated.
+Module["toytrainAllocations"] = function () {
+  return JSON.parse(Module["ccall"]("toytrain_allocations", "string", [], []));
+};
