@@ -4,8 +4,9 @@
 #
 #   bench/run.sh                 the whole table (the 600 s headless run takes a few minutes)
 #   bench/run.sh --quick         shorter runs: 120 s instead of 600 s, fewer repeats
-#   bench/run.sh --web           also build the browser version, size its download and time its
-#                                first seconds on emulated phone links (bench/web_start.mjs)
+#   bench/run.sh --web           also build the browser version, size its download, time its
+#                                first seconds on emulated phone links (bench/web_start.mjs) and
+#                                count the frames that allocate in its autoplay (bench/web_allocs.mjs)
 #
 # REPEATS=N sets the repeats of the timed rows (default 5, --quick 3). Needs valgrind
 # (instruction counts), gzip and brotli (download sizes); the build needs tweeny and Google
@@ -28,7 +29,7 @@ cmake --preset release >/dev/null
 cmake --build --preset release -j "$(nproc)" --target toytrain bench_tween bench_scenes bench_allocs bare_gl >/dev/null
 if [ "$web" = 1 ]; then
     scripts/build-web.sh >/dev/null
-    # The browser tests' Playwright drives Chromium for bench/web_start.mjs.
+    # The browser tests' Playwright drives Chromium for bench/web_start.mjs and bench/web_allocs.mjs.
     [ -d tests/e2e/node_modules/playwright-core ] || (cd tests/e2e && npm ci --engine-strict --no-audit --no-fund >/dev/null)
 fi
 export SDL_VIDEODRIVER=offscreen ALSOFT_DRIVERS=null
@@ -330,6 +331,13 @@ if os.path.isfile(os.path.join(site, "content", "plan.json")):
     import web_sizes
     for r in web_sizes.rows(site):
         row(*r)
+    # The same count as the desktop's above, of the browser build in headless Chromium.
+    if web:
+        for line in run(["node", "bench/web_allocs.mjs", str(alloc_s)]).stdout.splitlines():
+            a = dict(kv.split("=") for kv in line.split())
+            row("web, autoplay %d s, --ads %s: frames that allocate (loads excluded) / frames" % (alloc_s, a["mode"]),
+                a["allocating_frames"], str(int(a["frames"]) - int(a["load_frames"])),
+                "%s allocations (reading pages ahead, the desktop's worker: %s)" % (a["allocations"], a["apart"]), "0")
 else:
     print("  (no build/web: bench/run.sh --web sizes the browser download)", file=sys.stderr)
 

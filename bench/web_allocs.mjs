@@ -7,7 +7,8 @@
 //
 //     node bench/web_allocs.mjs [SECONDS] [MODE...]     (expects build/web: scripts/build-web.sh)
 //
-// Prints one line per mode: "mode=fill frames=N load_frames=N allocating_frames=N allocations=N",
+// Prints one line per mode: "mode=fill frames=N load_frames=N allocating_frames=N allocations=N
+// apart=N" (apart: what the page reading ahead allocated, which the desktop does on a worker),
 // and each allocating frame it saw last on stderr ("fill: frame 240 scene 0: 3 allocations").
 // Nothing asks the game anything while it runs: a question would allocate in a frame.
 import { spawn, execFileSync } from "node:child_process";
@@ -70,7 +71,7 @@ async function run(browser, base, mode) {
   await context.close();
   for (const [frame, scene, n] of a.last) console.error(`${mode}: frame ${frame} scene ${scene}: ${n} allocations`);
   if (errors.length) console.error(`${mode}: page errors: ${errors.join("; ")}`);
-  return `mode=${mode} frames=${a.frames} load_frames=${a.load_frames} allocating_frames=${a.allocating_frames} allocations=${a.allocations}`;
+  return `mode=${mode} frames=${a.frames} load_frames=${a.load_frames} allocating_frames=${a.allocating_frames} allocations=${a.allocations} apart=${a.apart}`;
 }
 
 const server = await serve();

@@ -14,6 +14,7 @@
 #include "game/frame_allocations.h"
 #include "platform/audio/audio_openal.h"
 #include "platform/base/log.h"
+#include "platform/base/work_apart.h"
 #include "platform/web/query.h"
 #include "platform/web/web.h"
 #include "platform/web/web_probe.h"
@@ -22,12 +23,13 @@
 
 // Every C++ allocation of the page is counted, an increment each, so the build that ships is
 // the one measured: Module.toytrainAllocations() says which frames in play allocated
-// (bench/web_allocs.mjs). The other forms of new and every delete end in these two.
+// (bench/web_allocs.mjs). What the desktop does on a worker thread is counted apart
+// (eng::WorkApart). The other forms of new and every delete end in these two.
 namespace {
-std::uint64_t g_allocations = 0;
+std::uint64_t g_allocations = 0, g_apart = 0;
 }
 void* operator new(std::size_t size) {
-    ++g_allocations;
+    ++(eng::WorkApart::active() ? g_apart : g_allocations);
     if (void* p = std::malloc(size ? size : 1)) return p;
     throw std::bad_alloc();
 }
@@ -106,14 +108,16 @@ int main() {
     return eng::start_web(*g_counted, shell) ? 0 : 1;
 }
 
-// {"frames": n, "load_frames": n, "allocating_frames": n, "allocations": n, "last": [[frame,
-// scene, allocations], ...]}: the frames ended so far. Written into a buffer of its own, so
+// {"frames": n, "load_frames": n, "allocating_frames": n, "allocations": n, "apart": n, "last":
+// [[frame, scene, allocations], ...]}: the frames ended so far; apart: every allocation of the
+// work the desktop does on a worker (eng::WorkApart), loads or not. Written into a buffer of its own, so
 // asking allocates nothing (a question asked between frames falls in the next one).
 extern "C" EMSCRIPTEN_KEEPALIVE const char* toytrain_allocations() {
     static char answer[1024];
     const game::FrameAllocations::Totals t = g_counted ? g_counted->totals() : game::FrameAllocations::Totals{};
-    int n = std::snprintf(answer, sizeof answer, "{\"frames\":%ld,\"load_frames\":%ld,\"allocating_frames\":%ld,\"allocations\":%llu,\"last\":[",
-                          t.frames, t.load_frames, t.allocating_frames, static_cast<unsigned long long>(t.allocations));
+    int n = std::snprintf(answer, sizeof answer, "{\"frames\":%ld,\"load_frames\":%ld,\"allocating_frames\":%ld,\"allocations\":%llu,\"apart\":%llu,\"last\":[",
+                          t.frames, t.load_frames, t.allocating_frames, static_cast<unsigned long long>(t.allocations),
+                          static_cast<unsigned long long>(g_apart));
     const int kept = std::min(g_allocating.count, AllocatingFrames::kKept);
     for (int i = 0; i < kept; ++i) {
         const AllocatingFrames::Seen& s = g_allocating.seen[(g_allocating.count - kept + i) % AllocatingFrames::kKept];

@@ -163,6 +163,7 @@ EM_JS(void, web_storage_set, (const char* key, const char* value), {
 #endif
 
 WebSettings::WebSettings(std::string storage_key, std::vector<SettingsRule> rules) : key_(std::move(storage_key)) {
+    text_.reserve(FileSettings::kSaveRoom);
 #ifdef __EMSCRIPTEN__
     if (char* text = web_storage_get(key_.c_str())) {
         const std::string stored(text);
@@ -181,7 +182,8 @@ WebSettings::WebSettings(std::string storage_key, std::vector<SettingsRule> rule
 
 void WebSettings::changed() {
 #ifdef __EMSCRIPTEN__
-    web_storage_set(key_.c_str(), settings_to_text(values_).c_str());
+    settings_to_text(values_, text_);
+    web_storage_set(key_.c_str(), text_.c_str());
 #endif
 }
 

@@ -77,6 +77,7 @@ public:
 private:
     void changed() override;
     std::string key_;
+    std::string text_;  // as FileSettings's: room made with the store, so a save allocates nothing
 };
 
 // The text format: one "key=value" line per entry (CRLF taken too), keys without '=' or

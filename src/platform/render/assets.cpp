@@ -7,6 +7,7 @@
 
 #include "platform/base/file_io.h"
 #include "platform/base/log.h"
+#include "platform/base/work_apart.h"
 #include "platform/render/image.h"
 #include "platform/render/page_file.h"
 
@@ -405,6 +406,7 @@ void Assets::step() {
     release_passed_pages();
 #ifdef __EMSCRIPTEN__
     if (std::deque<PageRead>& reads = reader_.reads(); !reads.empty()) {
+        const WorkApart apart;  // the desktop's worker thread does this; here the browser's, between frames
         PageRead r = std::move(reads.back());
         reads.pop_back();
         PageReader::run(r);
