@@ -1,6 +1,8 @@
 #include "game/moves.h"
 
 #include <algorithm>
+#include <string>
+#include <string_view>
 
 #include "levels/drag.h"
 #include "platform/core/components.h"
@@ -10,6 +12,18 @@ namespace game {
 
 namespace {
 constexpr int kOverlayOrder = 100;  // the overlays' band starts here, adverts and dialogs above
+
+// A part's slot is named after it with an "a" ("wheel1" -> "wheel1a"). Asked every frame by the
+// guide and the autoplayer, so the name is put together on the stack: a string that long would
+// allocate in the browser's build, whose strings hold only 10 characters in place.
+eng::Object* slot_of(const eng::World& world, const eng::Object& part) {
+    const std::string& name = part.name();
+    char slot[64];
+    if (name.size() >= sizeof slot) return world.find(name + "a");
+    std::copy(name.begin(), name.end(), slot);
+    slot[name.size()] = 'a';
+    return world.find(std::string_view(slot, name.size() + 1));
+}
 }  // namespace
 
 eng::Object* offered_part(const eng::World& world) {
@@ -23,13 +37,13 @@ eng::Object* offered_part(const eng::World& world) {
 }
 
 eng::Object* drop_target(const eng::World& world, const eng::Object& part) {
-    if (eng::Object* slot = world.find(part.name() + "a")) return slot;
+    if (eng::Object* slot = slot_of(world, part)) return slot;
     eng::Object* track = world.find("touch_track");
     return track && track->collider() ? track : nullptr;
 }
 
 eng::Vec2 drop_point(const eng::World& world, const eng::Object& part, const eng::Object& target) {
-    if (!target.collider() || world.find(part.name() + "a") == &target) return target.position().xy();
+    if (!target.collider() || slot_of(world, part) == &target) return target.position().xy();
     eng::Vec2 lo, hi;
     target.collider()->world_bounds(target, lo, hi);
     const eng::Vec2 a = world.screen_to_world({0, 0}), b = world.screen_to_world(world.screen_size());
