@@ -1,10 +1,9 @@
 #include "game/moves.h"
 
 #include <algorithm>
-#include <string>
-#include <string_view>
 
 #include "levels/drag.h"
+#include "platform/base/short_name.h"
 #include "platform/core/components.h"
 #include "platform/core/world.h"
 
@@ -13,17 +12,9 @@ namespace game {
 namespace {
 constexpr int kOverlayOrder = 100;  // the overlays' band starts here, adverts and dialogs above
 
-// A part's slot is named after it with an "a" ("wheel1" -> "wheel1a"). Asked every frame by the
-// guide and the autoplayer, so the name is put together on the stack: a string that long would
-// allocate in the browser's build, whose strings hold only 10 characters in place.
-eng::Object* slot_of(const eng::World& world, const eng::Object& part) {
-    const std::string& name = part.name();
-    char slot[64];
-    if (name.size() >= sizeof slot) return world.find(name + "a");
-    std::copy(name.begin(), name.end(), slot);
-    slot[name.size()] = 'a';
-    return world.find(std::string_view(slot, name.size() + 1));
-}
+// A part's slot is named after it with an "a" ("wheel1" -> "wheel1a"); the guide and the
+// autoplayer ask every frame.
+eng::Object* slot_of(const eng::World& world, const eng::Object& part) { return world.find(eng::ShortName() << part.name() << "a"); }
 }  // namespace
 
 eng::Object* offered_part(const eng::World& world) {

@@ -2,6 +2,7 @@
 
 #include <span>
 #include <string>
+#include <string_view>
 
 #include "platform/core/object.h"
 #include "platform/core/world.h"
@@ -53,13 +54,15 @@ PartName from_table(std::span<const Word> table, const std::string& name, Vehicl
 }
 
 // "red2" or "red_item2": the colour that starts the name and the kind its number picks.
-PartName from_colour_and_number(std::span<const char* const> kinds, const std::string& name, const char* infix) {
+// Read in place, as a placement asks it in play.
+PartName from_colour_and_number(std::span<const char* const> kinds, std::string_view name, std::string_view infix) {
     for (const ColourFlags& c : kColourFlags) {
-        const std::string prefix = std::string(c.name) + infix;
-        if (name.rfind(prefix, 0) != 0) continue;
-        const std::string digits = name.substr(prefix.size());
-        if (digits.empty() || digits.find_first_not_of("0123456789") != std::string::npos || digits.size() > 2) break;
-        const int n = std::stoi(digits);
+        const std::string_view colour = c.name;
+        if (!name.starts_with(colour) || !name.substr(colour.size()).starts_with(infix)) continue;
+        const std::string_view digits = name.substr(colour.size() + infix.size());
+        if (digits.empty() || digits.find_first_not_of("0123456789") != std::string_view::npos || digits.size() > 2) break;
+        int n = 0;
+        for (char d : digits) n = n * 10 + (d - '0');
         if (n >= 1 && n <= static_cast<int>(kinds.size())) return {c.name, kinds[n - 1]};
     }
     return {nullptr, nullptr};

@@ -7,6 +7,7 @@
 #include "levels/drag.h"
 #include "levels/model_outline.h"
 #include "levels/next_button.h"
+#include "platform/base/short_name.h"
 #include "platform/core/components.h"
 #include "platform/core/tween.h"
 #include "platform/core/world.h"
@@ -33,9 +34,9 @@ const Group kPopIn[] = {{"red_item", 0.2f}, {"green_item", 0.6f}, {"yellow_item"
 constexpr float kCommonPopInDelay = 2.0f;
 const char* const kCommonItems[] = {"common_item1", "common_item2"};
 
-std::string item(const char* prefix, int n) { return prefix + std::to_string(n); }
+eng::ShortName item(const char* prefix, int n) { return eng::ShortName() << prefix << n; }
 // The group the child delivers is the bogie colour's ("yellow_item1" on).
-std::string item(const ColourFlags& c, int n) { return std::string(c.name) + "_item" + std::to_string(n); }
+eng::ShortName item(const ColourFlags& c, int n) { return eng::ShortName() << c.name << "_item" << n; }
 
 }  // namespace
 
