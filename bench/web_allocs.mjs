@@ -13,7 +13,6 @@
 // Nothing asks the game anything while it runs: a question would allocate in a frame.
 import { spawn, execFileSync } from "node:child_process";
 import { createRequire } from "node:module";
-import net from "node:net";
 import path from "node:path";
 import { fileURLToPath } from "node:url";
 
@@ -30,30 +29,24 @@ for (const m of modes)
     process.exit(2);
   }
 
-function freePort() {
-  return new Promise((resolve, reject) => {
-    const s = net.createServer();
-    s.on("error", reject);
-    s.listen(0, "127.0.0.1", () => {
-      const { port } = s.address();
-      s.close(() => resolve(port));
-    });
-  });
-}
-
+// scripts/serve-web.sh on a loopback port of this run's own (another one if that is taken).
 async function serve() {
-  const port = await freePort();
-  const server = spawn(path.join(root, "scripts/serve-web.sh"), [path.join(root, "build/web")], {
-    env: { ...process.env, PORT: String(port), SERVE_WEB_QUIET: "1" }, stdio: ["ignore", "ignore", "inherit"], detached: true,
-  });
-  const url = `http://127.0.0.1:${port}/`;
-  for (let i = 0; i < 100; i++) {
-    try {
-      if ((await fetch(url + "toytrain.js", { method: "HEAD" })).ok) return { url, stop: () => process.kill(-server.pid, "SIGTERM") };
-    } catch {}
-    await new Promise((r) => setTimeout(r, 100));
+  for (let attempt = 0; attempt < 5; attempt++) {
+    const port = 20000 + ((process.pid * 7 + attempt * 131) % 20000);
+    const server = spawn(path.join(root, "scripts/serve-web.sh"), [path.join(root, "build/web")], {
+      env: { ...process.env, PORT: String(port), SERVE_WEB_QUIET: "1" }, stdio: ["ignore", "ignore", "ignore"], detached: true,
+    });
+    let exited = false;
+    server.on("exit", () => { exited = true; });
+    const url = `http://127.0.0.1:${port}/`;
+    for (let i = 0; i < 100 && !exited; i++) {
+      try {
+        if ((await fetch(url + "toytrain.js", { method: "HEAD" })).ok) return { url, stop: () => process.kill(-server.pid, "SIGTERM") };
+      } catch {}
+      await new Promise((r) => setTimeout(r, 100));
+    }
+    try { process.kill(-server.pid, "SIGTERM"); } catch {}
   }
-  process.kill(-server.pid, "SIGTERM");
   throw new Error("scripts/serve-web.sh did not start");
 }
 
