@@ -271,8 +271,13 @@ def browser_sample(query, profile):
     start = lambda: subprocess.Popen(cmd, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL, start_new_session=True)
     try:
         p, cpu = sample(start, lambda p: session_pids(p.pid))
-        os.killpg(p.pid, signal.SIGKILL)
-        p.wait()
+        # Asked to close, the browser writes the page's stored settings (the menu's run needs them).
+        p.terminate()  # the browser's own process: it then closes its page and helpers in order
+        try:
+            p.wait(timeout=15)
+        except subprocess.TimeoutExpired:
+            os.killpg(p.pid, signal.SIGKILL)
+            p.wait()
     finally:
         server.terminate(); server.wait()
     return (cpu,)
