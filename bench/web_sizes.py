@@ -5,7 +5,7 @@ what the page fetches before the menu's first frame and what follows in the back
 
     python3 bench/web_sizes.py [SITE_DIR]      (default build/web; bench/run.sh --web uses it)
 
-Before the first frame: the page, its script and wasm, the favicon and manifest the browser asks
+Before the first frame: the page, its script and wasm, the manifest the browser asks
 for with the page, and content/plan.json's "start" files. After it: the plan's "later" files, the
 icons and the service worker.
 """
@@ -13,7 +13,7 @@ import json
 import os
 import sys
 
-FIRST = ["index.html", "toytrain.js", "toytrain.wasm", "favicon.svg", "manifest.webmanifest", "content/plan.json"]
+FIRST = ["index.html", "toytrain.js", "toytrain.wasm", "manifest.webmanifest", "content/plan.json"]
 
 
 def served(site, name):

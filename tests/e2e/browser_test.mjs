@@ -89,11 +89,11 @@ class Game {
     return new Game(page, await context.newCDPSession(page), label);
   }
 
-  async eval(expression) {
+  async eval(expression, timeout = 60_000) {
     // A page that navigates while asked (the worker's reload when a new build takes over) can
-    // leave the question unanswered for ever: after 60 s it counts as a page still loading.
+    // leave the question unanswered for ever: after the timeout it counts as a page still loading.
     let timer;
-    const unanswered = new Promise((_, no) => { timer = setTimeout(() => no(new Error(`no answer: ${expression}`)), 60_000); });
+    const unanswered = new Promise((_, no) => { timer = setTimeout(() => no(new Error(`no answer: ${expression}`)), timeout); });
     const r = await Promise.race([
       this.cdp.send("Runtime.evaluate", { expression, returnByValue: true, awaitPromise: true }), unanswered,
     ]).finally(() => clearTimeout(timer));
@@ -641,6 +641,7 @@ async function update(browser) {
     const builds = () => game.eval(`[document.querySelector('meta[name="toytrain-build"]')?.content ?? "1",
       String(self.toytrainScriptBuild ?? "1")]`);
     // Asks for an update check and reports how the new worker ends: installed or redundant.
+    // Chromium may hold a page's update check back for a minute after the worker took over.
     const checkForUpdate = () => game.eval(`navigator.serviceWorker.getRegistration().then(async (r) => {
       await r.update().catch(() => {});
       const w = r.installing;
@@ -650,7 +651,7 @@ async function update(browser) {
         w.addEventListener("statechange", seen);
         seen();
       });
-    })`);
+    })`, SLOW);
     await game.run(`${server.url}?scene=8&seed=3`);
     check(await game.until(WORKER_READY, SLOW), `${label}: the first build is kept`);
     const first = await game.eval(CACHES);
@@ -678,7 +679,13 @@ async function update(browser) {
     await game.run();
     check(JSON.stringify(await builds()) === '["1","1"]', `${label}: while the new set downloads the page plays the old one whole`);
     check((await checkForUpdate()) === "installed", `${label}: the new set is fetched and checked`);
+    // The take-over answers the load with one refresh, never a loop of them.
+    const loads = [];
+    const counted = (frame) => { if (frame === game.page.mainFrame()) loads.push(Date.now()); };
+    game.page.on("framenavigated", counted);
     await game.run();
+    game.page.off("framenavigated", counted);
+    check(loads.length <= 2, `${label}: the new build takes over with at most one refresh`, loads.length);
     check(JSON.stringify(await builds()) === '["2","2"]', `${label}: the next load plays the new page and script together`);
     check(await game.until(`${CACHES}.then((k) => k.length === 1 && k[0] !== ${JSON.stringify(first[0])})`, 30_000),
       `${label}: only the new set is kept`, await game.eval(CACHES));
@@ -830,21 +837,16 @@ async function main() {
     args: ["--enable-unsafe-swiftshader", "--autoplay-policy=document-user-activation-required"],
     timeout: SLOW,
   });
+  // BROWSER_TESTS=name,name runs only those scenarios (to chase one), the whole set otherwise.
+  const only = (process.env.BROWSER_TESTS || "").split(",").filter(Boolean);
+  const scenarios = { phone, fromTheLogo, backAfterTheEnd, uprightAdvert, storeLink, desktop, delivery,
+    loadingAndEnd, background, serving, compressed, offline, update, wholeRound };
+  for (const name of only)
+    if (!(name in scenarios)) throw new Error(`BROWSER_TESTS: no scenario ${name} (${Object.keys(scenarios).join(", ")})`);
   try {
-    await phone(browser, server.url);
-    await fromTheLogo(browser, server.url);
-    await backAfterTheEnd(browser, server.url);
-    await uprightAdvert(browser, server.url);
-    await storeLink(browser, server.url);
-    await desktop(browser, server.url);
-    await delivery(browser, server.url);
-    await loadingAndEnd(browser, server.url);
-    await background(browser, server.url);
-    await serving(server.url);
-    await compressed(browser, server.url);
-    await offline(browser, server.url);
-    await update(browser);
-    await wholeRound(browser, server.url);
+    for (const [name, scenario] of Object.entries(scenarios))
+      if (only.length === 0 || only.includes(name))
+        await (name === "serving" ? scenario(server.url) : scenario(browser, server.url));
   } finally {
     await browser.close();
     server.stop();
