@@ -72,7 +72,22 @@ void mainmenu::on_first_frame() {
     }
 }
 
-void mainmenu::on_every_frame() { world().platform().landscape = true; }
+void mainmenu::on_every_frame() {
+    world().platform().landscape = true;
+    fit_privacy_veil();
+}
+
+// The privacy panel's veil covers the view of any shape, and no more: a larger one would reach
+// out of the menu waiting beside the logo and dim the logo too.
+void mainmenu::fit_privacy_veil() {
+    if (!privacyBtnCheck || !privacyBtnCheck->active_in_hierarchy()) return;
+    eng::Object& veil = *privacyBtnCheck.object;
+    if (!veil.sprite() || !veil.collider()) return;
+    const eng::ViewRect view = world().view();
+    const eng::Vec2 size{view.width() + 0.5f, view.height() + 0.5f};
+    veil.sprite()->size = size;
+    veil.collider()->size = size;
+}
 
 // Again at the entrance: in the browser the music's file may have come only with the menu's.
 void mainmenu::keep_music_going() {

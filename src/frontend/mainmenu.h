@@ -29,6 +29,7 @@ public:
     static void reset_for_tests() { first = true; }
 
 private:
+    void fit_privacy_veil();
     void keep_music_going();  // the background music plays unless it already does
     void shw_btns();
     void scale_btns();

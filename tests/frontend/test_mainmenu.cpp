@@ -255,6 +255,27 @@ TEST(MainMenu, title_and_play_arrive_with_the_menu_not_before) {
 
 }  // namespace
 
+// While the logo plays, the menu waits beside it with the panel: its veil must not reach over
+// the logo (the menu waits beyond the edge of every shape up to 21:9).
+TEST(MainMenu, the_privacy_veil_stays_off_the_logo_while_the_menu_waits) {
+    const eng::Vec2 shapes[] = {{1024, 768}, {1280, 720}, {2520, 1080}, {900, 1950}};
+    for (const eng::Vec2 px : shapes) {
+        SCOPED_TRACE(std::to_string(static_cast<int>(px.x)) + "x" + std::to_string(static_cast<int>(px.y)));
+        FrontEnd f;
+        f.world().set_screen_size(px);
+        f.load(scenes::menu);
+        for (int frame = 0; frame < 60; ++frame, f.step()) {
+            const eng::Object& veil = *f.find("privacy_panel");
+            ASSERT_TRUE(veil.active_in_hierarchy());
+            if (f.find("MainMenu")->position().x != 18) break;  // the menu has started its slide
+            eng::Vec2 lo, hi;
+            veil.collider()->world_bounds(veil, lo, hi);
+            EXPECT_GE(lo.x, f.world().view().right) << "frame " << frame;
+            EXPECT_GE(veil.to_world({-veil.sprite()->draw_size().x / 2, 0}).x, f.world().view().right) << "frame " << frame;
+        }
+    }
+}
+
 // The privacy panel's veil dims and takes taps on the whole screen, whatever its shape: on an
 // upright phone the menu's band leaves tall margins where Play and the depot button come to rest.
 TEST(MainMenu, the_privacy_veil_covers_the_whole_view_on_every_shape) {
