@@ -2,6 +2,7 @@
 
 #include "ads/mob_ads_network.h"
 #include "platform/core/world.h"
+#include "platform/base/settings.h"
 
 namespace {
 void start_ads() {

@@ -7,6 +7,7 @@
 #include "platform/core/components.h"
 #include "platform/core/world.h"
 #include "platform/services/rating_prompt.h"
+#include "platform/base/settings.h"
 
 std::span<const eng::Method> DeveloperTools::methods() const {
     static const eng::Method table[] = {

@@ -8,6 +8,7 @@
 #include "platform/core/world.h"
 #include "platform/ui/screen_panel.h"
 #include "texts/texts.h"
+#include "platform/services/platform_services.h"
 
 namespace {
 

@@ -7,6 +7,7 @@
 #include "platform/core/components.h"
 #include "platform/core/tween.h"
 #include "platform/core/world.h"
+#include "platform/services/platform_services.h"
 
 bool ExitDialog::exitcheck = false;
 

@@ -10,6 +10,7 @@
 #include "state/game_manager.h"
 #include "ads/loading_overlay.h"
 #include "state/scene_list.h"
+#include "platform/base/settings.h"
 
 using eng::Ease;
 using eng::Object;

@@ -11,6 +11,7 @@
 #include "platform/core/world.h"
 #include "state/game_manager.h"
 #include "state/scene_list.h"
+#include "platform/services/platform_services.h"
 
 using eng::Color;
 using eng::Ease;

@@ -2,6 +2,7 @@
 
 #include "platform/audio/mixer.h"
 #include "platform/core/world.h"
+#include "platform/base/settings.h"
 
 namespace sound_switches {
 

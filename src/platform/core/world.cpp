@@ -7,6 +7,8 @@
 #include "platform/render/assets.h"
 #include "platform/render/font.h"
 #include "platform/base/log.h"
+#include "platform/base/settings.h"
+#include "platform/services/platform_services.h"
 #include "platform/services/ads_sdk.h"
 #include "platform/services/rating_prompt.h"
 #include "platform/core/tween.h"

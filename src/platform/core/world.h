@@ -18,18 +18,18 @@
 #include "platform/base/string_map.h"
 #include "platform/core/behaviour.h"
 #include "platform/core/components.h"
-#include "platform/render/draw_list.h"
 #include "platform/core/object.h"
 #include "platform/core/timers.h"
-#include "platform/services/platform_services.h"
 #include "platform/base/random.h"
-#include "platform/base/settings.h"
 
 namespace eng {
 
 class AdsSdk;
 class Assets;
+struct DrawList;
+struct PlatformServices;
 class RatingPrompt;
+class Settings;
 class Tweens;
 
 struct WorldServices {

@@ -4,6 +4,7 @@
 
 #include "platform/core/world.h"
 #include "platform/render/assets.h"
+#include "platform/render/draw_list.h"
 #include "platform/render/font.h"
 #include "platform/services/ads_sdk.h"
 #include "platform/services/rating_prompt.h"

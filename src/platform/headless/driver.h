@@ -8,8 +8,10 @@
 
 #include "platform/audio/audio.h"
 #include "platform/base/log.h"
+#include "platform/base/settings.h"
 #include "platform/core/registry.h"
 #include "platform/core/scene_file.h"
+#include "platform/services/platform_services.h"
 #include "platform/core/world.h"
 #include "platform/render/assets.h"
 
