@@ -17,11 +17,11 @@
 import { spawn, execFileSync } from "node:child_process";
 import fs from "node:fs";
 import { createRequire } from "node:module";
-import net from "node:net";
 import os from "node:os";
 import path from "node:path";
 import { fileURLToPath } from "node:url";
 import zlib from "node:zlib";
+import { freePort } from "../tests/e2e/free_port.mjs";
 
 const here = path.dirname(fileURLToPath(import.meta.url));
 const root = path.resolve(here, "..");
@@ -35,17 +35,6 @@ const LINKS = [
   { name: "1.6 Mbit/s 150 ms", bits: 1.6e6, latency: 150 },
 ];
 const TIMEOUT = 120_000;
-
-function freePort() {
-  return new Promise((resolve, reject) => {
-    const s = net.createServer();
-    s.on("error", reject);
-    s.listen(0, "127.0.0.1", () => {
-      const { port } = s.address();
-      s.close(() => resolve(port));
-    });
-  });
-}
 
 async function serve(dir) {
   const port = await freePort();

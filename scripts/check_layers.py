@@ -5,9 +5,10 @@ Each folder has a rank; a file may include headers of its own folder and of fold
 lower rank, nothing else. A new folder must be given a rank here before it is used.
     scripts/check_layers.py [SRC_DIR]     exit 0: clean; 1: an upward or sideways include
 """
-import os
 import re
 import sys
+
+from source_files import source_root, sources
 
 RANKS = {
     # the grown-ups' texts and the choice of language: plain data under everything
@@ -44,27 +45,20 @@ def folder_of(path):
 
 
 def main():
-    src = sys.argv[1] if len(sys.argv) > 1 else os.path.join(os.path.dirname(__file__), "..", "src")
     problems = []
-    for dirpath, _, files in os.walk(src):
-        for name in sorted(files):
-            if not name.endswith((".h", ".cpp")):
+    for rel, text in sources(source_root()):
+        here = folder_of(rel)
+        if here not in RANKS:
+            problems.append(f"{rel}: folder '{here}' has no rank in scripts/check_layers.py")
+            continue
+        for inc in INCLUDE.findall(text):
+            there = folder_of(inc)
+            if there == here:
                 continue
-            rel = os.path.relpath(os.path.join(dirpath, name), src)
-            here = folder_of(rel)
-            if here not in RANKS:
-                problems.append(f"{rel}: folder '{here}' has no rank in scripts/check_layers.py")
-                continue
-            with open(os.path.join(src, rel), encoding="utf-8") as f:
-                text = f.read()
-            for inc in INCLUDE.findall(text):
-                there = folder_of(inc)
-                if there == here:
-                    continue
-                if there not in RANKS:
-                    problems.append(f"{rel}: includes \"{inc}\" from outside the ranked folders")
-                elif RANKS[there] >= RANKS[here]:
-                    problems.append(f"{rel}: includes \"{inc}\" ({there} is not below {here})")
+            if there not in RANKS:
+                problems.append(f"{rel}: includes \"{inc}\" from outside the ranked folders")
+            elif RANKS[there] >= RANKS[here]:
+                problems.append(f"{rel}: includes \"{inc}\" ({there} is not below {here})")
     for p in problems:
         print(p, file=sys.stderr)
     return 1 if problems else 0

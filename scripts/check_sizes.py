@@ -7,9 +7,10 @@ local class counts with the function around it. The brace matching skips comment
 and character literals and preprocessor lines, which is all C++ we write needs.
     scripts/check_sizes.py [SRC_DIR]    exit 0: within bounds; 1: each one over is named
 """
-import os
 import re
 import sys
+
+from source_files import source_root, sources
 
 MAX_FUNCTION_LINES = 80
 MAX_FILE_LINES = 700
@@ -60,23 +61,15 @@ def long_functions(text):
 
 
 def main():
-    src = sys.argv[1] if len(sys.argv) > 1 else os.path.join(os.path.dirname(__file__), "..", "src")
     problems = []
-    for dirpath, _, files in os.walk(src):
-        for name in sorted(files):
-            if not name.endswith((".h", ".cpp")):
-                continue
-            path = os.path.join(dirpath, name)
-            rel = os.path.relpath(path, src)
-            with open(path, encoding="utf-8") as f:
-                text = f.read()
-            lines = text.count("\n") + (0 if text.endswith("\n") else 1)
-            if lines > MAX_FILE_LINES:
-                problems.append(f"{rel}: {lines} lines (at most {MAX_FILE_LINES})")
-            for first, last in long_functions(text):
-                if last - first + 1 > MAX_FUNCTION_LINES:
-                    length = last - first + 1
-                    problems.append(f"{rel}:{first}: a function of {length} lines (at most {MAX_FUNCTION_LINES})")
+    for rel, text in sources(source_root()):
+        lines = text.count("\n") + (0 if text.endswith("\n") else 1)
+        if lines > MAX_FILE_LINES:
+            problems.append(f"{rel}: {lines} lines (at most {MAX_FILE_LINES})")
+        for first, last in long_functions(text):
+            if last - first + 1 > MAX_FUNCTION_LINES:
+                length = last - first + 1
+                problems.append(f"{rel}:{first}: a function of {length} lines (at most {MAX_FUNCTION_LINES})")
     for p in sorted(problems):
         print(p, file=sys.stderr)
     return 1 if problems else 0
