@@ -100,7 +100,7 @@ void register_front_end(eng::Registry& r) {
 void register_conveyor_levels(eng::Registry& r) {
     r.add<Drag>("Drag");
     r.add<s1_drag>("s1_drag", drag_fields());
-    r.add<s2_drag>("s2_drag", drag_fields(), {"Arrow"});
+    r.add<s2_drag>("s2_drag", drag_fields(), {"Arrow", "arrow_spot"});
     r.add<DownArrowEffect>("DownArrowEffect");
     r.add<LeftArrowEffect>("LeftArrowEffect");
     const auto conveyor =

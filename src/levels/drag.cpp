@@ -33,8 +33,6 @@ const DragVariant kS4{Test::tag_items, Extra::slot, &GameManager::pick_parts, "s
                       scenes::train_fix};
 const DragVariant kS5{Test::tag_items, Extra::slot, nullptr, "scene5_enginefix", "next_item", scenes::engine_fix};
 
-// Where the hint arrow bobs while a part of the parts level is held.
-constexpr Vec2 kHintArrowSpot{0.09f, -1.65f};
 constexpr int kHeldOrder = 60;
 // The glide back of a part let go in the wrong place: short, with a little spring at the end.
 constexpr float kGlideSeconds = 0.3f;
@@ -152,7 +150,9 @@ void Drag::set_glide_offset(Vec2 offset) {
 void Drag::set_slot_alpha(float alpha) { tint(find(object().name() + "a"), Color::white(alpha)); }
 
 void Drag::extra_down() {
-    if (variant_.extra == Extra::hint_arrow) downArrow(kHintArrowSpot.x, kHintArrowSpot.y);
+    // The arrow bobs from where the scene places "arrow_spot" while a part of the parts level is held.
+    if (variant_.extra == Extra::hint_arrow)
+        if (const Object* spot = find("arrow_spot")) downArrow(spot->local_position().x, spot->local_position().y);
     if (variant_.extra == Extra::slot) set_slot_alpha(0.5f);
 }
 

@@ -114,6 +114,7 @@ TEST_F(DragTest, parts_level_drag_shows_hint_arrow_and_accepts_common_items_by_n
     Object& arrow = w().create("Arrow");
     arrow.add_sprite().tint = Color::white(0);
     arrow.set_local_position({4, 4, 1});
+    w().create("arrow_spot").set_local_position({1.5f, -0.5f, 10});  // where the scene wants it
     struct Case {
         const char* name;
         const char* tag;
@@ -129,7 +130,9 @@ TEST_F(DragTest, parts_level_drag_shows_hint_arrow_and_accepts_common_items_by_n
         driver.step(2);
         EXPECT_EQ(part.sprite()->order == 60, c.lifted);
         if (c.lifted) {
-            EXPECT_EQ(arrow.local_position().x, 0.09f);
+            EXPECT_EQ(arrow.local_position().x, 1.5f);
+            EXPECT_NEAR(arrow.local_position().y, -0.5f, 0.2f);  // bobbing below the spot
+            EXPECT_EQ(arrow.local_position().z, 0);
             EXPECT_EQ(arrow.sprite()->tint.a, 1);
             EXPECT_NE(arrow.get<DownArrowEffect>(), nullptr);
         }

@@ -114,6 +114,19 @@ TEST_F(PartsLevel, a_dimmed_part_never_moves_or_counts_even_when_it_meets_the_co
     EXPECT_EQ(p.driver().particles_played("stars"), 0);
 }
 
+TEST_F(PartsLevel, the_hint_arrow_bobs_above_the_conveyor_while_a_part_is_held) {
+    start(1);  // green
+    Object* part = find("common_item2");
+    p.driver().press(part->position().xy());
+    step();
+    Object* arrow = find("Arrow");
+    EXPECT_FLOAT_EQ(arrow->local_position().x, 0.09f);
+    EXPECT_NEAR(arrow->local_position().y, -1.65f, 0.21f);  // its bob goes 0.2 below the spot
+    EXPECT_FLOAT_EQ(arrow->sprite()->tint.a, 1);
+    p.driver().release(part->position().xy());
+    step();
+}
+
 TEST_F(PartsLevel, a_part_is_taken_at_the_conveyor_and_counts_only_when_its_glide_has_ended) {
     start(1);  // green
     Object* part = find("common_item2");

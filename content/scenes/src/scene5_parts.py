@@ -101,8 +101,11 @@ objects += cabinet()
 objects += conveyor()
 objects += items()
 objects.append({"name": "delivered", "position": [DELIVERY[0], DELIVERY[1]]})
-# The hint arrow points from the held part down at the conveyor, in the middle of the view.
-objects.append(on_camera({"name": "Arrow", "position": [0.09, -1.65], "scale": 0.6,
+# The hint arrow points from the held part down at the conveyor, in the middle of the view; it
+# bobs away from its spot, so the level brings it back to "arrow_spot" each time a part is held.
+ARROW_SPOT = [0.09, -1.65]
+objects.append(on_camera({"name": "arrow_spot", "position": ARROW_SPOT}))
+objects.append(on_camera({"name": "Arrow", "position": ARROW_SPOT, "scale": 0.6,
                           "sprite": {"atlas": "common", "frame": "arrow_down", "order": 78, "tint": [1, 1, 1, 0]}}))
 objects += [on_camera(o) if "particles" in o else o for o in celebration(stars_at=(0, -1.0), end_stars_at=(0, 0.4))]
 objects.append(on_camera(next_button((3.63, NEXT_WAITING_Y), "scene2_parts")))
