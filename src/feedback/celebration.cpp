@@ -2,6 +2,7 @@
 
 #include "feedback/feedback.h"
 #include "feedback/speech.h"
+#include "platform/base/short_name.h"
 #include "platform/core/behaviour.h"
 #include "platform/core/components.h"
 #include "platform/core/world.h"
@@ -18,10 +19,10 @@ void burst(eng::Object* stars) {
 
 void celebrate_placement(const eng::Behaviour& by, PartName name, int voices) {
     burst(by.find("stars"));
-    play_sound(by.find("random" + std::to_string(by.world().random().range(1, kCheers))));
+    play_sound(by.find(eng::ShortName() << "random" << by.world().random().range(1, kCheers)));
     const int voice = by.world().random().range(1, voices);  // drawn every time: the cheers' draws stay as they were
     if (Speaker::of(by.world()).count_placement() % 2 == 0 || !name.part) {
-        play_sound(by.find("voice" + std::to_string(voice)));
+        play_sound(by.find(eng::ShortName() << "voice" << voice));
     } else if (name.colour) {
         Speaker::say(by.world(), {{"say_", name.colour}, {"say_", name.part}});
     } else {

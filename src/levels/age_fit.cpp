@@ -4,6 +4,7 @@
 #include <string>
 
 #include "levels/drag.h"
+#include "platform/base/short_name.h"
 #include "platform/core/world.h"
 #include "state/age_group.h"
 #include "state/scene_list.h"
@@ -36,7 +37,7 @@ int place_spared_parts(eng::World& world, int level, std::span<const char* const
     const int spared = std::clamp(parts - age_fit(world, level).placements, 0, parts - 1);
     for (int i = 0; i < spared; ++i) {
         eng::Object* part = world.find(order[i]);
-        eng::Object* slot = world.find(std::string(order[i]) + "a");
+        eng::Object* slot = world.find(eng::ShortName() << order[i] << "a");
         if (part && slot) Drag::place_in_slot(world, *part, *slot);
     }
     return spared;

@@ -60,8 +60,6 @@ GLuint compile(GLenum type, const char* source, std::string& error) {
     return 0;
 }
 
-bool is_power_of_two(int n) { return n > 0 && (n & (n - 1)) == 0; }
-
 std::uint8_t to_byte(float v) {
     v = std::clamp(v, 0.0f, 1.0f);
     return static_cast<std::uint8_t>(v * 255.0f + 0.5f);
@@ -322,20 +320,22 @@ void GlRenderer::flush(std::uint32_t gl_texture, bool opaque, int first_quad, in
     ++last_draw_calls_;
 }
 
-bool GlRenderer::would_draw_the_same(const DrawList& list, int viewport_w_px, int viewport_h_px) const {
+// What is shown was drawn at this size, with these textures, clear colour and view.
+bool GlRenderer::view_as_drawn(const DrawList& list, int viewport_w_px, int viewport_h_px) const {
     return drawn_valid_ && viewport_w_px == drawn_w_ && viewport_h_px == drawn_h_ && texture_changes_ == drawn_textures_ &&
            list.clear == drawn_.clear && list.left == drawn_.left && list.right == drawn_.right &&
-           list.bottom == drawn_.bottom && list.top == drawn_.top && list.quads == drawn_.quads;
+           list.bottom == drawn_.bottom && list.top == drawn_.top;
+}
+
+bool GlRenderer::would_draw_the_same(const DrawList& list, int viewport_w_px, int viewport_h_px) const {
+    return view_as_drawn(list, viewport_w_px, viewport_h_px) && list.quads == drawn_.quads;
 }
 
 void GlRenderer::draw(const DrawList& list, int viewport_w_px, int viewport_h_px) {
     last_draw_calls_ = 0;
     last_damage_ = Damage(viewport_w_px, viewport_h_px);
     if (!ready() || viewport_w_px <= 0 || viewport_h_px <= 0) return;
-    const bool same_view = framebuffer_keeps_pixels_ && drawn_valid_ && viewport_w_px == drawn_w_ &&
-                           viewport_h_px == drawn_h_ && texture_changes_ == drawn_textures_ && list.clear == drawn_.clear &&
-                           list.left == drawn_.left && list.right == drawn_.right && list.bottom == drawn_.bottom &&
-                           list.top == drawn_.top;
+    const bool same_view = framebuffer_keeps_pixels_ && view_as_drawn(list, viewport_w_px, viewport_h_px);
     if (same_view) last_damage_ = changed_area(drawn_, list, viewport_w_px, viewport_h_px);
     else last_damage_.add_everything();
     drawn_.clear = list.clear;
@@ -352,7 +352,10 @@ void GlRenderer::draw(const DrawList& list, int viewport_w_px, int viewport_h_px
     const bool quads = !list.quads.empty() && width != 0 && height != 0;
     const bool whole = last_damage_.whole();
     if (quads && !last_damage_.empty()) prepare_quads(list);
-    if (quads && framebuffer_keeps_pixels_) {  // also when drawing whole: the vector grows here, not in play
+    // Each quad's pixels, for a draw box by box; a whole draw only makes room, so the vector grows
+    // there, not in play.
+    if (quads && framebuffer_keeps_pixels_ && whole) quad_boxes_.reserve(list.quads.size());
+    if (quads && framebuffer_keeps_pixels_ && !whole) {
         quad_boxes_.resize(list.quads.size());
         for (std::size_t i = 0; i < list.quads.size(); ++i)
             quad_boxes_[i] = quad_pixels(list, list.quads[i], viewport_w_px, viewport_h_px);

@@ -87,6 +87,7 @@ public:
     static constexpr int kMaxBatchQuads = 16384;
 
 private:
+    bool view_as_drawn(const DrawList& list, int viewport_w_px, int viewport_h_px) const;
     struct Vertex {
         float x, y, u, v;
         std::uint8_t rgba[4];  // premultiplied tint

@@ -11,6 +11,9 @@ namespace eng {
 constexpr std::size_t kMaxPngBytes = 64 << 20;
 constexpr int kMaxPngSide = 8192;
 
+// A side a repeating texture may have (GL ES 2 repeats only those).
+inline bool is_power_of_two(int n) { return n > 0 && (n & (n - 1)) == 0; }
+
 struct Image {
     int width = 0, height = 0;
     std::vector<std::uint8_t> rgba;  // width * height * 4 bytes, straight (not premultiplied) alpha

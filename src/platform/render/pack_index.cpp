@@ -16,8 +16,6 @@ constexpr std::size_t kMaxIndexBytes = 4 << 20;
 // shows about 37 MiB), so an index that lists more is refused before anything is decoded.
 constexpr std::size_t kMaxSceneDecodedBytes = 64u << 20;
 
-bool is_power_of_two(int n) { return n > 0 && (n & (n - 1)) == 0; }
-
 std::size_t pixel_bytes(const PackedPage& p) { return static_cast<std::size_t>(p.width) * static_cast<std::size_t>(p.height) * 4; }
 
 class IndexReader {
