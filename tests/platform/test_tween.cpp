@@ -12,6 +12,7 @@
 #include "platform/base/log.h"
 #include "platform/core/object.h"
 #include "platform/core/world.h"
+#include "support/heap_count.h"
 
 using eng::Axes;
 using eng::Ease;
@@ -567,7 +568,9 @@ TEST_F(TweenTest, a_destroyed_argument_reaches_the_completion_as_null) {
     }
 }
 
-TEST_F(TweenTest, a_completion_with_a_long_method_name_fires) {
+// A sequence of steps makes its tweens in play, where nothing may allocate: not even a name
+// longer than a std::string keeps in place (15 characters here, 10 in the browser's build).
+TEST_F(TweenTest, a_completion_with_a_long_method_name_fires_and_allocates_nothing) {
     Object& o = make("o");
     struct LongName : eng::Behaviour {
         int calls = 0;
@@ -579,9 +582,26 @@ TEST_F(TweenTest, a_completion_with_a_long_method_name_fires) {
         }
     };
     LongName& b = o.add<LongName>();
+    const test_support::HeapCount heap;
     tweens.move(o, {.x = 1}).time(0.1f).then(&b, "bring_the_next_part_onto_the_tray");
     steps(6);
+    EXPECT_EQ(heap.allocations(), 0);
     EXPECT_EQ(b.calls, 1);
+}
+
+// A name longer than a completion keeps is said at once, not cut to one that might answer.
+TEST_F(TweenTest, a_completion_name_too_long_to_keep_is_logged_and_calls_nothing) {
+    eng::LogCapture log;
+    Object& o = make("o");
+    Receiver& r = receiver_on(o);
+    const std::string longest(63, 'd'), too_long = "done" + std::string(60, '_');
+    tweens.move(o, {.x = 1}).time(0.1f).then(o, longest);
+    tweens.move(o, {.y = 1}).time(0.1f).then(o, too_long);
+    steps(6);
+    EXPECT_TRUE(r.calls.empty());
+    ASSERT_EQ(log.texts(eng::LogLevel::error).size(), 2u);
+    EXPECT_NE(log.texts(eng::LogLevel::error)[0].find("longer name than any method has"), std::string::npos);
+    EXPECT_NE(log.texts(eng::LogLevel::error)[1].find("answers \"" + longest + "\""), std::string::npos);
 }
 
 // --- destroyed objects ---

@@ -182,22 +182,26 @@ Tween& Tween::world() {
     return *this;
 }
 
-Tween& Tween::then(TweenTarget receiver, std::string method, Object* argument) {
+Tween& Tween::then(TweenTarget receiver, std::string_view method, Object* argument) {
     if (TweenSlot* s = slot()) {
         if (!receiver.object) {
-            log().error("tween: completion '" + method + "' has no receiver; it will not be called");
+            log().error("tween: completion '" + std::string(method) + "' has no receiver; it will not be called");
+            return *this;
+        }
+        if (method.size() > ShortName::kLongest) {
+            log().error("tween: completion '" + std::string(method) + "' is a longer name than any method has; it will not be called");
             return *this;
         }
         s->receiver = receiver.object;
         s->argument = argument;
-        s->method = std::move(method);
+        s->method = ShortName() << method;
         owner_->refresh(*s);
     }
     return *this;
 }
 
-Tween& Tween::then(Behaviour* receiver, std::string method, Object* argument) {
-    return then(receiver ? &receiver->object() : nullptr, std::move(method), argument);
+Tween& Tween::then(Behaviour* receiver, std::string_view method, Object* argument) {
+    return then(receiver ? &receiver->object() : nullptr, method, argument);
 }
 
 // --- creation ---
@@ -601,11 +605,11 @@ void Tweens::complete(TweenSlot& s) {
     // or stop and destroy anything.
     Object* receiver = s.receiver;
     Object* argument = s.argument && !s.argument->destroyed() ? s.argument : nullptr;
-    const std::string method = std::move(s.method);
+    const ShortName method = s.method;
     // A step name nothing answers (a misspelling in code or a scene) would halt the sequence
     // without a sound: say which.
     if (!receiver->send(method, argument))
-        log().error("tween completion: nothing on \"" + receiver->name() + "\" answers \"" + method + "\"");
+        log().error("tween completion: nothing on \"" + receiver->name() + "\" answers \"" + std::string(method.view()) + "\"");
 }
 
 void Tweens::step(float dt) {
@@ -651,8 +655,8 @@ void Tweens::step(float dt) {
     }
 }
 
-// Removes dead slots in place, keeping creation order; moving a slot moves its method
-// string's buffer, so this allocates nothing.
+// Removes dead slots in place, keeping creation order; a slot holds its method name in place,
+// so this allocates nothing.
 void Tweens::compact() {
     if (stepping_ || dead_ == 0) return;
     auto end = std::remove_if(slots_.begin(), slots_.end(), [](const TweenSlot& s) { return s.hold & Hold::dead; });

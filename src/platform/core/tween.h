@@ -18,6 +18,7 @@
 
 #include "platform/base/ease.h"
 #include "platform/base/math.h"
+#include "platform/base/short_name.h"
 
 namespace eng {
 
@@ -101,10 +102,12 @@ struct TweenSlot {
     std::uint32_t id = 0;
     TweenKind kind = TweenKind::move;
     bool local = false;
-    // Completion: receiver->send(method, argument), when there is a receiver.
+    // Completion: receiver->send(method, argument), when there is a receiver. The name is
+    // kept in place: a std::string of more than 10 characters allocates in the browser's
+    // build, and a sequence of steps makes tweens in play.
     Object* receiver = nullptr;
     Object* argument = nullptr;
-    std::string method;
+    ShortName method;
 };
 
 }  // namespace detail
@@ -120,9 +123,10 @@ public:
     Tween& loop(Loop mode);
     Tween& local();
     Tween& world();
-    // On a non-looping tween's end: receiver->send(method, argument).
-    Tween& then(TweenTarget receiver, std::string method, Object* argument = nullptr);
-    Tween& then(Behaviour* receiver, std::string method, Object* argument = nullptr);
+    // On a non-looping tween's end: receiver->send(method, argument). The name is copied (at
+    // most ShortName::kLongest characters; a longer one is logged and never called).
+    Tween& then(TweenTarget receiver, std::string_view method, Object* argument = nullptr);
+    Tween& then(Behaviour* receiver, std::string_view method, Object* argument = nullptr);
 
     bool running() const { return slot() != nullptr; }
     std::uint32_t id() const { return id_; }  // 0 when refused
