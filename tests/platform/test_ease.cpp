@@ -1,7 +1,9 @@
 #include "platform/base/ease.h"
+#include "platform/base/float_math.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
 #include <set>
@@ -78,6 +80,70 @@ const Point kPoints[] = {
 TEST(Ease, curves_match_their_closed_formulas) {
     for (const Point& p : kPoints)
         EXPECT_NEAR(apply_ease(p.ease, p.t), p.expected, 2e-6) << eng::ease_name(p.ease) << " at " << p.t;
+}
+
+// Error in float steps at the exact value's size (the step of the float nearest to it).
+double float_steps(float got, double exact) {
+    const int exponent = std::ilogb(static_cast<float>(exact));
+    return std::fabs(got - exact) / std::ldexp(1.0, exponent - 23);
+}
+
+// The inline exp2 and sine round to within 0.502 of a float step where the eases take them
+// (exp2 of [-20, 0], sine of [-25, 25]) and beyond: a polynomial off by 1e-9 shows as 0.51.
+TEST(FloatMath, exp2_and_sine_are_within_half_a_float_step) {
+    struct Range {
+        const char* name;
+        float (*ours)(float);
+        double (*exact)(double);
+        float from, to;
+    };
+    const Range ranges[] = {
+        {"exp2", eng::float_exp2, [](double x) { return std::exp2(x); }, -126, 126},
+        {"exp2", eng::float_exp2, [](double x) { return std::exp2(x); }, -20, 0},
+        {"sin", eng::float_sin, [](double x) { return std::sin(x); }, -25, 25},
+        {"sin", eng::float_sin, [](double x) { return std::sin(x); }, -1000, 1000},
+    };
+    constexpr int kSamples = 1000000;
+    for (const Range& r : ranges) {
+        double worst = 0;
+        float worst_x = 0;
+        for (int k = 0; k <= kSamples; ++k) {
+            const float x = r.from + (r.to - r.from) * static_cast<float>(k) / kSamples;
+            const double steps = r.exact(x) == 0 ? std::fabs(r.ours(x)) : float_steps(r.ours(x), r.exact(x));
+            if (steps > worst) worst = steps, worst_x = x;
+        }
+        EXPECT_LE(worst, 0.502) << r.name << " over [" << r.from << ", " << r.to << "], worst at " << worst_x;
+    }
+}
+
+// Each elastic curve against Penner's formula in double at the same t, sampled densely. The
+// error, in steps of floats just under 1 (2^-24), is that of the float arguments (10t - 10.75
+// rounded to a float, then swelled by 2 pi / 3 and the decay), the same as with libm's exp2f
+// and sinf (the pieces themselves are pinned above); a wrong constant in a curve shows at once.
+TEST(Ease, elastic_curves_stay_within_float_rounding_of_the_formula) {
+    struct Curve {
+        Ease ease;
+        double (*exact)(double);
+        double steps;  // the worst error the float arguments give, in 2^-24
+    };
+    const Curve curves[] = {
+        {Ease::easeInElastic, [](double t) { return -std::exp2(10 * t - 10) * std::sin((10 * t - 10.75) * c4); }, 15},
+        {Ease::easeOutElastic, [](double t) { return std::exp2(-10 * t) * std::sin((10 * t - 0.75) * c4) + 1; }, 23},
+        {Ease::easeInOutElastic, [](double t) {
+             const double s = std::sin((20 * t - 11.125) * c5);
+             return t < 0.5 ? -std::exp2(20 * t - 10) * s / 2 : std::exp2(10 - 20 * t) * s / 2 + 1;
+         }, 5.5},
+    };
+    constexpr int kSamples = 2000000;
+    for (const Curve& c : curves) {
+        double worst = 0, worst_t = 0;
+        for (int k = 1; k < kSamples; ++k) {
+            const float t = static_cast<float>(k) / kSamples;
+            const double steps = std::fabs(apply_ease(c.ease, t) - c.exact(t)) / 0x1p-24;
+            if (steps > worst) worst = steps, worst_t = t;
+        }
+        EXPECT_LE(worst, c.steps) << eng::ease_name(c.ease) << ", worst at " << worst_t;
+    }
 }
 
 TEST(Ease, every_curve_starts_at_exactly_0_and_ends_at_exactly_1) {

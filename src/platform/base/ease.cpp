@@ -2,6 +2,8 @@
 
 #include <cmath>
 
+#include "platform/base/float_math.h"
+
 namespace eng {
 namespace {
 
@@ -20,9 +22,10 @@ float back_in(float t) {
     constexpr float c1 = 1.70158f, c3 = c1 + 1.0f;
     return c3 * t * t * t - c1 * t * t;
 }
+// Elastic's exp2 and sine are inline (float_math.h): libm's cost most of an elastic step.
 float elastic_in(float t) {
     constexpr float c4 = 2.0f * kPi / 3.0f;
-    return -std::exp2(10.0f * t - 10.0f) * std::sin((10.0f * t - 10.75f) * c4);
+    return -float_exp2(10.0f * t - 10.0f) * float_sin((10.0f * t - 10.75f) * c4);
 }
 float bounce_in(float t) {  // bounce is naturally an "out" curve
     const float u = 1.0f - t;
@@ -70,9 +73,9 @@ float in_out_back(float t) {
 
 float in_out_elastic(float t) {
     constexpr float c5 = 2.0f * kPi / 4.5f;
-    const float s = std::sin((20.0f * t - 11.125f) * c5);
-    if (t < 0.5f) return -(std::exp2(20.0f * t - 10.0f) * s) * 0.5f;
-    return std::exp2(-20.0f * t + 10.0f) * s * 0.5f + 1.0f;
+    const float s = float_sin((20.0f * t - 11.125f) * c5);
+    if (t < 0.5f) return -(float_exp2(20.0f * t - 10.0f) * s) * 0.5f;
+    return float_exp2(-20.0f * t + 10.0f) * s * 0.5f + 1.0f;
 }
 
 float linear(float t) { return t; }
