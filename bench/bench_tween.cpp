@@ -18,7 +18,9 @@
 // looping and ping-pong. Each case's step is counted in instructions per tween by callgrind
 // (bench_tween runs itself under valgrind; only the stepping is collected, never the set-up)
 // for ours, tweeny and a hand-written floor of the same case. The floor calls the ease through
-// a pointer, as any tween whose ease a scene file names at run time must.
+// a pointer, as any tween whose ease a scene file names at run time must, and our curves, as a
+// careful hand would (so elastic's inline exp2 and sine are in the floor too; tweeny's elastic
+// calls libm).
 
 #include <benchmark/benchmark.h>
 #include <algorithm>
