@@ -132,7 +132,7 @@ void Monkey::before_frame() {
 void Monkey::check_lookup(const eng::Behaviour& caller, std::string_view name) {
     const eng::BehaviourType* type = registry_.type_of(caller);
     if (!type) return;  // the engine's own helpers are not placed by scenes
-    if (std::find(type->uses.begin(), type->uses.end(), name) != type->uses.end()) return;
+    if (type->may_look_up(caller, name)) return;
     bad_lookups_.push_back(type->name + " looked up \"" + std::string(name) + "\", which its registry entry does not list");
 }
 

@@ -28,9 +28,17 @@ public:
     eng::ObjectRef label;
 };
 
+// Takes the parts a scene lists, in order, and finds each with its slot ("bolt", "bolta").
+class Fitter : public eng::Behaviour {
+public:
+    std::vector<std::string> parts;
+};
+
 const eng::Registry& registry() {
     static const eng::Registry r = [] {
         eng::Registry made;
+        made.add<Fitter>("Fitter", {eng::object_names<&Fitter::parts>("parts", {"", "a"})}, {"lamp"})
+            .own_name_endings = {"", "_shadow"};
         made.add<Marker>("Marker", {eng::field<&Marker::speed>("speed"), eng::field<&Marker::other>("other")});
         made.add<Labeller>("Labeller", {eng::field<&Labeller::label>("label").needing(eng::needs_text)}, {"lamp"});
         made.text_by_id = [](std::string_view id) -> const char* { return id == "hello" ? "Hallo, Welt" : nullptr; };
@@ -137,6 +145,23 @@ TEST(SceneFile, bad_files_name_the_file_the_object_and_the_field_and_leave_nothi
         d.step();
         EXPECT_EQ(d.world().find("a"), nullptr) << "a failed load leaves no objects";
     }
+}
+
+TEST(SceneFile, a_behaviour_may_look_up_its_uses_its_listed_names_with_their_endings_and_its_own_name) {
+    eng::HeadlessDriver d(options());
+    std::string error;
+    ASSERT_TRUE(d.load_text(R"({"objects": [
+        {"name": "lamp"}, {"name": "bolt"}, {"name": "bolta"}, {"name": "nut"}, {"name": "nuta"},
+        {"name": "fitter", "behaviours": [{"type": "Fitter", "parts": ["bolt", "nut"]}]}
+    ]})", &error)) << error;
+    const eng::Behaviour& fitter = *d.world().find("fitter")->get<Fitter>();
+    const eng::BehaviourType& type = *registry().find("Fitter");
+    const std::pair<const char*, bool> cases[] = {
+        {"lamp", true},   {"bolt", true},   {"bolta", true},   {"nuta", true},     {"fitter", true},
+        {"fitter_shadow", true},            {"boltb", false},  {"bol", false},     {"abolt", false},
+        {"nutaa", false}, {"fittera", false}, {"lampa", false}, {"", false},
+    };
+    for (auto [name, may] : cases) EXPECT_EQ(type.may_look_up(fitter, name), may) << name;
 }
 
 std::string nested(int depth) {

@@ -83,6 +83,23 @@ const FieldSpec* BehaviourType::find_field(const std::string& field_name) const 
     return nullptr;
 }
 
+namespace {
+bool is_name_with_ending(std::string_view name, const std::string& base, const std::vector<std::string>& endings) {
+    for (const std::string& e : endings)
+        if (name.size() == base.size() + e.size() && name.starts_with(base) && name.ends_with(e)) return true;
+    return false;
+}
+}  // namespace
+
+bool BehaviourType::may_look_up(const Behaviour& b, std::string_view name) const {
+    if (std::find(uses.begin(), uses.end(), name) != uses.end()) return true;
+    for (const FieldSpec& f : fields)
+        if (f.object_names)
+            for (const std::string& listed : f.object_names(b))
+                if (is_name_with_ending(name, listed, f.name_endings)) return true;
+    return is_name_with_ending(name, b.object().name(), own_name_endings);
+}
+
 const BehaviourType* Registry::find(const std::string& name) const {
     auto it = types_.find(name);
     return it == types_.end() ? nullptr : &it->second;

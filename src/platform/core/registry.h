@@ -69,6 +69,10 @@ struct FieldSpec {
         needs = components;
         return std::move(*this);
     }
+    // A list of names of objects the behaviour looks up (see object_names below): the list as
+    // read, and the endings each name is looked up with ("" for the name itself).
+    std::function<const std::vector<std::string>&(const Behaviour&)> object_names;
+    std::vector<std::string> name_endings;
 };
 
 namespace detail {
@@ -117,16 +121,38 @@ FieldSpec field(std::string name) {
             detail::is_reference_field<Type>};
 }
 
+// The names of the objects a behaviour looks up, in the order it takes them, set by the scene
+// ("parts": ["part1", "part2"]): required, at least one, none twice, and the scene holds each
+// name with every one of `endings` ({"", "a"}: "part1" and its slot "part1a").
+template <auto Member>
+FieldSpec object_names(std::string name, std::vector<std::string> endings) {
+    using Owner = typename detail::member_of<decltype(Member)>::owner;
+    static_assert(std::is_same_v<typename detail::member_of<decltype(Member)>::type, std::vector<std::string>>);
+    FieldSpec f = field<Member>(std::move(name));
+    f.required = true;
+    f.object_names = [](const Behaviour& b) -> const std::vector<std::string>& {
+        return static_cast<const Owner&>(b).*Member;
+    };
+    f.name_endings = std::move(endings);
+    return f;
+}
+
 struct BehaviourType {
     std::string name;
     std::function<std::unique_ptr<Behaviour>()> make;
     std::vector<FieldSpec> fields;
     // Object names the behaviour looks up; every scene that carries it must hold them.
     std::vector<std::string> uses;
+    // Endings of the name of the object the behaviour sits on that it looks up too (a part's
+    // drag finds the part and its slot, "part3" and "part3a": {"", "a"}). The behaviour that
+    // names the part in the scene vouches for both.
+    std::vector<std::string> own_name_endings;
     // A check of the built scene that a behaviour cannot do without (a clip that must end,
     // say): empty when the scene will do, else what is wrong. Runs once per carrier at load.
     std::function<std::string(const World&)> check;
     const FieldSpec* find_field(const std::string& field_name) const;
+    // Whether this behaviour may look `name` up: its uses, its name lists, its own name.
+    bool may_look_up(const Behaviour& b, std::string_view name) const;
 };
 
 class Registry {

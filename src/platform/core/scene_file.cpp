@@ -1,5 +1,6 @@
 #include "platform/core/scene_file.h"
 
+#include <algorithm>
 #include <string>
 #include <tuple>
 #include <unordered_set>
@@ -421,12 +422,27 @@ private:
                 }
                 for (std::size_t i = refs_before; i < ctx_.pending_refs.size(); ++i)
                     ctx_.pending_refs[i].field = where, ctx_.pending_refs[i].needs = f->needs;
+                if (f->object_names) take_object_names(where, f->object_names(*made), f->name_endings);
             }
             for (const FieldSpec& f : type->fields)
                 if (f.required && !b.contains(f.name)) fail(type_name + "." + f.name, "missing");
             lookups_.push_back({current_, type});
             o.attach(std::move(made));
             if (type->check) checks_.push_back({current_, type});
+        }
+    }
+
+    // A list of names the behaviour looks up in its order: an empty list leaves it nothing to
+    // do and a name twice would wait for ever for a part that is already in; each name, with
+    // each ending, is looked for once every object exists.
+    void take_object_names(const std::string& where, const std::vector<std::string>& names,
+                           const std::vector<std::string>& endings) {
+        if (names.empty()) fail(where, "expected at least one name");
+        for (std::size_t i = 0; i < names.size(); ++i) {
+            if (std::find(names.begin(), names.begin() + i, names[i]) != names.begin() + i)
+                fail(where, "\"" + names[i] + "\" is named twice");
+            for (const std::string& ending : endings)
+                named_lookups_.push_back({Where{current_, where}, names[i] + ending});
         }
     }
 
@@ -462,6 +478,8 @@ private:
                 if (!named(name) && !options_.registry->provided_by_earlier_scene(name))
                     throw SceneError({owner, "behaviours"},
                                      type->name + " looks up \"" + name + "\", which the scene does not hold");
+        for (auto& [where, name] : named_lookups_)
+            if (!named(name)) throw SceneError(where, "names \"" + name + "\", which the scene does not hold");
     }
 
     void check_buttons() {
@@ -496,6 +514,7 @@ private:
     std::vector<std::pair<std::string, Object*>> buttons_;
     std::vector<std::pair<std::string, const BehaviourType*>> checks_;
     std::vector<std::pair<std::string, const BehaviourType*>> lookups_;  // owner, type
+    std::vector<std::pair<Where, std::string>> named_lookups_;            // from name lists
 };
 
 std::string describe(const std::string& label, const SceneError& e) {
