@@ -52,13 +52,6 @@ std::vector<std::string> joined(std::initializer_list<std::vector<std::string>> 
 // What every placement celebrates with.
 std::vector<std::string> celebration() { return joined({{"new"}, placement_objects()}); }
 
-// Each part's place on the model: "part3" goes onto "part3a".
-std::vector<std::string> slots_of(const std::vector<std::string>& parts) {
-    std::vector<std::string> out;
-    for (const std::string& p : parts) out.push_back(p + "a");
-    return out;
-}
-
 // Where a drag behaviour's part rests and its sorting order there, as the scenes set them.
 std::vector<FieldSpec> drag_fields() { return {field<&Drag::pos>("pos"), field<&Drag::sort_ord>("sort_ord")}; }
 
@@ -121,25 +114,29 @@ void register_conveyor_levels(eng::Registry& r) {
     r.add<s2_collision>("s2_collision", {}, joined({conveyor, {"Arrow", "scene2_parts"}}));
 }
 
-// The three build levels: each controller, and the drag that snaps a part onto its place
-// ("part3" onto "part3a") and hands back to the controller.
+// The three build levels: each controller, with its parts in order as its scene lists them,
+// and the drag that snaps a part onto its place and hands back to the controller.
 void register_build_levels(eng::Registry& r) {
-    const auto engine_parts = std::vector<std::string>{"common1", "common2", "common3", "part1", "part2", "part3", "part4"};
-    const auto train_parts = joined({numbered("part", 1, 13), numbered("common", 1, 5)});
-    const auto wagon_parts = numbered("part", 1, 17);
+    // Each part's place on the model is its name and "a": "part3" goes onto "part3a".
+    const std::vector<std::string> part_and_place = {"", "a"};
+    const FieldSpec tray_parts = eng::object_names<&TrayLevel::parts>("parts", part_and_place);
     const auto tray_end = joined({level_end_objects(), {"pick", "pick_card", "new", "next"}});
 
-    r.add<scene5_enginefix>("scene5_enginefix", {},
-                            joined({engine_parts, slots_of(engine_parts), numbered("gear", 1, 3), celebration(),
-                                    level_end_objects(), {"common", "track1", "offer", "next", "scene5_enginefix"}}));
-    r.add<scene4_trainfix>("scene4_trainfix", loading_overlay_fields<&scene4_trainfix::overlay>(),
-                           joined({train_parts, slots_of(train_parts), tray_end, {"scene4_trainfix"}}));
-    r.add<scene3_bogie>("scene3_bogie", {}, joined({wagon_parts, slots_of(wagon_parts), tray_end}));
+    r.add<scene5_enginefix>("scene5_enginefix", {eng::object_names<&scene5_enginefix::parts>("parts", part_and_place)},
+                            joined({numbered("gear", 1, 3), celebration(), level_end_objects(),
+                                    {"common", "track1", "offer", "next", "scene5_enginefix"}}));
+    r.add<scene4_trainfix>("scene4_trainfix",
+                           joined_fields({tray_parts}, loading_overlay_fields<&scene4_trainfix::overlay>()),
+                           joined({tray_end, {"scene4_trainfix"}}));
+    r.add<scene3_bogie>("scene3_bogie", {tray_parts}, tray_end);
 
-    r.add<s3_drag>("s3_drag", drag_fields(), joined({celebration(), wagon_parts, slots_of(wagon_parts), {"scene3_bogie"}}));
-    r.add<s4_drag>("s4_drag", drag_fields(), joined({celebration(), train_parts, slots_of(train_parts), {"scene4_trainfix"}}));
-    r.add<s5_drag>("s5_drag", drag_fields(),
-                   joined({celebration(), engine_parts, slots_of(engine_parts), {"scene5_enginefix"}}));
+    eng::BehaviourType* drags[] = {
+        &r.add<s3_drag>("s3_drag", drag_fields(), joined({celebration(), {"scene3_bogie"}})),
+        &r.add<s4_drag>("s4_drag", drag_fields(), joined({celebration(), {"scene4_trainfix"}})),
+        &r.add<s5_drag>("s5_drag", drag_fields(), joined({celebration(), {"scene5_enginefix"}})),
+    };
+    // A drag finds the part it sits on, and the part's place, by name.
+    for (eng::BehaviourType* drag : drags) drag->own_name_endings = part_and_place;
 }
 
 // The depot: the shed that scrolls, a pair for each build kept (its engine, wagon and

@@ -32,7 +32,7 @@ const AgeFit& age_fit(const eng::World& world, int level) {
     return kFits[0].by_group[0];  // not a level: nothing reads it
 }
 
-int place_spared_parts(eng::World& world, int level, std::span<const char* const> order) {
+int place_spared_parts(eng::World& world, int level, std::span<const std::string> order) {
     const int parts = static_cast<int>(order.size());
     const int spared = std::clamp(parts - age_fit(world, level).placements, 0, parts - 1);
     for (int i = 0; i < spared; ++i) {

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <span>
+#include <string>
 
 namespace eng {
 class World;
@@ -24,4 +25,4 @@ const AgeFit& age_fit(const eng::World& world, int level);
 
 // A build level's parts a younger child is spared: the first ones of `order` go into their
 // slots before the child starts (at least one is left to place). Returns how many.
-int place_spared_parts(eng::World& world, int level, std::span<const char* const> order);
+int place_spared_parts(eng::World& world, int level, std::span<const std::string> order);

@@ -7,11 +7,6 @@
 
 namespace {
 
-// The part brought in for each value of the step counter: part n + 1 after n placements.
-const char* const kOrder[] = {"part1",  "part2",  "part3",  "part4",  "part5",  "part6",
-                              "part7",  "part8",  "part9",  "part10", "part11", "part12",
-                              "part13", "part14", "part15", "part16", "part17"};
-
 // One column per colour (yellow, green, black, red); rows in the order they are dressed.
 // The body, the roof and the four doors; every other part looks the same in every colour.
 const Dressing kDressing[] = {
@@ -29,7 +24,7 @@ const Dressing kDressing[] = {
     {"part11a", {"yellow_door", "green_door", "black_door", "red_door"}},
 };
 
-const TrayLevelVariant kBogieBuild{&GameManager::pick, kOrder, [](eng::Object& p) { p.add<s3_drag>(); },
+const TrayLevelVariant kBogieBuild{&GameManager::pick, [](eng::Object& p) { p.add<s3_drag>(); },
                                    [](eng::World& w) { w.keep_room_for<s3_drag>(1); },
                                    Vehicle::bogie, kDressing, "end with next", -2.55f,
                                    scenes::finale, false, scenes::bogie_build};

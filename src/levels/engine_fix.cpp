@@ -23,15 +23,6 @@ using eng::Object;
 
 namespace {
 
-constexpr int kPartCount = 7;
-
-// The parts in the order they go in.
-const char* const kOrder[] = {"common1", "common2", "common3", "part1", "part2", "part3", "part4"};
-
-// The part also sent in after a placement, by the step counter's value (1 to 5).
-const char* const kNextPart[] = {nullptr, "common3", "part1", "part2", "part3", "part4"};
-const char* next_part(int n) { return n >= 1 && n <= 5 ? kNextPart[n] : nullptr; }
-
 // One column per colour; rows in the order the objects are dressed.
 const Dressing kDressing[] = {
     {"common", {"yellow1", "green1", "black1", "red1"}},
@@ -61,7 +52,7 @@ std::span<const eng::Method> scene5_enginefix::methods() const {
 
 void scene5_enginefix::on_first_frame() {
     hold_back_next(*this);
-    world().keep_room_for<s5_drag>(2);  // a round hands out two: "common2" and the next part
+    world().keep_room_for<s5_drag>(2);  // a round hands out two: the second part and the next
     GameManager& game = GameManager::Instance();
     game.pick_parts = 0;
     all = false;
@@ -72,25 +63,31 @@ void scene5_enginefix::on_first_frame() {
         world().tweens().resume_all(g);
     }
     dress_in_colour(world(), Vehicle::train, kDressing);
-    const int spared = place_spared_parts(world(), scenes::engine_fix, kOrder);
-    object().add<ModelOutline>(kOrder);
+    const int spared = place_spared_parts(world(), scenes::engine_fix, parts);
+    object().add<ModelOutline>(parts);
     if (spared > 0) {
         // As if the last spared part had just gone in: its round brings the next part.
         game.pick_parts = spared - 1;
         next_item();
         return;
     }
-    send_to_offer_spot("common1", "drag_parts");
+    send_to_offer_spot(find_part(0), "drag_parts");
     play_cue(world(), Cue::arriving);
 }
 
-void scene5_enginefix::send_to_offer_spot(const char* part, const char* completion) {
+Object* scene5_enginefix::find_part(int i) const {
+    return i >= 0 && i < static_cast<int>(parts.size()) ? find(parts[i]) : nullptr;
+}
+
+Object* scene5_enginefix::next_part(int n) const { return n >= 1 ? find_part(n + 1) : nullptr; }
+
+void scene5_enginefix::send_to_offer_spot(Object* part, const char* completion) {
     const float seconds = age_fit(world(), scenes::engine_fix).belt;
     // The offer spot, in the tray in front of the engine, is where the scene places "offer".
     const Object* offer = find("offer");
-    if (!offer) return;
+    if (!offer || !part) return;
     const eng::Vec3 to = offer->local_position();
-    auto move = world().tweens().move(find(part), {.x = to.x, .y = to.y}).time(seconds).ease(Ease::linear).local();
+    auto move = world().tweens().move(part, {.x = to.x, .y = to.y}).time(seconds).ease(Ease::linear).local();
     if (completion) move.then(&object(), completion);
 }
 
@@ -108,28 +105,28 @@ void scene5_enginefix::stop_engine() {
 }
 
 void scene5_enginefix::drag_parts() {
-    if (Object* p = find("common1")) p->add<s5_drag>();
+    if (Object* p = find_part(0)) p->add<s5_drag>();
     stop_track();
     stop_engine();
 }
 
 void scene5_enginefix::next_item() {
     run_engine();
-    send_to_offer_spot("common2", "drag_again");
+    send_to_offer_spot(find_part(1), "drag_again");
     const int n = GameManager::Instance().pick_parts;
-    const char* part = next_part(n);
+    Object* part = next_part(n);
     if (part) send_to_offer_spot(part, nullptr);
-    // A new part on its way ("common2" itself after the first placement; after the last, none).
+    // A new part on its way (the second itself after the first placement; after the last, none).
     if (part || n == 0) play_cue(world(), Cue::arriving);
 }
 
 void scene5_enginefix::drag_again() {
     // Once in place (its collider gone) it takes no more drags: no finger could reach one.
-    if (Object* p = find("common2"); p && p->collider()) p->add<s5_drag>();
+    if (Object* p = find_part(1); p && p->collider()) p->add<s5_drag>();
     stop_track();
     const int n = GameManager::Instance().pick_parts;
-    if (const char* part = next_part(n)) {
-        if (Object* p = find(part)) p->add<s5_drag>();
+    if (Object* p = next_part(n)) {
+        p->add<s5_drag>();
         stop_track();
     }
     stop_engine();
@@ -139,7 +136,7 @@ void scene5_enginefix::drag_again() {
 
 void scene5_enginefix::on_every_frame() {
     Object* placed = find("new");
-    if (!placed || placed->child_count() != kPartCount || all) return;
+    if (!placed || placed->child_count() != static_cast<int>(parts.size()) || all) return;
     bring_in_next(*this, -2.34f, Ease::linear);
     celebrate_level_end(*this);
     play_cue(world(), Cue::train_finished);

@@ -30,13 +30,13 @@ bool placed(const Object& slot) { return slot.sprite() && slot.sprite()->tint.a 
 }  // namespace
 
 void ModelOutline::on_created() {
-    for (const char* part : order_) {
-        Object* slot = find(std::string(part) + "a");
+    for (const std::string& part : order_) {
+        Object* slot = find(part + "a");
         if (!slot || !slot->sprite()) {
             outlines_.push_back(0);
             continue;
         }
-        Object& o = world().create(std::string(part) + "_outline", &object());
+        Object& o = world().create(part + "_outline", &object());
         eng::SpriteRenderer& s = o.add_sprite();
         s.atlas = slot->sprite()->atlas;
         s.frame = slot->sprite()->frame;
@@ -57,7 +57,7 @@ void ModelOutline::on_created() {
 
 Object* ModelOutline::outline_of(const char* part) const {
     for (std::size_t i = 0; i < order_.size() && i < outlines_.size(); ++i)
-        if (std::string(order_[i]) == part) return world().find_by_id(outlines_[i]);
+        if (order_[i] == part) return world().find_by_id(outlines_[i]);
     return nullptr;
 }
 
@@ -67,7 +67,7 @@ void ModelOutline::on_every_frame() {
     const std::size_t next = container ? static_cast<std::size_t>(container->child_count()) : 0;
     for (std::size_t i = 0; i < outlines_.size(); ++i) {
         Object* o = world().find_by_id(outlines_[i]);
-        const Object* slot = o ? find(std::string(order_[i]) + "a") : nullptr;
+        const Object* slot = o ? find(order_[i] + "a") : nullptr;
         if (!o || !slot) continue;
         eng::SpriteRenderer& s = *o->sprite();
         const eng::Vec2 rest = slot->world_scale();

@@ -7,6 +7,7 @@
 
 #include <cstdint>
 #include <span>
+#include <string>
 #include <vector>
 
 #include "platform/core/behaviour.h"
@@ -15,7 +16,7 @@ class ModelOutline : public eng::Behaviour {
 public:
     // `order`: the parts in the order they are brought; part k comes next once "new" holds k.
     // Attach it once the model is dressed: the shadows wear the slots' frames as they are then.
-    explicit ModelOutline(std::span<const char* const> order) : order_(order) {}
+    explicit ModelOutline(std::span<const std::string> order) : order_(order.begin(), order.end()) {}
 
     void on_created() override;  // at once, so the very first picture shows them
     void on_every_frame() override;
@@ -24,7 +25,7 @@ public:
     eng::Object* outline_of(const char* part) const;
 
 private:
-    std::span<const char* const> order_;
+    std::vector<std::string> order_;
     std::vector<std::uint32_t> outlines_;  // one per part of `order_`, same index
     float clock_ = 0;
 };

@@ -10,11 +10,6 @@ using eng::Object;
 
 namespace {
 
-// The part brought in for each value of the step counter.
-const char* const kOrder[] = {"part1",  "part2",   "part3",   "part4",   "part5",   "part6",
-                              "part7",  "part8",   "part9",   "part10",  "part11",  "part12",
-                              "part13", "common1", "common2", "common3", "common4", "common5"};
-
 // One column per colour (yellow, green, black, red); rows in the order they are dressed.
 // A null frame leaves the scene's own frame (the yellow train's common parts).
 const Dressing kDressing[] = {
@@ -46,7 +41,7 @@ const Dressing kDressing[] = {
     {"common5a", {nullptr, "red7", "red7", "red7"}},
 };
 
-const TrayLevelVariant kTrainFix{&GameManager::pick_parts, kOrder, [](Object& p) { p.add<s4_drag>(); },
+const TrayLevelVariant kTrainFix{&GameManager::pick_parts, [](Object& p) { p.add<s4_drag>(); },
                                  [](eng::World& w) { w.keep_room_for<s4_drag>(1); },
                                  Vehicle::train, kDressing, "end here with next..", -2.62f,
                                  scenes::engine_fix, true, scenes::train_fix};

@@ -51,14 +51,14 @@ void TrayLevel::bring_first_part() { slide_tray(kTrayInX, 0, "drag_parts"); }
 void TrayLevel::dress_and_load_first_part() {
     dress_in_colour(world(), variant_.dressed, variant_.dressing);
     // A younger child places fewer parts: the step counter starts after those in place.
-    first_ = place_spared_parts(world(), variant_.level, variant_.order);
+    first_ = place_spared_parts(world(), variant_.level, parts);
     GameManager::Instance().*variant_.counter = first_;
-    object().add<ModelOutline>(variant_.order);
+    object().add<ModelOutline>(parts);
     load_onto_tray(part_for(first_));
 }
 
 const char* TrayLevel::part_for(int n) const {
-    return n >= 0 && n < static_cast<int>(variant_.order.size()) ? variant_.order[n] : nullptr;
+    return n >= 0 && n < static_cast<int>(parts.size()) ? parts[n].c_str() : nullptr;
 }
 
 void TrayLevel::load_onto_tray(const char* part) {
@@ -113,7 +113,7 @@ void TrayLevel::drag_again() {
 
 void TrayLevel::on_every_frame() {
     Object* placed = find("new");
-    if (!placed || placed->child_count() != static_cast<int>(variant_.order.size()) || check_all) return;
+    if (!placed || placed->child_count() != static_cast<int>(parts.size()) || check_all) return;
     eng::log().debug(variant_.end_line);
     bring_in_next(*this, variant_.next_y, Ease::linear);
     celebrate_level_end(*this);

@@ -6,6 +6,8 @@
 
 #include <optional>
 #include <span>
+#include <string>
+#include <vector>
 
 #include "platform/base/math.h"
 #include "platform/core/behaviour.h"
@@ -15,7 +17,6 @@ class GameManager;
 
 struct TrayLevelVariant {
     int GameManager::*counter;              // raised by the snap-in each time a part goes in
-    std::span<const char* const> order;     // the part brought in for each counter value
     void (*make_draggable)(eng::Object& part);
     void (*keep_drag_room)(eng::World& world);  // at the load: room for the one drag out at a time
     Vehicle dressed;                        // whose colour flags dress the model
@@ -31,6 +32,9 @@ class TrayLevel : public eng::Behaviour {
     bool check_all = false;  // the end sequence has run
 
 public:
+    // The part brought in for each value of the step counter, as the scene lists them.
+    std::vector<std::string> parts;
+
     // The per-frame end check: once "new" holds every part.
     void on_every_frame() override;
     std::span<const eng::Method> methods() const override;

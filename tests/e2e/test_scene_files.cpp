@@ -45,16 +45,35 @@ TEST(SceneFiles, every_scene_loads_and_holds_the_names_its_behaviours_use) {
     }
 }
 
+// The engine fix scene with its controller's list of parts (in the order they go in) set to
+// `parts`, or taken out for null; or with one object taken out.
+std::string with_parts(nlohmann::json scene, const nlohmann::json& parts) {
+    for (auto& o : scene["objects"])
+        if (o["name"] == "scene5_enginefix") {
+            nlohmann::json& controller = o["behaviours"][0];
+            if (parts.is_null()) controller.erase("parts");
+            else controller["parts"] = parts;
+        }
+    return scene.dump();
+}
+std::string without(nlohmann::json scene, const char* name) {
+    auto& objs = scene["objects"];
+    objs.erase(std::remove_if(objs.begin(), objs.end(), [&](auto& o) { return o["name"] == name; }), objs.end());
+    return scene.dump();
+}
+
 TEST(SceneFiles, the_loader_names_file_and_object_for_broken_real_scenes) {
-    // The engine fix scene with one frame name broken, one object removed, and cut short.
+    // The engine fix scene with one frame name broken, one object removed, its list of parts
+    // broken, and cut short.
     const std::string path = eng::Assets::default_content_dir() + "/scenes/8.json";
     std::ifstream in(path);
     nlohmann::json scene;
     in >> scene;
     struct Case {
         std::function<std::string(nlohmann::json)> break_it;
-        const char* expected;
+        std::string expected;
     };
+    const std::string parts = R"(object "scene5_enginefix": scene5_enginefix.parts: )";
     const Case cases[] = {
         {[](nlohmann::json s) {
              for (auto& o : s["objects"])
@@ -62,22 +81,28 @@ TEST(SceneFiles, the_loader_names_file_and_object_for_broken_real_scenes) {
              return s.dump();
          },
          R"(object "part2": sprite.frame: unknown frame "purple5")"},
-        {[](nlohmann::json s) {
-             auto& objs = s["objects"];
-             objs.erase(std::remove_if(objs.begin(), objs.end(), [](auto& o) { return o["name"] == "scene5_enginefix"; }),
-                        objs.end());
-             return s.dump();
-         },
+        {[](nlohmann::json s) { return without(s, "scene5_enginefix"); },
          R"(object "next": button.target: no object "scene5_enginefix")"},
+        {[](nlohmann::json s) { return with_parts(s, nullptr); }, parts + "missing"},
+        {[](nlohmann::json s) { return with_parts(s, "common1"); }, parts + "expected a list of strings"},
+        {[](nlohmann::json s) { return with_parts(s, {"common1", 2}); }, parts + "expected a list of strings"},
+        {[](nlohmann::json s) { return with_parts(s, nlohmann::json::array()); }, parts + "expected at least one name"},
+        {[](nlohmann::json s) { return with_parts(s, {"common1", "part2", "part1", "part2"}); },
+         parts + R"("part2" is named twice)"},
+        {[](nlohmann::json s) { return with_parts(s, {"common1", "part9"}); },
+         parts + R"(names "part9", which the scene does not hold)"},
+        {[](nlohmann::json s) { return without(s, "part3a"); }, parts + R"(names "part3a", which the scene does not hold)"},
         {[](nlohmann::json s) { return s.dump().substr(0, 400); }, "broken JSON"},
     };
     for (const Case& c : cases) {
+        SCOPED_TRACE(c.expected);
         eng::DriverOptions o;
         o.registry = &game::registry();
         eng::HeadlessDriver d(o);
         std::string error;
         EXPECT_FALSE(d.load_text(c.break_it(scene), &error));
         EXPECT_NE(error.find(c.expected), std::string::npos) << error;
+        EXPECT_EQ(error.find('\n'), std::string::npos) << error;
     }
 }
 

@@ -6,10 +6,11 @@ from tray_level import model_on_track, tray_and_parts
 
 L = layout("wagon")
 WAGON_AT = (0.0, -0.95)
+# The parts in the order the tray brings them; the level reads this order from its "parts".
 PARTS = ["part%d" % i for i in range(1, 18)]
 
 objects = camera_and_background()
-objects.append({"name": "scene3_bogie", "behaviours": [{"type": "scene3_bogie"}]})
+objects.append({"name": "scene3_bogie", "behaviours": [{"type": "scene3_bogie", "parts": PARTS}]})
 objects += model_on_track("wagon", WAGON_AT, "wagon", L, PARTS)
 # The card behind the part on offer, as in the train fix level; the level widens it for the
 # long parts (the underframe, the body, the roof) as each is put on the tray.

@@ -7,10 +7,11 @@ from tray_level import model_on_track, tray_and_parts
 
 L = layout("trainfix")
 TRAIN_AT = (0.0, -1.35)
+# The parts in the order the tray brings them; the level reads this order from its "parts".
 PARTS = ["part%d" % i for i in range(1, 14)] + ["common%d" % i for i in range(1, 6)]
 
 objects = camera_and_background()
-fields = {"type": "scene4_trainfix"}
+fields = {"type": "scene4_trainfix", "parts": PARTS}
 fields.update(overlay_fields())
 objects.append({"name": "scene4_trainfix", "behaviours": [fields]})
 objects += model_on_track("train", TRAIN_AT, "trainfix", L, PARTS)

@@ -7,7 +7,8 @@ ENGINE_AT = (1.55, 0.45)
 OFFER = (-2.4, -1.48)
 PART_START_X = -9.0           # out of sight even at 21:9 (half width 7.47)
 
-# part name -> the layout entry whose place it fills (by its yellow frame)
+# part name -> the layout entry whose place it fills (by its yellow frame), in the order the
+# parts go in: the level reads this order from its "parts".
 PARTS = {
     "common1": ("common1", "common1"),
     "common2": ("common2", "common2"),
@@ -25,7 +26,7 @@ def collider(frame):
 
 
 objects = camera_and_background()
-objects.append({"name": "scene5_enginefix", "behaviours": [{"type": "scene5_enginefix"}]})
+objects.append({"name": "scene5_enginefix", "behaviours": [{"type": "scene5_enginefix", "parts": list(PARTS)}]})
 objects.append({"name": "engine", "position": [ENGINE_AT[0], ENGINE_AT[1]]})
 body_w, body_h = frame_size("enginefix", "yellow1")
 objects.append(backdrop_board("engine_board", (-body_w / 2, -body_h / 2), (body_w / 2, body_h / 2), 10, parent="engine"))
