@@ -146,6 +146,25 @@ TEST_F(PartsLevel, a_part_is_taken_at_the_conveyor_and_counts_only_when_its_glid
     EXPECT_NEAR(part->position().y, -1.67f, 1e-4);
 }
 
+// One part a frame: the pan starts in the frame of the eighth, not the seventh, and the finish
+// in the frame of the twelfth, not the eleventh.
+TEST_F(PartsLevel, the_pan_starts_with_the_eighth_part_and_the_finish_with_the_twelfth) {
+    start(0);  // yellow
+    std::vector<Object*> parts;
+    for (int n = 1; n <= 10; ++n) parts.push_back(find(item("yellow", n)));
+    parts.push_back(find("common_item1"));
+    parts.push_back(find("common_item2"));
+    ASSERT_FALSE(p.world().tweens().has(p.world().main_camera()));
+    for (int count = 1; count <= 12; ++count) {
+        SCOPED_TRACE(count);
+        parts[count - 1]->set_parent(find("delivered"), true);
+        step();
+        ASSERT_EQ(delivered(), count);
+        EXPECT_EQ(p.world().tweens().has(p.world().main_camera()), count >= 8);
+        EXPECT_EQ(p.driver().particles_played("wakeup_stars"), count >= 12 ? 1 : 0);
+    }
+}
+
 TEST_F(PartsLevel, the_pan_and_the_finish_happen_once_even_when_counts_jump_past_eight_and_twelve) {
     start(2);  // black
     // Seven, then three at once: the count goes from 7 to 10 in one frame.
