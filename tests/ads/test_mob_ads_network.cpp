@@ -51,7 +51,7 @@ TEST(AdsRotation, one_identifier_reloads_itself_after_a_close_and_after_a_failur
     w.show_and_close_interstitial();
     EXPECT_EQ(w.units(AdKind::interstitial), (Strings{"ONLY", "ONLY"}));
     w.step();  // the failure: with one identifier that is a whole round, so it waits
-    w.driver.run_for(MobAdsNetwork::kFirstRetryDelay + 0.1f);
+    w.driver.run_for(2.1f);
     EXPECT_EQ(w.units(AdKind::interstitial), (Strings{"ONLY", "ONLY", "ONLY"}));
 }
 
@@ -109,7 +109,7 @@ TEST(AdsRetry, a_successful_load_resets_the_wait_to_two_seconds) {
 
     w.sdk->set_otherwise(AdKind::interstitial, ScriptedAdsSdk::fill());
     ASSERT_TRUE(w.driver.run_until([&] { return w.ads->interstitial && w.ads->interstitial->is_loaded(); }, 20));
-    EXPECT_EQ(w.ads->interstitial_retry_delay(), MobAdsNetwork::kFirstRetryDelay);
+    EXPECT_EQ(w.ads->interstitial_retry_delay(), 2);
 
     w.sdk->set_otherwise(AdKind::interstitial, ScriptedAdsSdk::fail("Network Error"));
     w.show_and_close_interstitial();
@@ -204,13 +204,13 @@ TEST(AdsBanner, a_banner_that_failed_to_load_is_asked_again_after_the_retry_wait
         w.step();
     }
     EXPECT_EQ(w.units(AdKind::banner).size(), 1u);
-    w.driver.run_for(MobAdsNetwork::kFirstRetryDelay - 0.2f);
+    w.driver.run_for(1.8f);
     EXPECT_EQ(w.units(AdKind::banner).size(), 1u) << "not before the wait is over";
     w.driver.run_for(0.5f);
     EXPECT_EQ(w.units(AdKind::banner).size(), 2u);
     w.step(3);
     EXPECT_TRUE(w.sdk->banner_visible());
-    EXPECT_EQ(w.ads->banner_retry_delay(), MobAdsNetwork::kFirstRetryDelay) << "a fill starts the pacing over";
+    EXPECT_EQ(w.ads->banner_retry_delay(), 2) << "a fill starts the pacing over";
 }
 
 // --- requests ---
@@ -438,7 +438,7 @@ TEST(AdsRetry, an_offline_hour_asks_again_for_every_kind_at_most_four_times_a_mi
         if (minute >= 1) { EXPECT_LE(count, 4) << "minute " << minute; }
     EXPECT_GE(per_minute.rbegin()->second, 3) << "every kind still asked in the last minute";
     EXPECT_GT(driver.log().texts(eng::LogLevel::info).size(), 0u);
-    EXPECT_EQ(ads.banner_retry_delay(), MobAdsNetwork::kMaxRetryDelay);
+    EXPECT_EQ(ads.banner_retry_delay(), 60);
 }
 
 }  // namespace

@@ -279,7 +279,7 @@ TEST(SimulatedAds, a_rewarded_advert_rewards_after_its_countdown_and_closing_ear
         w.driver.run_for(2);
         int success = 0, fail = 0;
         w.ads->ShowRewardedAd([&] { ++success; }, [&] { ++fail; });
-        w.driver.run_for(wait ? eng::SimulatedAdsSdk::kRewardSeconds + 0.2f : 1.0f);
+        w.driver.run_for(wait ? 5.2f : 1.0f);  // the countdown is 5 s
         ASSERT_TRUE(w.on_screen("ads_sim_countdown"));
         const std::string countdown = w.find("ads_sim_countdown")->text()->value;
         EXPECT_EQ(countdown.rfind(wait ? "Reward earned" : "Reward in 4", 0), 0u) << countdown;

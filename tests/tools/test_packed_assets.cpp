@@ -136,7 +136,7 @@ TEST_F(OnDrawPages, a_page_code_picks_stays_compressed_until_drawn_and_is_freed_
 }
 
 // Scenery a travelling camera passes by: page 1 comes up when drawn, goes once it has not been
-// drawn for kPassedSteps and comes up again from the bytes kept when drawn again; page 0,
+// drawn for 10 steps and comes up again from the bytes kept when drawn again; page 0,
 // not in passing, stays however long it goes undrawn.
 TEST_F(OnDrawPages, a_page_in_passing_is_released_once_out_of_view_and_comes_back_from_its_bytes) {
     write_scenery_index();
@@ -152,15 +152,15 @@ TEST_F(OnDrawPages, a_page_in_passing_is_released_once_out_of_view_and_comes_bac
     EXPECT_TRUE(passing.in_passing);
     EXPECT_FALSE(atlas->pages[0].in_passing);
     EXPECT_EQ(passing.texture, 0u) << "not in view yet";
-    for (int frame = 0; frame < 3 * eng::Assets::kPassedSteps; ++frame) {
+    for (int frame = 0; frame < 30; ++frame) {
         a->step();
         ASSERT_NE(atlas->texture(right), 0u);
     }
     EXPECT_EQ(made_.size(), 2u) << "drawn every frame: uploaded once";
     EXPECT_EQ(a->memory_besides_textures().compressed_bytes, bytes) << "kept while it is up";
 
-    for (int frame = 0; frame < eng::Assets::kPassedSteps; ++frame) a->step();
-    EXPECT_NE(passing.texture, 0u) << "out of view for kPassedSteps: still up";
+    for (int frame = 0; frame < 10; ++frame) a->step();
+    EXPECT_NE(passing.texture, 0u) << "out of view for 10 steps: still up";
     a->step();
     EXPECT_EQ(passing.texture, 0u) << "one step more: released";
     EXPECT_EQ(live_.size(), 1u) << "page 0 stays, drawn or not";
