@@ -5,14 +5,23 @@
 // nearly everywhere (one float step off at about 1 t in 400).
 #pragma once
 
-#include <bit>
 #include <cmath>
 #include <cstdint>
+#include <cstring>
 
 namespace eng {
 
 namespace detail {
 constexpr double kRoundToWhole = 0x1.8p52;  // (x + this) - this rounds x to a whole number
+
+// A value's bits as another type of the same size (the web build's library has no std::bit_cast).
+template <class To, class From>
+To bits_as(From from) {
+    static_assert(sizeof(To) == sizeof(From));
+    To to;
+    std::memcpy(&to, &from, sizeof to);
+    return to;
+}
 
 // cos(2 pi w) for |w| < 2^50: w folded to r in [-1/2, 1/2] turns, then cos(2 pi r) =
 // sin(2 pi v) with v = 1/4 - |r| in [-1/4, 1/4], where an odd polynomial holds. Its
@@ -34,8 +43,8 @@ inline float float_exp2(float x) {
     const double two_to_f = 0.9999999999595482 + f * (0.693147180545932 + f * (0.24022651213594767 +
                             f * (0.05550410941211281 + f * (0.009618025602996294 + f * (0.001333345056284685 +
                             f * (0.0001546973196724366 + f * 1.531008075517093e-05))))));
-    const std::uint64_t exponent = (std::bit_cast<std::uint64_t>(shifted) << 52) + (std::uint64_t{1023} << 52);
-    return static_cast<float>(two_to_f * std::bit_cast<double>(exponent));
+    const std::uint64_t exponent = (detail::bits_as<std::uint64_t>(shifted) << 52) + (std::uint64_t{1023} << 52);
+    return static_cast<float>(two_to_f * detail::bits_as<double>(exponent));
 }
 
 // sin(x) for |x| <= 1000 (the reduction's rounding grows with x): sin(2 pi w) is the cosine
