@@ -198,6 +198,7 @@ private:
     Tween add(TweenKind kind, Object* object, Vec3 to, std::uint8_t axes, const char* call);
     detail::TweenSlot* find(std::uint32_t id);
     void refresh(detail::TweenSlot& s);
+    void set_paused_all(TweenTarget object, bool paused);
     void rebuild_runs();
     void kill(detail::TweenSlot& s);
     void start(detail::TweenSlot& s);

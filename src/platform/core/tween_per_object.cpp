@@ -13,18 +13,15 @@ using detail::TweenSlot;
 using Hold = TweenSlot::Hold;
 }  // namespace
 
-void Tweens::pause_all(TweenTarget object) {
-    for (TweenSlot& s : slots_)
-        if (!(s.hold & Hold::dead) && s.target == object.object) {
-            s.hold |= Hold::paused;
-            refresh(s);
-        }
-}
+void Tweens::pause_all(TweenTarget object) { set_paused_all(object, true); }
 
-void Tweens::resume_all(TweenTarget object) {
+void Tweens::resume_all(TweenTarget object) { set_paused_all(object, false); }
+
+void Tweens::set_paused_all(TweenTarget object, bool paused) {
     for (TweenSlot& s : slots_)
         if (!(s.hold & Hold::dead) && s.target == object.object) {
-            s.hold &= ~Hold::paused;
+            if (paused) s.hold |= Hold::paused;
+            else s.hold &= ~Hold::paused;
             refresh(s);
         }
 }
