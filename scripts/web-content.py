@@ -14,8 +14,9 @@ SITE_DIR/packs (read at /packs), each replaced whole:
     from ATLAS_DIR; packs/: index.json and every page that some scene shows, from PACKS_DIR;
   - plan.json: per scene, every file that scene reads ("scenes"); the bundles the page fetches
     them in ("bundles": each its files, one after the other, with their sizes), those before
-    the game starts (everything the menu needs: "start") and those after it in the order the
-    page fetches them ("later"); and each bundle's size and SHA-256 ("files"). The files
+    the game starts (what the logo's first frame draws: "start"), those after it in the order
+    the page fetches them ("later") and of these the ones it fetches first and alone (the rest
+    of the logo: "next"); and each bundle's size and SHA-256 ("files"). The files
     themselves reach the page only inside their bundles, in content/bundles/.
 
 The scene -> files table comes from the scene files themselves: the atlases their sprites and
@@ -155,20 +156,28 @@ def relative_files(root, under):
                   for d, _, fs in os.walk(top) for f in fs)
 
 
-def first_files(menu_files, menu_scene, index):
-    """What of scene 0's files the game starts with: the pages that hold the frames it shows
-    first (its "frames_first": the logo's) or the survivors', the atlas descriptions and the
-    pack index. The menu slides in over the logo once the rest is here too (src/frontend/logo.cpp),
-    and its music starts then, so the rest comes while the logo plays: the other pages, the
-    sounds and the glyph page. Without packed pages (index None): all of them."""
-    if index is None:
-        return menu_files
+def early_pages(menu_scene, index, key):
+    """The pages holding the frames scene 0 lists under `key` ("frames_first": what the logo's
+    first frame draws; "frames_next": the rest of the logo, which the packer puts on pages of
+    their own too)."""
     pages = set()
-    for name in menu_scene["frames_first"] + menu_scene.get("frames_by_survivors", []):
+    for name in menu_scene.get(key, []):
         atlas, frame = name.split("/", 1)
         packed = index.get("atlases", {}).get(atlas, {})
         if frame in packed.get("frames", {}):
             pages.add("packs/" + packed["pages"][packed["frames"][frame][0]]["file"])
+    return pages
+
+
+def first_files(menu_files, menu_scene, index):
+    """What of scene 0's files the game starts with: the pages that hold what the logo's first
+    frame draws, the atlas descriptions and the pack index. The rest comes while the logo plays:
+    the hat's trick first (it waits for its pages if it must, src/frontend/logo.cpp), then the
+    menu's pages, the sounds and the glyph page (the menu slides in over the logo once they are
+    here, and its music starts then). Without packed pages (index None): all of them."""
+    if index is None:
+        return menu_files
+    pages = early_pages(menu_scene, index, "frames_first")
     return [f for f in menu_files if f.endswith(".json") or f in pages]
 
 
@@ -193,8 +202,9 @@ def bundle_groups(staging, groups):
     """The files of each group in bundles: one request for many small files, so round trips
     do not dominate the download. What compresses (JSON, the glyph page) and what does not
     (pages, sound packs, PNGs) go apart, so the server's brotli copy of the one is worth it.
-    The start's two bundles first; after them every group's text in one, then each group's
-    art in the order given. (start units, later units, {bundle: [[member, size], ...]})."""
+    The start's two bundles first; after them the logo's next pages ("next"), every group's
+    text in one, then each group's art in the order given.
+    (start units, later units, {bundle: [[member, size], ...]})."""
     bundles, start, later_text, later = {}, [], [], []
     for name, members in groups:
         text = [m for m in members if not m.endswith(PACKED)]
@@ -210,8 +220,9 @@ def bundle_groups(staging, groups):
                 later.append(BUNDLES + name + ".packed")
                 bundles[later[-1]] = bundle(staging, later[-1], art)
     if later_text:
-        later.insert(0, BUNDLES + "later.text")
-        bundles[later[0]] = bundle(staging, later[0], later_text)
+        at = 1 if later and later[0] == BUNDLES + "next.packed" else 0
+        later.insert(at, BUNDLES + "later.text")
+        bundles[later[at]] = bundle(staging, later[at], later_text)
     return start, later, bundles
 
 
@@ -302,6 +313,8 @@ def stage(content, atlas_dir, site, packs_dir=None):
         start = sorted(set(common) | set(first_files(scenes[str(MENU)], menu_scene, pack_index if logo_first else None)))
         everything = relative_files(staging, "content") + (relative_files(staging, "packs") if pages is not None else [])
         groups = [("start", start)]  # (name, files) in the order the page fetches them
+        if logo_first:
+            groups.append(("next", sorted(early_pages(menu_scene, pack_index, "frames_next") - set(start))))
         for index in order:
             taken = {f for _, fs in groups for f in fs}
             groups.append(("scene%d" % index, [f for f in scenes[str(index)] if f not in taken]))
@@ -312,7 +325,9 @@ def stage(content, atlas_dir, site, packs_dir=None):
             if d != staging and not os.listdir(d):
                 os.rmdir(d)
         files = {f: [os.path.getsize(os.path.join(staging, f)), digest(os.path.join(staging, f))] for f in start + later}
-        plan = {"start": start, "later": later, "bundles": bundles, "scenes": scenes, "files": files}
+        # "next": of the later bundles, those the page fetches first and alone (the logo's next).
+        plan = {"start": start, "next": [b for b in later if b == BUNDLES + "next.packed"], "later": later,
+                "bundles": bundles, "scenes": scenes, "files": files}
         with open(os.path.join(stage_content, "plan.json"), "w", encoding="utf-8") as fh:
             json.dump(plan, fh, indent=1, sort_keys=True)
             fh.write("\n")

@@ -5,6 +5,7 @@
 #include "platform/core/components.h"
 #include "platform/core/tween.h"
 #include "platform/core/world.h"
+#include "platform/render/assets.h"
 #include "state/scene_list.h"
 
 using eng::Ease;
@@ -46,9 +47,13 @@ void Logo::ScaleWimble() { scale_word("Wimble", "ScaleQuessa"); }
 
 void Logo::ScaleQuessa() { scale_word("Quessa", "AnimHat"); }
 
+// In the browser the hat's frames come just behind the logo's first ones: it holds its first
+// frame until they are all here, never showing one that is not (at once where they are).
 void Logo::AnimHat() {
     Object* hat = find("HatAnim");
     if (!hat || !hat->animator()) return;
+    waiting_for_hat_ = !frames_here(*hat);
+    if (waiting_for_hat_) return;
     hat->animator()->play();
     // By id, not by pointer: the callback must not outlive this behaviour's object. (A world
     // and an id fit inside the callback: setting it allocates nothing.)
@@ -66,7 +71,15 @@ void Logo::LoadNextObject() {
 }
 
 void Logo::on_every_frame() {
-    if (waiting_for_menu_) LoadNextObject();
+    if (waiting_for_hat_) AnimHat();
+    else if (waiting_for_menu_) LoadNextObject();
+}
+
+bool Logo::frames_here(const Object& hat) {
+    const eng::SpriteAnimator& a = *hat.animator();
+    const eng::SpriteRenderer* sprite = hat.sprite();
+    if (!sprite || !sprite->atlas || a.default_clip < 0 || a.default_clip >= static_cast<int>(a.clips.size())) return true;
+    return world().assets().frames_here(*sprite->atlas, a.clips[static_cast<std::size_t>(a.default_clip)].frames);
 }
 
 void Logo::StartMenu() {

@@ -34,5 +34,7 @@ private:
     void scale_word(const char* word, const char* completion);
 
     static bool played;  // the logo has played in this run
+    bool frames_here(const eng::Object& hat);  // every frame of the hat's clip can be drawn
+    bool waiting_for_hat_ = false;   // the words are up; the hat's frames are still on their way
     bool waiting_for_menu_ = false;  // the hat is done; the menu's files are still on their way
 };

@@ -423,38 +423,51 @@ async function loadingAndEnd(browser, base) {
   await context.close();
 }
 
-// The first load: the logo's files before the game starts, the menu's while the logo plays,
-// everything else after them, in the background. With the menu's held back on the way, the
-// logo plays and rests behind the loading screen; once they come the menu slides in, while
-// the rest is still held; a scene asked for before its files are here waits behind the
-// loading screen, the menu still under it, and loads once they arrive.
+// The first load: what the logo's first frame draws before the game starts, the hat's trick and
+// then the menu's files while the logo plays, everything else after them, in the background.
+// With the hat's pages held back on the way, the words pop up and the hat holds its first frame
+// (never a frame that is not here); once they come it plays. With the menu's held back, the
+// logo rests behind the loading screen; once they come the menu slides in, while the rest is
+// still held; a scene asked for before its files are here waits behind the loading screen, the
+// menu still under it, and loads once they arrive.
 async function background(browser, base) {
   const label = "background";
   const plan = JSON.parse(fs.readFileSync(path.join(site, "content/plan.json"), "utf8"));
   const bundleOf = Object.fromEntries(Object.entries(plan.bundles).flatMap(([b, files]) => files.map(([f]) => [f, b])));
-  const menu = [...new Set(plan.scenes["0"].map((f) => bundleOf[f]))].filter((b) => plan.later.includes(b));
-  const rest = plan.later.filter((b) => !menu.includes(b));
-  check(menu.length > 0 && rest.length > 0, `${label}: the menu's pages come after the start`, menu);
+  const hat = plan.next;
+  const menu = [...new Set(plan.scenes["0"].map((f) => bundleOf[f]))].filter((b) => plan.later.includes(b) && !hat.includes(b));
+  const rest = plan.later.filter((b) => !menu.includes(b) && !hat.includes(b));
+  check(hat.length > 0 && menu.length > 0 && rest.length > 0, `${label}: the hat's and the menu's pages come after the start`, plan.next);
   const context = await browser.newContext({ ...PHONE, serviceWorkers: "block" });
   const game = await Game.open(context, label);
   const asked = new Set();
-  let releaseMenu, release;
+  let releaseHat, releaseMenu, release;
+  const heldHat = new Promise((r) => { releaseHat = r; });
   const heldMenu = new Promise((r) => { releaseMenu = r; });
   const held = new Promise((r) => { release = r; });
   await game.page.route("**/*", async (route) => {
     const name = new URL(route.request().url()).pathname.slice(1);
     if (plan.later.includes(name)) {
       asked.add(name);
-      await (menu.includes(name) ? heldMenu : held);
+      await (hat.includes(name) ? heldHat : menu.includes(name) ? heldMenu : held);
     }
     await route.continue();
   });
   await game.run(`${base}?seed=3`);
+  // Long past the words (1.5 s) and the hat's second (its trick would be over by 2.5 s).
+  check(await game.until("Module.toytrainState().time > 3", SLOW), `${label}: the logo plays`);
+  const held0 = await game.query("HatAnim");
+  const playing = 'getComputedStyle(document.getElementById("loading")).display === "none" && document.body.dataset.waiting === undefined';
+  check(held0.sprite.frame === "hat_0" && (await game.eval(playing)), `${label}: the hat holds its first frame while its pages are on their way`, held0);
+  await game.screenshot("logo-hat-waiting.png");
+  releaseHat();
+  check(await game.until('Module.toytrainQuery("HatAnim").sprite.frame !== "hat_0"', SLOW), `${label}: the hat plays once they come`);
   const resting = 'Module.toytrainState().time > 4 && document.body.dataset.waiting === "0" && ' +
     'getComputedStyle(document.getElementById("loading")).display !== "none"';
   check(await game.until(resting, SLOW), `${label}: after the hat the logo rests behind the loading screen`);
   const away = await game.query("MainMenu");
-  check(away.world[0] === 18, `${label}: the menu stays away meanwhile`, away);
+  check(away.world[0] === 18 && (await game.query("HatAnim")).sprite.frame === "hat_11",
+    `${label}: the menu stays away meanwhile, the hat on its last frame`, away);
   await game.screenshot("logo-waiting.png");
   releaseMenu();
   const arrived = await game.until('Module.toytrainQuery("MainMenu").world[0] === 0', SLOW);

@@ -10,6 +10,7 @@
 #include "platform/render/draw_list.h"
 #include "state/game_manager.h"
 #include "support/app_support.h"
+#include "support/own_packs.h"
 
 namespace {
 
@@ -94,6 +95,41 @@ TEST(ContentWait, TheLogoRestsAfterTheHatUntilTheMenusFilesArrive) {
     EXPECT_NEAR(menu_x(), 9, 0.5) << "half way after half the 1 s slide";
     run(0.6);
     EXPECT_EQ(menu_x(), 0);
+    EXPECT_EQ(f.log.texts(eng::LogLevel::error).size(), 0u);
+}
+
+// The browser brings the hat's trick just behind the logo's first frame: until its pages are
+// here the hat holds its first frame, never drawing one that is not; then it plays, as ever.
+TEST(ContentWait, TheHatHoldsItsFirstFrameUntilItsPagesArrive) {
+    fixtures::OwnPacks packs;
+    if (packs.built.empty()) GTEST_SKIP() << "a build without packed pages draws from the PNGs";
+    std::vector<std::string> trick;
+    for (int i = 1; i < 12; ++i) trick.push_back("hat_" + std::to_string(i));
+    const std::vector<std::string> aside = packs.move_aside_pages_of("menu", trick);
+    ASSERT_FALSE(aside.empty());
+    Fixture f;
+    game::App app = f.make(0);
+    eng::DrawList out;
+    const auto run = [&](double seconds) {
+        for (int i = 0; i < static_cast<int>(seconds * 60); ++i) {
+            out.clear_quads();
+            ASSERT_TRUE(app.frame(1.0f / 60, 1280, 720, out));
+        }
+    };
+    run(3);  // the words are up after 1.5 s; the trick would be over at 2.5 s
+    const eng::Object* hat = app.world().find("HatAnim");
+    ASSERT_NE(hat, nullptr);
+    EXPECT_EQ(hat->sprite()->frame_name(), "hat_0");
+    EXPECT_FALSE(hat->animator()->is_playing());
+    EXPECT_FALSE(f.asked.count(0)) << "the logo asks for the menu only once the hat is done";
+
+    packs.bring_back(aside);
+    run(0.5);
+    EXPECT_TRUE(hat->animator()->is_playing());
+    EXPECT_NE(hat->sprite()->frame_name(), "hat_0");
+    run(0.6);  // its twelve frames at 12 a second
+    EXPECT_EQ(hat->sprite()->frame_name(), "hat_11");
+    EXPECT_TRUE(f.asked.count(0));
     EXPECT_EQ(f.log.texts(eng::LogLevel::error).size(), 0u);
 }
 

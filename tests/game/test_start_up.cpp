@@ -19,52 +19,17 @@
 #include "platform/desktop/desktop.h"
 #include "platform/render/assets.h"
 #include "support/app_support.h"
+#include "support/own_packs.h"
 #include "support/gl_kept_loaded.h"
 
 namespace {
 
 namespace fs = std::filesystem;
 
-// The build's packed pages, copied to a folder of this run that the game reads instead.
-struct OwnPacks {
-    OwnPacks() {
-        built = eng::Assets::default_packs_dir(eng::Assets::default_content_dir());
-        if (built.empty()) return;
-        dir = fs::path(testing::TempDir()) / ("ttw_" + std::to_string(getpid()) + "_packs");
-        restore();
-        setenv("TOYTRAIN_PACKS", dir.c_str(), 1);
-        std::ifstream in(dir / "index.json");
-        index = nlohmann::json::parse(in);
-    }
-    ~OwnPacks() {
-        unsetenv("TOYTRAIN_PACKS");
-        if (!dir.empty()) fs::remove_all(dir);
-    }
-    void restore() const {
-        fs::remove_all(dir);
-        fs::copy(built, dir);
-    }
-    // Removes the files of the pages scene `scene` lists and `keep` does not.
-    int remove_pages_of(int scene, std::optional<int> keep = std::nullopt) const {
-        int removed = 0;
-        // Pages a scene's code picks are only read ahead, and decoded (against the page they
-        // are packed against) when first drawn: they are not what this takes away.
-        const auto& on_draw = index.contains("on_draw") ? index["on_draw"] : nlohmann::json::array();
-        for (const auto& page : index["scenes"][std::to_string(scene)]) {
-            const auto& kept = keep ? index["scenes"][std::to_string(*keep)] : nlohmann::json::array();
-            if (std::find(kept.begin(), kept.end(), page) == kept.end() &&
-                std::find(on_draw.begin(), on_draw.end(), page) == on_draw.end())
-                removed += fs::remove(dir / page.get<std::string>());
-        }
-        return removed;
-    }
-    std::string built;
-    fs::path dir;
-    nlohmann::json index;
-};
-
 // The App in the desktop shell (offscreen), with `before_frame(n)` run before the shell's
 // frame n reaches it.
+using fixtures::OwnPacks;
+
 struct StartUp : eng::ShellGame, fixtures::AppSupport {
     explicit StartUp(std::optional<int> start_scene) {
         game::AppOptions o;

@@ -77,8 +77,9 @@ TEST_F(Packer, frames_in_passing_get_pages_of_their_own_uploaded_when_drawn_and_
     EXPECT_EQ(index["scenes"]["2"].size(), 1u);
 }
 
-// The browser starts the game on the pages of what a scene shows first: those pages hold
-// nothing else, and stay the scene's pages, uploaded with it.
+// The browser starts the game on the pages of what a scene shows first, and fetches those of
+// what it shows next right behind them: those pages hold nothing else, and stay the scene's
+// pages, uploaded with it.
 TEST_F(Packer, frames_a_scene_shows_first_get_pages_of_their_own) {
     // w beside x, so that the two share a page unless one of them is shown first.
     write("content/atlases/a.json", R"({"image": "a.png", "frames": {"x": {"x": 1, "y": 1, "w": 8, "h": 8},
@@ -98,6 +99,12 @@ TEST_F(Packer, frames_a_scene_shows_first_get_pages_of_their_own) {
     EXPECT_NE(frames["x"][0], frames["w"][0]) << "shown by the same scene, but w first";
     EXPECT_EQ(index["scenes"]["1"].size(), 2u);
     EXPECT_EQ(index["on_draw"], json::array());
+    // What it shows next is apart too, fetched behind the first; a frame in both lists is first.
+    for (const char* early : {R"("frames_next": ["a/w"], )", R"("frames_first": ["a/x"], "frames_next": ["a/w", "a/x"], )"}) {
+        const json next = packed(early);
+        EXPECT_NE(next["atlases"]["a"]["frames"]["x"][0], next["atlases"]["a"]["frames"]["w"][0]) << early;
+        EXPECT_EQ(next["scenes"]["1"].size(), 2u) << early;
+    }
     std::string said;
 
     write("content/scenes/1.json", R"({"frames_first": ["a/nope"], "objects": []})");

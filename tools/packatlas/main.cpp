@@ -12,8 +12,9 @@
 // picks). A scene whose camera travels names the frames it passes by ("frames_in_passing": lists
 // of "atlas/frame" that come into view together): each list gets pages of its own, uploaded as
 // it comes into view and released once it has gone, so the scenery is never all held at once.
-// The frames a scene shows first ("frames_first": the logo's, before the rest of its art can
-// have come) get pages of their own, so the browser can start the game on those alone.
+// The frames a scene shows first ("frames_first": the logo's first frame, before the rest of its
+// art can have come) get pages of their own, so the browser can start the game on those alone;
+// so do those it shows next ("frames_next": the rest of the logo), fetched right behind them.
 // Files whose bytes did not change are left alone; pages no longer produced go.
 #include <algorithm>
 #include <cstdio>
@@ -40,6 +41,7 @@ namespace {
 // times the packer's time; the game decodes them as fast.
 constexpr int kLevel = 22;
 constexpr int kEveryScene = -1;  // a use by a surviving object
+constexpr int kNext = 1, kFirst = 2;  // a frame shown early: next, first (the larger wins)
 
 struct Failure {
     std::string line;
@@ -55,7 +57,7 @@ struct SourceAtlas {
         std::string file;  // the scene's, for errors
     };
     std::map<int, Passing> passing_of_frame;       // frame index -> the scene's list naming it
-    std::set<int> first;                            // frames some scene shows first
+    std::map<int, int> early;                       // frame index -> kFirst or kNext: a scene shows it early
 };
 
 using Atlases = std::map<std::string, SourceAtlas>;
@@ -95,7 +97,8 @@ public:
             fail("objects", "expected a list of objects");
         declared(root, "frames_by_code", scene_);
         declared(root, "frames_by_survivors", kEveryScene);
-        shown_first(root);
+        shown_early(root, "frames_first", kFirst);
+        shown_early(root, "frames_next", kNext);
         passing(root);
         std::set<std::string> surviving;
         for (const json& o : root["objects"]) {
@@ -140,13 +143,14 @@ private:
                 fail(key, "expected \"atlas/frame\" of a known atlas, got " + e.dump());
     }
 
-    void shown_first(const json& root) {
-        const char* key = "frames_first";
+    // A frame shown first and next is shown first.
+    void shown_early(const json& root, const char* key, int when) {
         if (!root.contains(key)) return;
         if (!root[key].is_array()) fail(key, "expected a list of \"atlas/frame\"");
         for (const json& e : root[key]) {
             const auto [atlas, f] = named_frame(e, key);
-            atlas->first.insert(f);
+            int& early = atlas->early[f];
+            early = std::max(early, when);
         }
     }
 
@@ -242,12 +246,13 @@ std::vector<Group> group(const std::string& name, const SourceAtlas& a, const st
         std::set<int> shown, picked;
         int alone;    // the frame's index when only code picks it, else -1
         int passing;  // the scene's list of frames in passing holding it, else -1
-        bool first;   // shown first
+        int early;    // kFirst, kNext or 0
         auto operator<=>(const Key&) const = default;
     };
     std::map<Key, std::vector<int>> groups;
     for (int f = 0; f < static_cast<int>(a.meta.frames.size()); ++f) {
-        Key k{{}, {}, -1, -1, a.first.count(f) > 0};
+        const auto early = a.early.find(f);
+        Key k{{}, {}, -1, -1, early == a.early.end() ? 0 : early->second};
         if (auto it = a.scenes_of_frame.find(f); it != a.scenes_of_frame.end())
             k.shown = it->second.count(kEveryScene) ? std::set<int>(scenes.begin(), scenes.end()) : it->second;
         // A frame the code picks waits to be drawn even where the file names it: the code

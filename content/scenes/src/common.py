@@ -141,13 +141,16 @@ def backdrop_board(name, lo, hi, order, parent=None):
 COLOURS = ["yellow", "green", "black", "red"]
 
 
-def write(index, objects, frames_by_code=(), frames_by_survivors=(), frames_in_passing=(), frames_first=()):
+def write(index, objects, frames_by_code=(), frames_by_survivors=(), frames_in_passing=(), frames_first=(),
+          frames_next=()):
     """frames_by_code: "atlas/frame" of every frame the scene's code picks itself (the colour
     dressings), so the atlas packer puts them on the scene's pages; frames_by_survivors: those
     that code surviving every load (adverts, gates, the rating prompt) picks in any scene;
     frames_in_passing: lists of "atlas/frame" the travelling camera passes by, each list on pages
     of its own that come and go with the view; frames_first: what the scene shows before the rest
-    of its art can have arrived (the logo), on pages of their own the browser fetches first."""
+    of its art can have arrived (what the logo's first frame draws), on pages of their own the
+    browser fetches first; frames_next: what it shows soon after (the hat's trick), on pages of
+    their own the browser fetches right behind them."""
     # SCENES_OUT: another folder to write to (scripts/check_scenes.py compares it with this one).
     path = os.path.join(os.environ.get("SCENES_OUT", SCENES), "%d.json" % index)
     with open(path, "w") as f:
@@ -160,6 +163,8 @@ def write(index, objects, frames_by_code=(), frames_by_survivors=(), frames_in_p
             f.write('  "frames_by_survivors": %s,\n' % json.dumps(list(frames_by_survivors)))
         if frames_first:
             f.write('  "frames_first": %s,\n' % json.dumps(list(frames_first)))
+        if frames_next:
+            f.write('  "frames_next": %s,\n' % json.dumps(list(frames_next)))
         f.write('  "objects": [\n')
         f.write(",\n".join("    " + json.dumps(o, separators=(", ", ": ")) for o in objects))
         f.write("\n  ]\n}\n")

@@ -148,21 +148,25 @@ def objects():
 
 
 def logo_frames():
-    """Every frame the logo shows: the browser starts the game on their pages and fetches the
-    menu's while the logo plays (the menu slides in once they are here)."""
-    frames = []
+    """The frames the logo shows, in two lists: those its first frame draws (the backdrop, the
+    glow, the hat's first frame and the words, popping up from a fifth of their size), and those
+    of the hat's trick, which plays once the words are up. The browser starts the game on the
+    first list's pages alone and fetches the second's right behind them (the hat waits for them
+    if it must), then the menu's while the logo plays (the menu slides in once they are here)."""
+    first, later = [], []
     for o in logo():
         if "sprite" in o:
             atlas = o["sprite"]["atlas"]
             clips = o.get("animator", {}).get("clips", [])
-            for f in [o["sprite"]["frame"]] + [f for c in clips for f in c["frames"]]:
-                if atlas + "/" + f not in frames:
-                    frames.append(atlas + "/" + f)
-    return frames
+            first.append(atlas + "/" + o["sprite"]["frame"])
+            later += [atlas + "/" + f for c in clips for f in c["frames"]]
+    unique = lambda names: list(dict.fromkeys(names))
+    first = unique(first)
+    return first, [f for f in unique(later) if f not in first]
 
 
 if __name__ == "__main__":
     # The adverts, the parental gate and the rating prompt are built by code over any scene, and
     # so is the hint guide's hand (src/game/hint_guide.cpp).
     write(0, objects(), frames_by_survivors=["common/panel", "common/star_big", "common/white", "common/hand"],
-          frames_first=logo_frames())
+          frames_first=logo_frames()[0], frames_next=logo_frames()[1])

@@ -126,10 +126,10 @@ public:
         if (!objects || !objects->is_array()) throw SceneError({"", "objects"}, "expected a list of objects");
         for (const json& o : *objects) build_object(o);
         // Frames the scene's code picks: named here so the atlas packer puts them on the
-        // scene's pages; and those it shows first, which it puts on pages of their own. A name
-        // that is no frame is a broken scene.
+        // scene's pages; and those it shows first and next, which it puts on pages of their
+        // own. A name that is no frame is a broken scene.
         current_ = "";
-        for (const char* key : {"frames_by_code", "frames_by_survivors", "frames_first"}) {
+        for (const char* key : {"frames_by_code", "frames_by_survivors", "frames_first", "frames_next"}) {
             const json* frames = member(root, key);
             if (!frames) continue;
             if (!frames->is_array()) throw SceneError({"", key}, "expected a list of \"atlas/frame\"");

@@ -224,6 +224,14 @@ bool Assets::not_here_yet(const AtlasPage& page) const {
            !std::filesystem::exists(page.path, ec);
 }
 
+bool Assets::frames_here(const Atlas& atlas, std::span<const int> frames) const {
+    return std::none_of(frames.begin(), frames.end(), [&](int f) {
+        if (f < 0 || f >= static_cast<int>(atlas.frames.size())) return false;
+        const std::size_t page = static_cast<std::size_t>(atlas.frame(f).page);
+        return page < atlas.pages.size() && not_here_yet(atlas.pages[page]);
+    });
+}
+
 TextureId Assets::page_texture(Atlas& atlas, int page) {
     AtlasPage& p = atlas.pages[static_cast<std::size_t>(page)];
     if (!p.in_scene) {

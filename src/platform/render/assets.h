@@ -88,6 +88,9 @@ public:
     // The browser writes the content in as it arrives, while the game plays: a page whose file
     // is not there yet is no error, and it is loaded once it is there and drawn.
     void set_files_may_follow(bool may) { files_may_follow_ = may; }
+    // Every one of these frames (indices into `atlas`) can be drawn now: none is on a page whose
+    // file is still on its way.
+    bool frames_here(const Atlas& atlas, std::span<const int> frames) const;
     // Page memory besides the textures: pixels decoded ahead and not uploaded yet, and the
     // file bytes of pages kept compressed until drawn (counts a finished read-ahead too).
     struct PageMemory {
