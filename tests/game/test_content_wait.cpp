@@ -36,6 +36,15 @@ struct Fixture : fixtures::AppSupport {
     std::set<int> asked;
 };
 
+// `seconds` of 1/60 s frames.
+void run_frames(game::App& app, double seconds) {
+    eng::DrawList out;
+    for (int i = 0; i < static_cast<int>(seconds * 60); ++i) {
+        out.clear_quads();
+        ASSERT_TRUE(app.frame(1.0f / 60, 1280, 720, out));
+    }
+}
+
 TEST(ContentWait, ASceneWaitsOnScreenUntilItsFilesArriveThenLoads) {
     Fixture f;
     game::App app = f.make(4);
@@ -74,13 +83,7 @@ TEST(ContentWait, TheLogoRestsAfterTheHatUntilTheMenusFilesArrive) {
     Fixture f;
     f.arrived.clear();
     game::App app = f.make(0);
-    eng::DrawList out;
-    const auto run = [&](double seconds) {
-        for (int i = 0; i < static_cast<int>(seconds * 60); ++i) {
-            out.clear_quads();
-            ASSERT_TRUE(app.frame(1.0f / 60, 1280, 720, out));
-        }
-    };
+    const auto run = [&](double seconds) { run_frames(app, seconds); };
     const auto menu_x = [&] { return app.world().find("MainMenu")->position().x; };
     run(6);  // words 1.5 s and hat 1 s, then long past the 1 s slide
     EXPECT_EQ(app.world().scene_index(), 0);
@@ -109,13 +112,7 @@ TEST(ContentWait, TheHatHoldsItsFirstFrameUntilItsPagesArrive) {
     ASSERT_FALSE(aside.empty());
     Fixture f;
     game::App app = f.make(0);
-    eng::DrawList out;
-    const auto run = [&](double seconds) {
-        for (int i = 0; i < static_cast<int>(seconds * 60); ++i) {
-            out.clear_quads();
-            ASSERT_TRUE(app.frame(1.0f / 60, 1280, 720, out));
-        }
-    };
+    const auto run = [&](double seconds) { run_frames(app, seconds); };
     run(3);  // the words are up after 1.5 s; the trick would be over at 2.5 s
     const eng::Object* hat = app.world().find("HatAnim");
     ASSERT_NE(hat, nullptr);
