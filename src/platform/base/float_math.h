@@ -2,7 +2,8 @@
 // every step of every tween, and libm's exp2f and sinf (a call each, special cases, range
 // checks) were most of what such a step cost. Each result is within 0.502 of a float step
 // of the exact value (libm's within 0.51), so the curves keep their values bit for bit
-// nearly everywhere (one float step off at about 1 t in 400).
+// nearly everywhere: one float step off where libm's was not the nearest float (easeOutElastic
+// at 1 t in 1,100, easeInElastic at 1 in 80).
 #pragma once
 
 #include <cmath>
