@@ -11,6 +11,9 @@
 
 namespace {
 
+// A build level's "6+" row: the child places every part the scene's order holds.
+constexpr int kWholeTray = 1 << 20;
+
 struct LevelFit {
     int level;
     AgeFit by_group[kAgeGroups];  // 6+, 4-5, 2-3
@@ -18,9 +21,9 @@ struct LevelFit {
 const LevelFit kFits[] = {
     {scenes::train_delivery, {{3, 0, 2}, {2, 0.3f, 2.6f}, {1, 0.6f, 3.2f}}},
     {scenes::parts, {{12, 0, 2}, {8, 0.3f, 2.6f}, {5, 0.6f, 3.2f}}},
-    {scenes::bogie_build, {{17, 0, 1}, {10, 0.2f, 1.3f}, {5, 0.4f, 1.6f}}},
-    {scenes::train_fix, {{18, 0, 1}, {10, 0.2f, 1.3f}, {5, 0.4f, 1.6f}}},
-    {scenes::engine_fix, {{7, 0, 1}, {5, 0.2f, 1.3f}, {3, 0.4f, 1.6f}}},
+    {scenes::bogie_build, {{kWholeTray, 0, 1}, {10, 0.2f, 1.3f}, {5, 0.4f, 1.6f}}},
+    {scenes::train_fix, {{kWholeTray, 0, 1}, {10, 0.2f, 1.3f}, {5, 0.4f, 1.6f}}},
+    {scenes::engine_fix, {{kWholeTray, 0, 1}, {5, 0.2f, 1.3f}, {3, 0.4f, 1.6f}}},
 };
 
 }  // namespace
