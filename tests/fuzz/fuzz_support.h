@@ -4,6 +4,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -14,16 +15,27 @@
 
 namespace fuzz {
 
-// This process's folder, made once; every run of a target writes the same files in it.
+// This process's folder, new and made once (mkdtemp: a folder left by an earlier process with
+// the same id is never reused), removed at exit; every run of a target writes the same files in it.
 inline const std::string& folder() {
-    static const std::string dir = [] {
-        eng::log().set_console(nullptr);
-        const std::filesystem::path d =
-            std::filesystem::temp_directory_path() / ("toytrain_fuzz_" + std::to_string(::getpid()));
-        std::filesystem::create_directories(d);
-        return d.string();
-    }();
-    return dir;
+    struct Folder {
+        std::string path;
+        Folder() {
+            eng::log().set_console(nullptr);
+            std::string pattern = (std::filesystem::temp_directory_path() / "toytrain_fuzz_XXXXXX").string();
+            if (::mkdtemp(pattern.data()) == nullptr) {
+                std::perror("fuzz: mkdtemp");
+                std::abort();
+            }
+            path = pattern;
+        }
+        ~Folder() {
+            std::error_code ignored;
+            std::filesystem::remove_all(path, ignored);
+        }
+    };
+    static const Folder dir;
+    return dir.path;
 }
 
 inline std::string write(const std::string& name, const std::uint8_t* data, std::size_t size) {
@@ -39,7 +51,7 @@ inline bool link_beside(const std::string& dir, const std::string& extension) {
     namespace fs = std::filesystem;
     for (const auto& e : fs::directory_iterator(dir)) {
         const std::string link = folder() + "/" + e.path().filename().string();
-        if (e.path().extension() == extension && !fs::exists(link)) fs::create_symlink(e.path(), link);
+        if (e.path().extension() == extension && !fs::exists(fs::symlink_status(link))) fs::create_symlink(e.path(), link);
     }
     return true;
 }
