@@ -175,8 +175,13 @@ TEST_F(DragTest, a_wrong_drop_is_back_at_once_and_its_picture_glides_home_with_a
         Vec2 let_go_at;  // the finger carries the grabbed point (the part's centre) here
         bool glides, try_again;
     };
+    // The edges: a try again from 0.3 carried, a glide from 0.02.
     const Case cases[] = {{"carried away", {3, -1}, true, true},
+                          {"carried just far enough for a try again", {1.31f, 1}, true, true},
+                          {"carried not quite far enough", {1, 1.29f}, true, false},
                           {"nudged", {1.1f, 1.0f}, true, false},
+                          {"moved just far enough to glide", {1.03f, 1}, true, false},
+                          {"moved too little to glide", {1, 1.01f}, false, false},
                           {"tapped", {1, 1}, false, false}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
