@@ -99,6 +99,36 @@ TEST(Depot, a_tap_toots_and_bobs_the_train_under_the_finger_and_nothing_elsewher
     EXPECT_FALSE(w.tweens().has(w.find("build2")));
 }
 
+// A finger on the newest train that moves at most 0.2 still taps; further, it drags, and past
+// the start the shed follows at 0.35 of the finger while it is held.
+TEST(Depot, a_finger_that_moves_at_most_0_2_taps_and_past_the_start_the_shed_follows_at_0_35) {
+    struct Case {
+        const char* label;
+        float moved;   // world units to the right, then let go there
+        int toots;
+        float held_x;  // the shed while the finger is still down
+    };
+    const Case cases[] = {
+        {"still a tap", 0.19f, 1, 0},
+        {"just a drag", 0.21f, 0, 0.0735f},
+        {"pulled well past the start", 2, 0, 0.7f},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.label);
+        fixtures::Playthrough p;
+        open_depot(p, {{0, 0}, {1, 1}, {2, 2}, {3, 3}, {0, 1}, {1, 2}, {2, 3}});
+        const eng::Vec2 at = p.world().find("build1_engine")->position().xy();
+        p.driver().press(at);
+        p.step(false);
+        p.driver().move({at.x + c.moved, at.y});
+        p.step(false);
+        EXPECT_NEAR(p.world().find("shed")->local_position().x, c.held_x, 1e-4);
+        p.driver().release({at.x + c.moved, at.y});
+        p.step(false);
+        EXPECT_EQ(heard(p, "toot"), c.toots);
+    }
+}
+
 TEST(Depot, a_drag_slides_the_shed_and_it_comes_to_rest_inside_its_ends) {
     struct Case {
         const char* label;
