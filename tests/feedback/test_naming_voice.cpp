@@ -110,15 +110,55 @@ TEST(NamingVoice, a_delivery_names_the_piece_taken) {
     EXPECT_TRUE(said[1] == "say_box" || said[1] == "say_barrel" || said[1] == "say_present") << said[1];
 }
 
-TEST(NamingVoice, the_finale_says_what_was_built) {
+// The game time at which a clip named from `prefix` on is first heard after the first `from`
+// clips of the run, within `seconds`; -1 if none is.
+double heard_at(fixtures::Playthrough& p, const std::string& prefix, std::size_t from, float seconds, bool play) {
+    const auto heard = [&] {
+        const auto all = p.driver().sounds_played();
+        for (std::size_t i = from; i < all.size(); ++i)
+            if (all[i].rfind(prefix, 0) == 0) return true;
+        return false;
+    };
+    return p.play_until(heard, seconds, play) ? p.world().time() : -1;
+}
+
+// Heard in the first frame at or after `due` seconds (the frames are 1/60 s).
+void expect_heard_in_the_frame_of(double seconds, double due) {
+    EXPECT_GE(seconds, due - 1e-4);
+    EXPECT_LE(seconds, due + 1.0 / 60 + 1e-4);
+}
+
+TEST(NamingVoice, the_finale_says_what_was_built_once_the_whistle_is_over_1_2_s_in) {
     fixtures::only_train_colour("red");
     GameManager::Instance().yellow_bogie = true;
     fixtures::Playthrough p;
     p.load(9);
-    p.play_until([] { return false; }, 1.1f, false);
-    EXPECT_TRUE(voice_since(p, 0).empty()) << "not over the whistle";
+    const double start = p.world().time();
+    expect_heard_in_the_frame_of(heard_at(p, "say_", 0, 3, false) - start, 1.2);  // not over the whistle
     p.play_until([] { return false; }, 2.0f, false);
     EXPECT_EQ(voice_since(p, 0), (Words{"say_a_red_train", "say_and_a_yellow_wagon"}));
+}
+
+// A part's word said alone waits 0.23 s for the cheer's attack, as the colour clips' own lead-in
+// does; a colour and its part start with the cheer.
+TEST(NamingVoice, a_word_said_alone_starts_0_23_s_after_the_cheer_and_a_colour_with_it) {
+    struct Case {
+        int nth;
+        double lead_in;
+    };
+    for (const Case& c : {Case{1, 0.23}, Case{3, 0}}) {  // "say_base" alone; "say_red", "say_roof"
+        SCOPED_TRACE(c.nth);
+        fixtures::only_train_colour("red");
+        GameManager::Instance().red_bogie = true;
+        fixtures::Playthrough p;
+        p.load(6);
+        ASSERT_TRUE(p.play_until([&] { return p.world().find("new")->child_count() == c.nth - 1; }, 60));
+        p.play_until([] { return false; }, 1.5f, false);  // the last placement's words are over
+        const std::size_t from = p.driver().sounds_played().size();
+        const double cheer = heard_at(p, "random", from, 10, true);
+        ASSERT_GE(cheer, 0);
+        expect_heard_in_the_frame_of(heard_at(p, "say_", from, 1, false) - cheer, c.lead_in);
+    }
 }
 
 }  // namespace
