@@ -5,6 +5,7 @@
 
 #include <cmath>
 #include <string>
+#include <vector>
 
 #include "game/gentle_no.h"
 #include "platform/core/components.h"
@@ -92,6 +93,32 @@ TEST(GentleNo, each_kind_of_dead_tap_shakes_the_thing_and_says_not_now_softly) {
         EXPECT_FLOAT_EQ(shift().x, 0.0f);
         EXPECT_FLOAT_EQ(shift().y, 0.0f);
     }
+}
+
+// The shake, sampled frame by frame after the tap: three swings of at most 0.07 that die away
+// and are at rest from 0.36 s on (a part on the tray still coming in).
+TEST(GentleNo, the_shake_swings_three_times_and_rests_from_0_36_s) {
+    fixtures::only_train_colour("green");
+    fixtures::Playthrough p;
+    p.load(6);
+    game::GentleNo::attach(p.world());
+    for (int i = 0; i < 30; ++i) p.step(false);
+    const Object& part = *p.world().find("part1");
+    tap(p, part);
+    // Frames from the one after the release: 2/60 s into the shake, then each 1/60 s on.
+    struct Sample {
+        int frame;
+        float x;
+    };
+    const Sample samples[] = {{0, 0.06213f}, {3, -0.05196f}, {7, 0.04033f}, {10, -0.02959f},
+                              {14, 0.01805f}, {19, -0.0003f}, {20, 0}, {23, 0}};
+    std::vector<float> x;
+    for (int i = 0; i < 24; ++i) {
+        p.step(false);
+        x.push_back(part.sprite()->draw_offset.x);
+    }
+    for (const Sample& s : samples) EXPECT_NEAR(x[s.frame], s.x, 1e-4) << "frame " << s.frame;
+    EXPECT_FLOAT_EQ(part.sprite()->draw_offset.y, 0) << "side to side only";
 }
 
 TEST(GentleNo, a_tap_on_the_sky_says_nothing) {
