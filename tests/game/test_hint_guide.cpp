@@ -203,6 +203,38 @@ TEST(HintGuide, the_pickers_hints_tap_the_colours_in_turn) {
     EXPECT_EQ(tapped, (std::vector<std::string>{"color1", "color2", "color3", "color4"}));
 }
 
+// The tap hint, sampled from the frame it starts: the hand fades in over 0.25 s coming in from
+// the right and below (0.5 s, easeOutQuad), presses twice (dips to 0.88 of its size at 0.725 s
+// and at 1.125 s) and fades out from 1.4 s to 1.8 s.
+TEST(HintGuide, the_tap_hint_comes_in_presses_twice_and_fades_out_by_the_table) {
+    Guided run(2);
+    while (run.starts.empty() && run.p.world().time() < 10) run.step();
+    ASSERT_EQ(run.starts.size(), 1u);
+    std::vector<float> alpha, scale, x;
+    for (int i = 0; i < 120; ++i) {
+        alpha.push_back(run.hand().sprite()->tint.a);
+        scale.push_back(run.hand().local_scale().x);
+        x.push_back(run.hand().position().x);
+        run.step();
+    }
+    const float rest_x = x[33];  // arrived, not pressed
+    struct Sample {
+        int frame;  // from the hint's first, which shows it 1/60 s in
+        float alpha, scale, dx;
+    };
+    const Sample samples[] = {
+        {0, 0.0667f, 1, 0.4672f},  {6, 0.4667f, 1, 0.2939f}, {14, 1, 1, 0.125f}, {29, 1, 1, 0},
+        {42, 1, 0.8807f, 0},       {54, 1, 1, 0},            {66, 1, 0.8807f, 0}, {83, 1, 1, 0},
+        {95, 0.5f, 1, 0},          {107, 0, 1, 0},
+    };
+    for (const Sample& s : samples) {
+        SCOPED_TRACE(s.frame);
+        EXPECT_NEAR(alpha[s.frame], s.alpha, 1e-3f);
+        EXPECT_NEAR(scale[s.frame], s.scale, 1e-3f);
+        if (s.scale == 1) { EXPECT_NEAR(x[s.frame] - rest_x, s.dx, 1e-3f); }
+    }
+}
+
 TEST(HintGuide, only_the_scenes_where_a_child_acts_have_a_guide) {
     for (int scene : {0, 9}) {
         fixtures::Playthrough p;
