@@ -24,6 +24,12 @@ EM_JS(void, page_state, (const char* state, const char* detail), {
     if (Module["toytrainPage"]) Module["toytrainPage"](UTF8ToString(state), UTF8ToString(detail));
 });
 
+// The page may start the game before the files of its first picture (the logo's pages) are
+// here, so that the game sets itself up while they come: no frame runs until they are.
+EM_JS(int, first_picture_ready, (), {
+    return Module["toytrainFirstPictureReady"] ? (Module["toytrainFirstPictureReady"]() ? 1 : 0) : 1;
+});
+
 EM_JS(double, canvas_left, (const char* selector), {
     var c = document.querySelector(UTF8ToString(selector));
     return c ? c.getBoundingClientRect().left : 0;
@@ -232,6 +238,7 @@ void stop(const char* state, const char* detail) {
 
 EM_BOOL on_frame(double now_ms, void*) {
     if (!shell.running) return EM_FALSE;
+    if (shell.frames == 0 && !first_picture_ready()) return EM_TRUE;  // the game's clock starts with its first frame
     fit_canvas();
     ++shell.frames;
     double dt;
