@@ -95,6 +95,22 @@ protected:
         return a;
     }
 
+    void read_ahead(eng::Assets& a, std::vector<int> scenes) {
+        a.prefetch(scenes);
+        // Frames go by while the pages are read: at least one, however quick the read (the
+        // frame after a load frees what it dropped).
+        for (int i = 0; i == 0 || (i < 1000 && !a.prefetch_done()); ++i) {
+            a.step();
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        }
+        ASSERT_TRUE(a.prefetch_done());
+    }
+    // Waits for the worker with no frame going by: what it read is still to be collected.
+    void wait_for_reads(eng::Assets& a) {
+        for (int i = 0; i < 1000 && !a.prefetch_done(); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        ASSERT_TRUE(a.prefetch_done());
+    }
+
     fs::path root_;
     struct Made {
         int width;
@@ -117,16 +133,6 @@ protected:
             "frames": {"left": [0, false], "right": [1, true]}}},
             "on_draw": ["a.1.page"],
             "scenes": {"1": ["a.0.page"], "2": ["a.1.page"], "3": ["a.0.page", "a.1.page"], "4": []}})");
-    }
-    void read_ahead(eng::Assets& a, std::vector<int> scenes) {
-        a.prefetch(scenes);
-        // Frames go by while the pages are read: at least one, however quick the read (the
-        // frame after a load frees what it dropped).
-        for (int i = 0; i == 0 || (i < 1000 && !a.prefetch_done()); ++i) {
-            a.step();
-            std::this_thread::sleep_for(std::chrono::milliseconds(10));
-        }
-        ASSERT_TRUE(a.prefetch_done());
     }
     // Page 1 is scenery passed by, shown by scene 3 beside page 0.
     void write_scenery_index() {

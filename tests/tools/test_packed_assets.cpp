@@ -78,12 +78,7 @@ TEST_F(PackedAssets, an_atlas_shipped_without_its_png_loads_from_the_index) {
 TEST_F(PackedAssets, pages_decoded_ahead_are_the_ones_uploaded) {
     auto a = assets();
     a->enter_scene(1);
-    a->prefetch(std::vector<int>{2});
-    for (int i = 0; i < 1000 && !a->prefetch_done(); ++i) {
-        a->step();
-        std::this_thread::sleep_for(std::chrono::milliseconds(10));
-    }
-    ASSERT_TRUE(a->prefetch_done());
+    read_ahead(*a, {2});
     fs::remove(root_ / "packs/a.1.page");  // only the decoded copy can bring it now
     a->enter_scene(2);
     EXPECT_NE(a->atlas("a")->pages[1].texture, 0u);
@@ -95,8 +90,7 @@ TEST_F(PackedAssets, pages_read_ahead_are_collected_by_a_frame_without_allocatin
     auto a = assets();
     a->enter_scene(1);
     a->prefetch(std::vector<int>{3});
-    for (int i = 0; i < 1000 && !a->prefetch_done(); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(10));
-    ASSERT_TRUE(a->prefetch_done());
+    wait_for_reads(*a);
     {
         test_support::HeapCount count;
         a->step();
@@ -252,8 +246,7 @@ TEST_F(OnDrawPages, the_scene_a_tap_asks_for_decodes_its_pages_before_its_load) 
         if (c.read_ahead_done) read_ahead(*a, {next[0], next[1]});
         else a->prefetch(next);
         a->coming(c.coming);
-        for (int i = 0; i < 1000 && !a->prefetch_done(); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(1));
-        ASSERT_TRUE(a->prefetch_done());
+        wait_for_reads(*a);
         EXPECT_EQ(a->memory_besides_textures().decoded_bytes, c.decoded);
         EXPECT_EQ(a->memory_besides_textures().compressed_bytes, file_size("a.1.page") + (c.decoded ? 0 : file_size("a.0.page")))
             << "the bytes of what decoded go";
