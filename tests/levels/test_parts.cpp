@@ -57,6 +57,14 @@ protected:
         for (int i = 0; i < static_cast<int>(seconds * 60); ++i) step();
     }
     int delivered() { return find("delivered")->child_count(); }
+    // The colour's ten items, then the two common ones.
+    std::vector<Object*> twelve_parts(const char* colour) {
+        std::vector<Object*> parts;
+        for (int n = 1; n <= 10; ++n) parts.push_back(find(item(colour, n)));
+        parts.push_back(find("common_item1"));
+        parts.push_back(find("common_item2"));
+        return parts;
+    }
     float camera_x() { return p.world().main_camera()->position().x; }
     // The finger takes the part straight down onto the conveyor, and lifts.
     void deliver(Object* part) {
@@ -150,10 +158,7 @@ TEST_F(PartsLevel, a_part_is_taken_at_the_conveyor_and_counts_only_when_its_glid
 // in the frame of the twelfth, not the eleventh.
 TEST_F(PartsLevel, the_pan_starts_with_the_eighth_part_and_the_finish_with_the_twelfth) {
     start(0);  // yellow
-    std::vector<Object*> parts;
-    for (int n = 1; n <= 10; ++n) parts.push_back(find(item("yellow", n)));
-    parts.push_back(find("common_item1"));
-    parts.push_back(find("common_item2"));
+    const std::vector<Object*> parts = twelve_parts("yellow");
     ASSERT_FALSE(p.world().tweens().has(p.world().main_camera()));
     for (int count = 1; count <= 12; ++count) {
         SCOPED_TRACE(count);
@@ -168,10 +173,7 @@ TEST_F(PartsLevel, the_pan_starts_with_the_eighth_part_and_the_finish_with_the_t
 TEST_F(PartsLevel, the_pan_and_the_finish_happen_once_even_when_counts_jump_past_eight_and_twelve) {
     start(2);  // black
     // Seven, then three at once: the count goes from 7 to 10 in one frame.
-    std::vector<Object*> parts;
-    for (int n = 1; n <= 10; ++n) parts.push_back(find(item("black", n)));
-    parts.push_back(find("common_item1"));
-    parts.push_back(find("common_item2"));
+    const std::vector<Object*> parts = twelve_parts("black");
     for (int i = 0; i < 7; ++i) deliver(parts[i]);
     run(2.1f);
     ASSERT_EQ(delivered(), 7);
