@@ -2,15 +2,24 @@
 // bench_allocs counts the desktop's: the page's own operator new counts every C++ allocation
 // (src/app/main_web.cpp), and a frame runs from the start of one animation frame's game step to
 // the next one's, so what the page does between them (touches, fetched files arriving) is in
-// it. Scene loads are left out. Headless Chromium, WebGL on the CPU, fixed 1/60 s steps (the
-// same game time as the desktop's headless run), every --ads mode side by side in one browser.
+// it. Scene loads are left out, and so is a frame that takes in content its scene started
+// without (the glyph page, which arrives while the logo plays: game::FrameAllocations).
+// Headless Chromium, WebGL on the CPU, fixed 1/60 s steps (the same game time as the desktop's
+// headless run), every --ads mode side by side in one browser.
 //
-//     node bench/web_allocs.mjs [SECONDS] [MODE...]     (expects build/web: scripts/build-web.sh)
+//     node bench/web_allocs.mjs [--trace N] [--site DIR] [SECONDS] [MODE...]
+//     (the page in build/web by default: scripts/build-web.sh)
 //
 // Prints one line per mode: "mode=fill frames=N load_frames=N allocating_frames=N allocations=N
 // apart=N" (apart: what the page reading ahead allocated, which the desktop does on a worker),
 // and each allocating frame it saw last on stderr ("fill: frame 240 scene 0: 3 allocations").
 // Nothing asks the game anything while it runs: a question would allocate in a frame.
+//
+// --site DIR runs another build of the page. --trace N prints, on stderr, the script stack of
+// the first N allocations of each counted frame (src/app/main_web.cpp). The shipped build has
+// no function names; one linked with --profiling-funcs names every wasm frame:
+//     WEB_LINK_FLAGS=--profiling-funcs WEB_OUT=build/web-names scripts/build-web.sh
+//     node bench/web_allocs.mjs --trace 5 --site build/web-names 60 fill
 import { spawn, execFileSync } from "node:child_process";
 import { createRequire } from "node:module";
 import path from "node:path";
@@ -21,11 +30,17 @@ const root = path.resolve(path.dirname(fileURLToPath(import.meta.url)), "..");
 const { chromium } = createRequire(path.join(root, "tests/e2e/package.json"))("playwright-core");
 
 const args = process.argv.slice(2);
+let trace = 0, site = path.join(root, "build/web");
+while (args[0] === "--trace" || args[0] === "--site") {
+  const option = args.shift(), value = args.shift() ?? "";
+  if (option === "--site") site = path.resolve(value);
+  else trace = /^\d+$/.test(value) ? Number(value) : NaN;
+}
 const seconds = args.length && /^\d+(\.\d+)?$/.test(args[0]) ? Number(args.shift()) : 120;
 const modes = args.length ? args : ["fill", "nofill", "fail", "slow", "offline"];
 for (const m of modes)
-  if (!["fill", "nofill", "fail", "slow", "offline"].includes(m)) {
-    console.error("usage: node bench/web_allocs.mjs [SECONDS] [fill|nofill|fail|slow|offline ...]");
+  if (!["fill", "nofill", "fail", "slow", "offline"].includes(m) || Number.isNaN(trace)) {
+    console.error("usage: node bench/web_allocs.mjs [--trace N] [--site DIR] [SECONDS] [fill|nofill|fail|slow|offline ...]");
     process.exit(2);
   }
 
@@ -33,7 +48,7 @@ for (const m of modes)
 async function serve() {
   for (let attempt = 0; attempt < 5; attempt++) {
     const port = 20000 + ((process.pid * 7 + attempt * 131) % 20000);
-    const server = spawn(path.join(root, "scripts/serve-web.sh"), [path.join(root, "build/web")], {
+    const server = spawn(path.join(root, "scripts/serve-web.sh"), [site], {
       env: { ...process.env, PORT: String(port), SERVE_WEB_QUIET: "1" }, stdio: ["ignore", "ignore", "ignore"], detached: true,
     });
     let exited = false;
@@ -57,6 +72,10 @@ async function run(browser, base, mode) {
   const page = await context.newPage();
   const errors = [];
   page.on("pageerror", (e) => errors.push(e.message));
+  if (trace) {
+    await page.addInitScript((n) => { window.toytrainAllocTrace = n; }, trace);
+    page.on("console", (m) => { if (m.text().startsWith("---")) console.error(`${mode}: ${m.text()}`); });
+  }
   await page.goto(`${base}?autoplay=1&seed=3&colour=green&step=1&ads=${mode}&seconds=${seconds}`);
   // Game time runs at most 60 frames a second of the page's: allow a slow machine ten times that.
   await page.waitForFunction(() => document.body.dataset.state === "ended", null, { timeout: seconds * 10_000 + 120_000, polling: 1000 });

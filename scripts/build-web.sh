@@ -5,11 +5,14 @@
 #   scripts/build-web.sh            optimised for size (-Oz: a quarter less wasm to download than -O2;
 #                                   -flto: the whole program optimised at once, 6 % less again)
 #   BUILD_TYPE=Debug scripts/build-web.sh
+#   WEB_OUT=build/web-names WEB_LINK_FLAGS=--profiling-funcs scripts/build-web.sh
+#                                   the same build into another folder, linked with more flags (here:
+#                                   function names, for bench/web_allocs.mjs --trace)
 # Needs Debian's emscripten (apt-get install emscripten).
 set -euo pipefail
 root="$(cd "$(dirname "$0")/.." && pwd)"
-out="$root/build/web"
-tree="$root/build/web-cmake"
+out="$(realpath -m "${WEB_OUT:-$root/build/web}")"
+tree="$out-cmake"
 type="${BUILD_TYPE:-Release}"
 
 command -v emcmake >/dev/null || { echo "build-web: emcmake not found: apt-get install emscripten" >&2; exit 1; }
@@ -19,7 +22,7 @@ export NODE_PATH="${NODE_PATH:-/usr/share/nodejs}"
 
 emcmake cmake -S "$root" -B "$tree" -DCMAKE_BUILD_TYPE="$type" \
     -DCMAKE_CXX_FLAGS_RELEASE="-Oz -flto -DNDEBUG" -DCMAKE_C_FLAGS_RELEASE="-Oz -flto -DNDEBUG" \
-    -DCMAKE_EXE_LINKER_FLAGS_RELEASE="-Oz -flto" \
+    -DCMAKE_EXE_LINKER_FLAGS_RELEASE="-Oz -flto" -DCMAKE_EXE_LINKER_FLAGS="${WEB_LINK_FLAGS:-}" \
     -DBUILD_TESTING=OFF -DTOYTRAIN_BENCH=OFF -DTOYTRAIN_WEB_OUTPUT_DIR="$out" >/dev/null
 cmake --build "$tree" -j "${JOBS:-$(nproc)}"
 

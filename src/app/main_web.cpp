@@ -25,11 +25,36 @@
 // the one measured: Module.toytrainAllocations() says which frames in play allocated
 // (bench/web_allocs.mjs). What the desktop does on a worker thread is counted apart
 // (eng::WorkApart). The other forms of new and every delete end in these two.
+//
+// With window.toytrainAllocTrace = N set before the page starts (node bench/web_allocs.mjs
+// --trace N), the first N allocations of each counted frame print the script's stack on the
+// console, so an allocating frame names its call site.
 namespace {
 std::uint64_t g_allocations = 0, g_apart = 0;
-}
+int g_trace_per_frame = 0, g_trace_left = 0;
+long g_frame = 0;
+int g_scene = 0;
+}  // namespace
+
+EM_JS(int, toytrain_trace_per_frame, (), {
+    return (typeof window !== "undefined" && window.toytrainAllocTrace) | 0;
+});
+// On the script's own heap: the C++ heap is what is being counted.
+EM_JS(void, toytrain_trace_allocation, (unsigned size, long frame, int scene), {
+    const limit = Error.stackTraceLimit;
+    Error.stackTraceLimit = 60;
+    const stack = new Error().stack;
+    Error.stackTraceLimit = limit;
+    console.log("--- allocation of " + size + " bytes in frame " + frame + " (scene " + scene + ")\n" + stack);
+});
+
 void* operator new(std::size_t size) {
-    ++(eng::WorkApart::active() ? g_apart : g_allocations);
+    if (eng::WorkApart::active()) {
+        ++g_apart;
+    } else {
+        ++g_allocations;
+        if (g_trace_left > 0) --g_trace_left, toytrain_trace_allocation(static_cast<unsigned>(size), g_frame, g_scene);
+    }
     if (void* p = std::malloc(size ? size : 1)) return p;
     throw std::bad_alloc();
 }
@@ -49,8 +74,13 @@ struct AllocatingFrames : game::FrameAllocations::Observer {
     static constexpr int kKept = 16;
     Seen seen[kKept] = {};
     int count = 0;  // ever seen; the last kKept are kept
-    void frame_started(long, int, bool) override {}
+    void frame_started(long frame, int scene, bool counted) override {
+        g_frame = frame, g_scene = scene;
+        g_trace_left = counted ? g_trace_per_frame : 0;
+    }
     void frame_ended(long frame, int scene, bool loaded, std::uint64_t n) override {
+        if (loaded && g_trace_left < g_trace_per_frame && n) std::printf("--- frame %ld loads: its allocations do not count\n", frame);
+        g_trace_left = 0;
         if (!loaded && n) seen[count++ % kKept] = {frame, scene, n};
     }
 };
@@ -100,6 +130,7 @@ int main() {
                                          g->clips);
     eng::set_web_probe_world(g->app->world());
 
+    g_trace_per_frame = toytrain_trace_per_frame();
     g_counted = new game::FrameAllocations(*g->app, allocations, &g_allocating);
 
     eng::WebOptions shell;

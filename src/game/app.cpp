@@ -2,7 +2,6 @@
 
 #include <chrono>
 #include <cstdint>
-#include <filesystem>
 
 #include <nlohmann/json.hpp>
 
@@ -23,6 +22,7 @@
 #include "platform/base/file_io.h"
 #include "platform/base/log.h"
 #include "platform/simulated/simulated_rating_prompt.h"
+#include "platform/ui/screen_panel.h"
 #include "platform/core/scene_file.h"
 #include "platform/simulated/simulated_services.h"
 #include "state/colours.h"
@@ -240,6 +240,7 @@ bool App::frame(float dt, int width_px, int height_px, eng::DrawList& out) {
     else if (autoplayer_) autoplayer_->before_frame();
     world_->frame(dt);
     assets_.step();
+    world_->audio().prepare_one_arrived_clip();
     frame_shown_ = !through_menu_.hides_frame(*world_);
     open_requested_overlay();
     if (frame_shown_) world_->collect_draw_list(out);  // which would load the pages it draws
@@ -334,17 +335,22 @@ void App::expect_renderer() {
 bool App::content_may_follow() const { return static_cast<bool>(services_.platform->scene_content_ready); }
 
 // The glyph page the text is drawn with. One that may still be on its way (it comes with the
-// menu's files, and every scene waits for it) is loaded on the first frame it is there.
+// menu's files, and every scene waits for it) is loaded on the first frame it is there, asked
+// without allocating until then. That frame takes in the scene's content as a load does
+// (content_taken_in), and lays out every text already made, as a load lays out its own.
 void App::load_font() {
-    const std::string path = assets_.path("fonts/DejaVuSans-Bold.glyphs");
-    std::error_code ec;
-    if (content_may_follow() && !std::filesystem::exists(path, ec)) return;
+    if (font_path_.empty()) font_path_ = assets_.path("fonts/DejaVuSans-Bold.glyphs");
+    if (content_may_follow() && !eng::file_there(font_path_)) return;
     font_tried_ = true;
+    ++content_taken_in_;
     std::string error;
-    if (!font_.load(path, error)) return eng::log().error(error);
+    if (!font_.load(font_path_, error)) return eng::log().error(error);
     assets_.set_default_font(&font_);
     if (renderer_)
         font_.set_texture(renderer_->create_texture(font_.atlas_image(), false, true, eng::GlRenderer::Alpha::coverage));
+    if (world_)
+        for (const auto& o : world_->objects())
+            if (!o->parent() && !o->destroyed()) eng::lay_out_texts(*world_, *o);
 }
 
 void App::on_renderer_ready(eng::GlRenderer& renderer) {

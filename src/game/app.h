@@ -76,6 +76,10 @@ public:
     // pages of the first scene shown are decoded meanwhile, on another thread.
     void expect_renderer();
 
+    // How often the game has taken in content that arrived after its scene started (the
+    // browser brings the glyph page while the logo plays): a frame that does is a load.
+    std::uint64_t content_taken_in() const { return content_taken_in_; }
+
     // The first scene a run starts in: the menu, or the first level that exists.
     int first_scene() const;
     bool scene_exists(int build_index) const;
@@ -102,6 +106,8 @@ private:
     eng::Assets assets_;
     eng::Font font_;
     bool font_tried_ = false;  // read (or found broken): not asked again
+    std::string font_path_;
+    std::uint64_t content_taken_in_ = 0;
     std::unique_ptr<eng::World> world_;
     eng::GlRenderer* renderer_ = nullptr;  // the shell's, once it is ready
     bool textures_handed_ = false;

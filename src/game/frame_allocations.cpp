@@ -6,13 +6,14 @@ bool FrameAllocations::frame(float dt, int width_px, int height_px, eng::DrawLis
     close_frame();
     eng::World& world = app_.world();
     const auto loads_before = world.load_requests().size();
+    const auto taken_in_before = app_.content_taken_in();
     // The first frame loads the start scene.
     loading_ = world.pending_load().has_value() || frame_ == 0;
     scene_ = world.scene_index();
     if (observer_) observer_->frame_started(frame_, scene_, !loading_);
     before_ = count_();
     const bool go_on = app_.frame(dt, width_px, height_px, out);
-    loading_ = loading_ || world.load_requests().size() != loads_before;
+    loading_ = loading_ || world.load_requests().size() != loads_before || app_.content_taken_in() != taken_in_before;
     open_ = true;
     return go_on;
 }

@@ -1,7 +1,9 @@
 // Which frames of a run allocate on the heap, scene loads apart: the game as its shell runs
 // it, each frame counted from its start to the next one's start, so what the shell does between
 // two frames (drawing, presenting, handing in touches) is in it. A frame that applies a load
-// or asks for one builds scenes and may allocate; every other frame must not.
+// or asks for one builds scenes and may allocate, and so may one that takes in content its
+// scene started without (App::content_taken_in: the browser's glyph page, which comes while
+// the logo plays); every other frame must not.
 //
 // The program counts its own allocations (its operator new: bench_allocs, the browser build)
 // and hands the count in as `allocations`; this class only says which frame they fall in.
@@ -25,7 +27,8 @@ public:
         std::uint64_t allocations = 0;  // in the allocating frames
     };
     // Told of each frame as it starts (counted: false when it starts with a load) and as it
-    // ends (loaded: it applied or asked for a load, and its allocations do not count).
+    // ends (loaded: it applied or asked for a load, or took in content, and its allocations do
+    // not count).
     struct Observer {
         virtual ~Observer() = default;
         virtual void frame_started(long frame, int scene, bool counted) = 0;

@@ -3,16 +3,23 @@
 // as they are there.
 #include <gtest/gtest.h>
 
+#include <cstdio>
+#include <filesystem>
 #include <set>
+#include <unistd.h>
 
 #include "game/app.h"
+#include "game/frame_allocations.h"
 #include "platform/base/log.h"
 #include "platform/render/draw_list.h"
 #include "state/game_manager.h"
 #include "support/app_support.h"
+#include "support/heap_count.h"
 #include "support/own_packs.h"
 
 namespace {
+
+namespace fs = std::filesystem;
 
 struct Fixture : fixtures::AppSupport {
     Fixture() {
@@ -127,6 +134,80 @@ TEST(ContentWait, TheHatHoldsItsFirstFrameUntilItsPagesArrive) {
     run(0.6);  // its twelve frames at 12 a second
     EXPECT_EQ(hat->sprite()->frame_name(), "hat_11");
     EXPECT_TRUE(f.asked.count(0));
+    EXPECT_EQ(f.log.texts(eng::LogLevel::error).size(), 0u);
+}
+
+// The game's content as the browser has it while the logo plays: everything but the glyph
+// page, which arrives as the page writes it (under another name, then renamed), between frames
+// and without allocating, so the count sees only the game.
+class ContentWithoutFont {
+public:
+    ContentWithoutFont() : dir_(fs::temp_directory_path() / ("toytrain_late_font_" + std::to_string(::getpid()))) {
+        const fs::path content = eng::Assets::default_content_dir();
+        fs::remove_all(dir_);
+        fs::create_directories(dir_ / "fonts");
+        for (const char* folder : {"atlases", "scenes", "sounds"}) fs::create_directory_symlink(content / folder, dir_ / folder);
+        font_ = (dir_ / "fonts/DejaVuSans-Bold.glyphs").string();
+        part_ = font_ + ".part";
+        fs::copy_file(content / "fonts/DejaVuSans-Bold.glyphs", part_);
+    }
+    ~ContentWithoutFont() {
+        std::error_code ec;
+        fs::remove_all(dir_, ec);
+    }
+    std::string dir() const { return dir_.string(); }
+    void arrive_font() const { ASSERT_EQ(std::rename(part_.c_str(), font_.c_str()), 0); }
+
+private:
+    fs::path dir_;
+    std::string font_, part_;
+};
+
+const test_support::HeapCount* g_heap = nullptr;
+std::uint64_t heap_allocations() { return static_cast<std::uint64_t>(g_heap->allocations()); }
+
+// Until the glyph page is here, looking for it each frame allocates nothing; the frame that
+// takes it in is a load, and lays out every text made so far (the advert pages' texts are made
+// with the first scene and first shown much later), so that none is laid out in play.
+TEST(ContentWait, TheGlyphPageComingLateIsTakenInByALoadAndNoFrameInPlayAllocates) {
+    const ContentWithoutFont content;
+    Fixture f;
+    f.platform.scene_content_ready = [](int) { return true; };  // the browser's answer, which allocates nothing of ours
+    game::AppOptions o;
+    o.start_scene = 0;
+    o.seed = 3;
+    o.content_dir = content.dir();
+    game::App app(o, f.services(), f.clips);
+    const test_support::HeapCount heap;
+    g_heap = &heap;
+    game::FrameAllocations counted(app, heap_allocations);
+    eng::DrawList out;
+    out.quads.reserve(4096);
+    const auto run = [&](int frames) {
+        for (int i = 0; i < frames; ++i) ASSERT_TRUE(counted.frame(1.0f / 60, 1280, 720, out));
+    };
+    run(61);
+    EXPECT_EQ(counted.totals().frames, 60);
+    EXPECT_EQ(counted.totals().load_frames, 1);  // the first, which loads the menu
+    EXPECT_EQ(counted.totals().allocating_frames, 0);
+
+    content.arrive_font();
+    run(10 * 60);
+    EXPECT_EQ(counted.totals().load_frames, 2);
+    EXPECT_EQ(counted.totals().allocating_frames, 0) << counted.totals().allocations << " allocations";
+    // Every text is laid out already, the hidden ones too (the advert pages' among them).
+    const eng::Font* font = app.world().assets().default_font();
+    ASSERT_TRUE(font && font->loaded());
+    int texts = 0;
+    for (const auto& o : app.world().objects()) {
+        if (!o->text() || o->text()->value.empty()) continue;
+        ++texts;
+        const test_support::HeapCount drawn;
+        o->text()->glyphs(*font);
+        EXPECT_EQ(drawn.allocations(), 0) << o->name() << ": \"" << o->text()->value << "\"";
+    }
+    EXPECT_GT(texts, 5);
+    EXPECT_NE(app.world().find("ads_sim_banner_text"), nullptr);
     EXPECT_EQ(f.log.texts(eng::LogLevel::error).size(), 0u);
 }
 

@@ -918,6 +918,42 @@ TEST_F(OpenALTest, clips_arrived_since_the_start_are_ready_after_a_load) {
     EXPECT_EQ(heap.allocations(), 0);
 }
 
+// Where no thread decodes ahead (the browser), clips whose files arrive while a scene plays
+// are readied between frames, one a call; until then, the look for the file and a play that
+// finds it not there allocate nothing, in any frame.
+TEST_F(OpenALTest, clips_arriving_in_play_are_readied_between_frames_and_waiting_allocates_nothing) {
+    TempDir dir;
+    lib.add("later", dir.str() + "/later.ogg", 0.1f);
+    lib.add("later_too", dir.str() + "/later.ogg", 0.1f);  // two clips of one file, as in a pack
+    lib.add("later_still", dir.str() + "/later_still.ogg", 0.1f);
+    OPEN_OR_SKIP(audio);
+    audio->finish_decoding_ahead();
+    {
+        const eng::LogCapture log;
+        for (int clip = 0; clip < 3; ++clip) audio->prepare_one_arrived_clip();  // hum, tick and broken are here
+        EXPECT_EQ(log.texts(eng::LogLevel::error).size(), 1u);  // broken, said once
+    }
+    {
+        test_support::HeapCount heap;
+        for (int frame = 0; frame < 3; ++frame) {
+            audio->prepare_one_arrived_clip();
+            EXPECT_EQ(audio->play("later", false, 1.0f), 0u);
+        }
+        EXPECT_EQ(heap.allocations(), 0);
+    }
+    EXPECT_NE(audio->last_error().find("not downloaded yet"), std::string::npos) << audio->last_error();
+
+    dir.write("later.ogg", file_bytes(kFixtures + "/tick.ogg"));
+    audio->prepare_one_arrived_clip();
+    audio->prepare_one_arrived_clip();
+    test_support::HeapCount heap;
+    audio->prepare_one_arrived_clip();  // nothing left that has arrived
+    EXPECT_NE(audio->play("later", false, 1.0f), 0u) << audio->last_error();
+    EXPECT_NE(audio->play("later_too", false, 1.0f), 0u) << audio->last_error();
+    EXPECT_EQ(audio->play("later_still", false, 1.0f), 0u);
+    EXPECT_EQ(heap.allocations(), 0);
+}
+
 TEST(OpenALAudioNoDevice, OpenFailsWithAReasonAndPlaysNothing) {
     // OpenAL Soft picks its drivers once per process: run in a fresh one with none usable.
     GTEST_FLAG_SET(death_test_style, "threadsafe");

@@ -203,6 +203,16 @@ std::string ClipLibrary::path(const std::string& clip) const {
     return it == clips_.end() ? std::string() : it->second.path;
 }
 
+const std::string* ClipLibrary::file(const std::string& clip) const {
+    auto it = clips_.find(clip);
+    return it == clips_.end() ? nullptr : &it->second.path;
+}
+
+bool ClipLibrary::on_its_way(const std::string& clip) const {
+    const std::string* f = file(clip);
+    return f && !file_there(*f);
+}
+
 std::vector<std::string> ClipLibrary::names() const {
     std::vector<std::string> out;
     out.reserve(clips_.size());

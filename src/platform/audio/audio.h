@@ -31,6 +31,9 @@ public:
     // Makes every clip whose file is here ready to play (decoded, handed to the device), so
     // that its first play costs nothing: the game calls it as each scene loads.
     virtual void prepare_arrived_clips() {}
+    // Between frames where no thread decodes ahead (the browser): readies one clip whose file
+    // has arrived since, as such a thread would, so that its first play in a frame costs nothing.
+    virtual void prepare_one_arrived_clip() {}
 };
 
 // The clips a game may play, read from <dir>/sounds.json. Two forms, per clip:
@@ -57,6 +60,11 @@ public:
     bool known(const std::string& clip) const;
     float seconds(const std::string& clip) const;     // 0 for an unknown clip
     std::string path(const std::string& clip) const;  // empty for an unknown clip
+    // The file the clip is read from, or null for an unknown clip; it lives with the library.
+    const std::string* file(const std::string& clip) const;
+    // A known clip whose file is not there yet (the browser is still fetching it). Allocates
+    // nothing, so a play in a frame may ask.
+    bool on_its_way(const std::string& clip) const;
     std::vector<std::string> names() const;           // sorted
 
     // The clip's whole OGG file. `missing` when its file is not there (yet): nothing is wrong

@@ -7,7 +7,9 @@
 #include <cstdio>
 
 #include "platform/audio/audio_vorbis.h"
+#include "platform/base/file_io.h"
 #include "platform/base/log.h"
+#include "platform/base/work_apart.h"
 
 namespace eng {
 
@@ -80,11 +82,27 @@ bool OpenALAudio::open(const ClipLibrary& clips, std::string& error) {
     std::vector<std::string> names = clips.names();
     buffers_.reserve(names.size());
     for (const std::string& name : names) buffers_[name];  // the map never grows in play
+    // Said without building a string, as often as a clip is played before its file is here.
+    not_yet_.error = "its file is not downloaded yet";
+    last_error_.reserve(128);
+    wait_for_files();
 #ifndef __EMSCRIPTEN__
     stop_ahead_ = false;
     ahead_ = std::thread(&OpenALAudio::decode_ahead, this, std::move(names));
 #endif
     return true;
+}
+
+// Each clip under its file, for prepare_one_arrived_clip once no thread decodes ahead.
+void OpenALAudio::wait_for_files() {
+    waiting_.clear();
+    for (const auto& [clip, entry] : buffers_) {
+        const std::string* file = clips_->file(clip);
+        if (!file) continue;
+        auto w = std::find_if(waiting_.begin(), waiting_.end(), [&](const Waiting& x) { return *x.file == *file; });
+        if (w == waiting_.end()) w = waiting_.insert(waiting_.end(), Waiting{file, {}});
+        w->clips.push_back(&clip);
+    }
 }
 
 // Off the game thread: reads and decodes, never calls OpenAL (its error state is shared).
@@ -122,6 +140,7 @@ void OpenALAudio::close() {
     }
     if (device_) alcCloseDevice(as_device(device_));
     slots_.clear();
+    waiting_.clear();  // it points into buffers_
     buffers_.clear();
     device_ = nullptr;
     context_ = nullptr;
@@ -176,12 +195,10 @@ const OpenALAudio::Buffer& OpenALAudio::buffer_for(const std::string& clip) {
 
     // A clip whose file has not arrived yet (the browser fetches them as the game plays) is
     // not an error and not remembered: the next play asks again.
+    if (clips_->on_its_way(clip)) return not_yet_;
     std::string ogg, why;
     const ClipLibrary::Read read = clips_->read(clip, ogg, why);
-    if (read == ClipLibrary::Read::missing) {
-        not_yet_.error = why + " (not downloaded yet)";
-        return not_yet_;
-    }
+    if (read == ClipLibrary::Read::missing) return not_yet_;
     // Said once per clip (the entry is kept): the game plays on without the sound.
     const auto left_out = [&]() -> const Buffer& {
         log().error("sound \"" + clip + "\": " + entry.error + "; it is left out");
@@ -274,6 +291,32 @@ void OpenALAudio::prepare_arrived_clips() {
     if (!context_ || ahead_.joinable()) return;  // the thread ahead is at it
     for (auto& [clip, entry] : buffers_)
         if (!entry.buffer && entry.error.empty()) buffer_for(clip);
+}
+
+void OpenALAudio::prepare_one_arrived_clip() {
+    if (!context_ || ahead_.joinable()) return;
+    const WorkApart apart;
+    for (std::size_t i = 0; i < waiting_.size();) {
+        Waiting& w = waiting_[i];
+        // Clips made ready since (by a scene's load or a play) drop out.
+        while (!w.clips.empty()) {
+            const Buffer& entry = buffers_.find(*w.clips.back())->second;
+            if (!entry.buffer && entry.error.empty()) break;
+            w.clips.pop_back();
+        }
+        if (w.clips.empty()) {
+            waiting_.erase(waiting_.begin() + static_cast<std::ptrdiff_t>(i));
+            continue;
+        }
+        if (!file_there(*w.file)) {
+            ++i;
+            continue;
+        }
+        const std::string& clip = *w.clips.back();
+        w.clips.pop_back();
+        buffer_for(clip);
+        return;
+    }
 }
 
 void OpenALAudio::stop(VoiceId id) {

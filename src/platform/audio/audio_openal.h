@@ -44,6 +44,9 @@ public:
     // Where no thread decodes ahead (the browser), or once it is done, decodes here whatever
     // has arrived since: a scene's load then pays for its sounds, not its first frames in play.
     void prepare_arrived_clips() override;
+    // One a call, as the files come: what the thread ahead does on the desktop, and counted
+    // with it, apart from the frame (WorkApart). Files still on their way cost a look each.
+    void prepare_one_arrived_clip() override;
 
     // Waits until the thread decoding ahead has been through every clip.
     void finish_decoding_ahead() {
@@ -82,6 +85,7 @@ private:
     const Buffer& buffer_for(const std::string& clip);
     const Buffer& upload(const std::string& clip, Buffer& entry, const Pcm& pcm);
     void decode_ahead(std::vector<std::string> clips);
+    void wait_for_files();
     void close();
 
     int max_sources_;
@@ -95,6 +99,13 @@ private:
     std::thread ahead_;
     std::atomic<bool> stop_ahead_{false};
     Buffer not_yet_;  // what buffer_for answers for a clip whose file is still on its way
+    // Without a thread ahead: the files whose clips are not ready yet, each with those clips
+    // (names kept by buffers_), for prepare_one_arrived_clip.
+    struct Waiting {
+        const std::string* file;
+        std::vector<const std::string*> clips;
+    };
+    std::vector<Waiting> waiting_;
     std::uint64_t play_count_ = 0;
     bool paused_ = false;
     std::string last_error_;

@@ -60,6 +60,7 @@ public:
     void set_volume(VoiceId id, float volume);
     void pause_all(bool paused) { backend_->pause_all(paused); }
     void prepare_arrived_clips() { backend_->prepare_arrived_clips(); }
+    void prepare_one_arrived_clip() { backend_->prepare_one_arrived_clip(); }
     void update(float dt);
 
 private:

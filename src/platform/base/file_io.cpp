@@ -119,6 +119,11 @@ FileRead read_file_range(const std::string& path, std::uint64_t offset, std::siz
     return {FileRead::Status::ok, {}};
 }
 
+bool file_there(const std::string& path) {
+    struct stat st {};
+    return ::stat(path.c_str(), &st) == 0;
+}
+
 FileRead read_file(const std::string& path, std::size_t max_bytes, std::string& out) {
     out.clear();
     Fd f;

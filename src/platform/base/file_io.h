@@ -27,6 +27,10 @@ FileRead read_file_start(const std::string& path, std::size_t max_bytes, std::si
 // pack); a file that ends before them is a failure.
 FileRead read_file_range(const std::string& path, std::uint64_t offset, std::size_t count, char* out);
 
+// Whether anything is at `path` yet (the browser writes the files it fetches while the game
+// runs). Asks without allocating, so a frame in play may ask.
+bool file_there(const std::string& path);
+
 // Replaces `path` with `bytes` so that a crash or a full disk never leaves it half written: a
 // fresh, uniquely named temporary file in the same folder (created exclusively, so a link
 // planted there is never followed), written, flushed to disk and renamed over the target. A

@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <cstdint>
 #include <cstdlib>
-#include <filesystem>
 
 #include "platform/base/file_io.h"
 #include "platform/base/log.h"
@@ -218,10 +217,9 @@ void Assets::page_failed(const std::string& file, const std::string& error) {
     });
 }
 
+// Asked of every page drawn while the menu's pages are on their way: without allocating.
 bool Assets::not_here_yet(const AtlasPage& page) const {
-    std::error_code ec;
-    return files_may_follow_ && !page.path.empty() && page.stage == PageStage::absent &&
-           !std::filesystem::exists(page.path, ec);
+    return files_may_follow_ && !page.path.empty() && page.stage == PageStage::absent && !file_there(page.path);
 }
 
 bool Assets::frames_here(const Atlas& atlas, std::span<const int> frames) const {
