@@ -28,6 +28,7 @@
 #include "levels/train_fix.h"
 #include "levels/engine_fix.h"
 #include "state/bg_sound_controller.h"
+#include "state/colours.h"
 #include "texts/texts.h"
 
 using eng::field;
@@ -101,15 +102,15 @@ void register_conveyor_levels(eng::Registry& r) {
     const auto level_end = joined({level_end_objects(), {"touch_track", "delivered", "next"}});
 
     std::vector<std::string> cargo;
-    for (const char* colour : {"green", "yellow", "red", "black"})
-        for (auto& piece : numbered(colour, 1, 3)) cargo.push_back(piece);
+    for (const ColourFlags& colour : kColourFlags)
+        for (auto& piece : numbered(colour.name, 1, 3)) cargo.push_back(piece);
     r.add<scene1_train>("scene1_train", loading_overlay_fields<&scene1_train::overlay>(), joined({cargo, level_end}));
     r.add<CollisionScript>("CollisionScript", {field<&CollisionScript::Yes>("Yes")},
                            joined({conveyor, {"scene1_train"}}));
 
     std::vector<std::string> wagon_items = {"common_item1", "common_item2"};
-    for (const char* colour : {"red", "green", "yellow", "black"})
-        for (auto& item : numbered(std::string(colour) + "_item", 1, 10)) wagon_items.push_back(item);
+    for (const ColourFlags& colour : kColourFlags)
+        for (auto& item : numbered(std::string(colour.name) + "_item", 1, 10)) wagon_items.push_back(item);
     r.add<scene2_parts>("scene2_parts", {}, joined({wagon_items, level_end}));
     r.add<s2_collision>("s2_collision", {}, joined({conveyor, {"Arrow", "scene2_parts"}}));
 }
