@@ -77,8 +77,9 @@ public:
     void expect_renderer();
 
     // How often the game has taken in content that arrived after its scene started (the
-    // browser brings the glyph page while the logo plays): a frame that does is a load.
-    std::uint64_t content_taken_in() const { return content_taken_in_; }
+    // browser brings the glyph page and the menu's pages while the logo plays): a frame that
+    // does is a load.
+    std::uint64_t content_taken_in() const { return content_taken_in_ + assets_.late_pages_taken_in(); }
 
     // The first scene a run starts in: the menu, or the first level that exists.
     int first_scene() const;

@@ -238,8 +238,11 @@ TextureId Assets::page_texture(Atlas& atlas, int page) {
         if (it != index_.scenes.end() && std::find(it->second.begin(), it->second.end(), ScenePage{atlas.name, page}) == it->second.end())
             unlisted_.push_back(p.path.substr(p.path.find_last_of('/') + 1) + " in scene " + std::to_string(scene_));
     }
-    if (wanted_for_upload(p) && make_texture_ && !not_here_yet(p)) {
+    const bool here = !not_here_yet(p);
+    if (!here) p.waited = true;
+    if (wanted_for_upload(p) && make_texture_ && here) {
         make_room_for(p);
+        if (p.waited) p.waited = false, ++late_pages_taken_in_;
         upload({&atlas, &p});
     }
     return p.texture;
@@ -266,8 +269,8 @@ void Assets::enter_scene(int build_index) {
     for (const PageRef& ref : pages_of(build_index)) {
         ref.page->in_scene = true;
         const bool twice = std::any_of(uploads.begin(), uploads.end(), [&](const Upload& u) { return u.ref.page == ref.page; });
-        if (ref.page->policy().up_at_load && wanted_for_upload(*ref.page) && !twice && !not_here_yet(*ref.page))
-            uploads.push_back({ref});
+        if (not_here_yet(*ref.page)) ref.page->waited = true;
+        else if (ref.page->policy().up_at_load && wanted_for_upload(*ref.page) && !twice) uploads.push_back({ref});
     }
     reuse_released(released, uploads);
     decode_side_by_side(uploads);

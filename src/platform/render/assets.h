@@ -11,6 +11,7 @@
 // one stage at a time (atlas_page.h), and only the store moves it.
 #pragma once
 
+#include <cstdint>
 #include <functional>
 #include <map>
 #include <memory>
@@ -88,6 +89,9 @@ public:
     // The browser writes the content in as it arrives, while the game plays: a page whose file
     // is not there yet is no error, and it is loaded once it is there and drawn.
     void set_files_may_follow(bool may) { files_may_follow_ = may; }
+    // Pages whose files came after they were first looked for, uploaded since: each one's
+    // upload takes in content its scene started without, as a load does.
+    std::uint64_t late_pages_taken_in() const { return late_pages_taken_in_; }
     // Every one of these frames (indices into `atlas`) can be drawn now: none is on a page whose
     // file is still on its way.
     bool frames_here(const Atlas& atlas, std::span<const int> frames) const;
@@ -165,6 +169,7 @@ private:
 
     bool index_read_ = false;
     bool files_may_follow_ = false;
+    std::uint64_t late_pages_taken_in_ = 0;
     PackIndex index_;
     std::map<int, std::vector<PageRef>> scene_pages_;  // resolved by pages_of
     int scene_ = -1;                       // the scene entered last, -1 before any

@@ -53,6 +53,7 @@ struct AtlasPage {
                                      // whose next scene was read ahead (a page code picks)
     Image pixels;                    // while stage is pixels
     bool in_scene = false;           // listed for the scene entered last, or drawn in it
+    bool waited = false;             // looked for before its file had come (the browser)
     int unseen_steps = 0;            // step()s since it was last drawn
 };
 
