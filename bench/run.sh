@@ -329,7 +329,7 @@ row("--ads offline, %d s: most requests in a game minute after the first / 4" % 
     most.group(1) if most else "?", "4", "%.2f" % (int(most.group(1)) / 4) if most else "?",
     "<= 1" + ("" if p.returncode == 0 else " (NOT PACED)"))
 
-# --- web: the download file by file, before the menu's first frame and after it (bench/web_sizes.py) ---
+# --- web: the download file by file, before the first frame (the logo) and after it (bench/web_sizes.py) ---
 site = "build/web"
 if os.path.isfile(os.path.join(site, "content", "plan.json")):
     sys.path.insert(0, "bench")

@@ -1,7 +1,7 @@
 #!/usr/bin/env python3
 """The browser download, file by file, as scripts/serve-web.py sends it: raw, gzip and brotli
 (a file's .gz / .br copy where the build kept one, the file itself where it did not), split into
-what the page fetches before the menu's first frame and what follows in the background.
+what the page fetches before the game's first frame (the logo) and what follows in the background.
 
     python3 bench/web_sizes.py [SITE_DIR]      (default build/web; bench/run.sh --web uses it)
 
@@ -54,7 +54,7 @@ def rows(site):
             out.append(("web %s: %s: raw / gzip / brotli" % (group, name), "%d" % raw, "%d / %d" % (gz, br), "", ""))
         totals[group] = sums
     f, l = totals["first load"], totals["later"]
-    out.append(("web bytes before the menu's first frame, brotli (gzip) / 1.2 MB (1.5 MB)",
+    out.append(("web bytes before the first frame (the logo), brotli (gzip) / 1.2 MB (1.5 MB)",
                 "%.3f MB (%.3f MB)" % (f[2] / 1e6, f[1] / 1e6), "1.2 MB (1.5 MB)",
                 "%.2f (%.2f)" % (f[2] / 1.2e6, f[1] / 1.5e6), "<= 1"))
     out.append(("web in the background after it, brotli (gzip; raw)", "%.3f MB (%.3f MB; %.3f MB)"
