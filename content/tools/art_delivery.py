@@ -14,7 +14,8 @@ import json
 import math
 import os
 
-from art_enginefix import COLOURS, gear_items, layout_text, units
+from art_common import bar_fill_doc
+from art_enginefix import COLOURS, gear_doc, layout_text, units
 from svgkit import (Doc, GLASS, HUB, METAL, MODEL, OUTLINE, OUTLINE_W, PPU, WOOD, Shape, circle, darker, ellipse,
                     f, fill, is_dark, lighter, line, mix, rpoly, rrect, rrect4, shaded, stroke)
 
@@ -242,13 +243,6 @@ def housing_doc():
     return doc
 
 
-def gear_doc():
-    size = 2 * GEAR_R + 10
-    doc = Doc(size, size)
-    doc.add(gear_items(doc, size / 2, size / 2, GEAR_R))
-    return doc
-
-
 # ----------------------------------------------------------------------------- landscape
 
 def house_doc():
@@ -320,14 +314,6 @@ def signal_doc():
     return doc
 
 
-def loading_bar_doc():
-    doc = Doc(96, 48)
-    s = rrect(2.5, 2.5, 91, 43, 19)
-    doc.add(shaded(doc, s, "#6CCB4A", outline="#3D8A2A", width=5, top=9, bottom=9))
-    doc.add(line([(22, 12), (74, 12)], "#FFFFFF", 5, 0.55))
-    return doc
-
-
 # ----------------------------------------------------------------------------- frames
 
 KINDS = {"crate": crate_doc, "barrel": barrel_doc, "parcel": parcel_doc}
@@ -345,12 +331,12 @@ def frames():
     for i in range(FRAMES):
         out.append(Frame("belt_%d" % i, belt_doc(i)))
     out.append(Frame("conveyor", housing_doc()))
-    out.append(Frame("gear", gear_doc()))
+    out.append(Frame("gear", gear_doc(GEAR_R)))
     out.append(Frame("house", house_doc()))
     out.append(Frame("windmill", windmill_doc()))
     out.append(Frame("sails", sails_doc()))
     out.append(Frame("signal", signal_doc()))
-    out.append(Frame("loading_bar", loading_bar_doc(), pivot=(0.0, 0.5), border=(22, 22, 22, 22)))
+    out.append(Frame("loading_bar", bar_fill_doc(), pivot=(0.0, 0.5), border=(22, 22, 22, 22)))
     return out
 
 

@@ -407,10 +407,10 @@ COMMON_MAKERS = {1: wheelset_items, 2: window_items, 3: lamp_items}
 COMMON_NAMES = {1: "wheel set", 2: "cab window", 3: "head lamp"}
 
 
-def gear_doc():
-    size = 2 * GEAR_R + 10
+def gear_doc(radius=GEAR_R):
+    size = 2 * radius + 10
     doc = Doc(size, size)
-    doc.add(gear_items(doc, size / 2, size / 2, GEAR_R))
+    doc.add(gear_items(doc, size / 2, size / 2, radius))
     return doc
 
 
