@@ -7,11 +7,7 @@
 #   bench/ads_offline.sh [SECONDS] [SEED] [extra toytrain flags...]   default 3600 s, seed 7
 set -euo pipefail
 cd "$(dirname "$0")/.."
-seconds=${1:-3600}
-seed=${2:-7}
-shift $(( $# < 2 ? $# : 2 ))
-cmake --preset release >/dev/null
-cmake --build --preset release -j "$(nproc)" --target toytrain >/dev/null
+source bench/long_run.sh
 log=$(mktemp)
 trap 'rm -f "$log"' EXIT
 start=$(date +%s)
