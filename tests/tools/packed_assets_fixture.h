@@ -111,6 +111,14 @@ protected:
         ASSERT_TRUE(a.prefetch_done());
     }
 
+    // With page 1's file gone, only a copy the store already holds (its bytes read ahead, or
+    // their pixels) can bring it to `scene`.
+    void expect_page_one_from_memory(eng::Assets& a, int scene) {
+        fs::remove(root_ / "packs/a.1.page");
+        a.enter_scene(scene);
+        EXPECT_NE(a.atlas("a")->pages[1].texture, 0u);
+    }
+
     fs::path root_;
     struct Made {
         int width;

@@ -79,9 +79,7 @@ TEST_F(PackedAssets, pages_decoded_ahead_are_the_ones_uploaded) {
     auto a = assets();
     a->enter_scene(1);
     read_ahead(*a, {2});
-    fs::remove(root_ / "packs/a.1.page");  // only the decoded copy can bring it now
-    a->enter_scene(2);
-    EXPECT_NE(a->atlas("a")->pages[1].texture, 0u);
+    expect_page_one_from_memory(*a, 2);
 }
 
 // The worker makes everything the pages read ahead take, their places in the list included:
@@ -97,9 +95,7 @@ TEST_F(PackedAssets, pages_read_ahead_are_collected_by_a_frame_without_allocatin
         EXPECT_EQ(count.allocations(), 0);
     }
     EXPECT_EQ(a->memory_besides_textures().decoded_bytes, 256u) << "page 1 collected (page 0 is up already)";
-    fs::remove(root_ / "packs/a.1.page");  // only the collected copy can bring it now
-    a->enter_scene(3);
-    EXPECT_NE(a->atlas("a")->pages[1].texture, 0u);
+    expect_page_one_from_memory(*a, 3);
 }
 
 
@@ -209,9 +205,7 @@ TEST_F(OnDrawPages, several_next_scenes_are_read_ahead_compressed_and_the_one_en
     EXPECT_EQ(a->memory_besides_textures().decoded_bytes, 0u);
     EXPECT_EQ(a->memory_besides_textures().compressed_bytes, file_size("a.0.page") + file_size("a.1.page"));
 
-    fs::remove(root_ / "packs/a.1.page");  // only the bytes read ahead can bring it now
-    a->enter_scene(2);
-    EXPECT_NE(a->atlas("a")->pages[1].texture, 0u);
+    expect_page_one_from_memory(*a, 2);
     EXPECT_EQ(a->atlas("a")->pages[0].texture, 0u);
     EXPECT_EQ(a->memory_besides_textures().compressed_bytes, 0u) << "the scene not taken leaves nothing behind";
     EXPECT_EQ(a->memory_besides_textures().decoded_bytes, 0u);
