@@ -414,6 +414,24 @@ def gear_doc(radius=GEAR_R):
     return doc
 
 
+def compose_previews(builder, results, layout_slots, size, path_of):
+    """The assembled model in each colour, and in green with every other part in (roughly what
+    a child sees part-way through), its parts in their drawing order: pictures to look at.
+    path_of(name) gives each picture's file, name being a colour or "green_half"."""
+    W, H = size
+    ox, oy = W / 2, H / 2
+
+    def place(res, off):
+        return (res, ox + off[0] * PPU - res.size[0] / 2, oy - off[1] * PPU - res.size[1] / 2)
+
+    ordered = sorted(layout_slots.items(), key=lambda kv: kv[1]["order"])
+    for ci, colour in enumerate(COLOURS):
+        items = [place(results[p["frames"][ci]], p["offset"]) for _, p in ordered]
+        builder.compose(path_of(colour), W, H, items, "#BFE6FF")
+    items = [place(results[p["frames"][1]], p["offset"]) for _, p in ordered[::2]]
+    builder.compose(path_of("green_half"), W, H, items, "#BFE6FF")
+
+
 def frames():
     out = []
     for colour in COLOURS:

@@ -17,7 +17,7 @@ import os
 from atlas_spec import Atlas, Frame
 from svgkit import (Doc, GLASS, METAL, MODEL, OUTLINE, PPU, WOOD, Shape, circle, darker, f, fill, lighter, line,
                     mix, rrect, rrect4, shaded, stroke)
-from art_enginefix import (CHASSIS, COLOURS, arched_roof, axle_socket, chimney, cowcatcher, dome, lamp, layout_text,
+from art_enginefix import (CHASSIS, COLOURS, arched_roof, axle_socket, chimney, compose_previews, cowcatcher, dome, lamp, layout_text,
                            smokebox_front, units, wheel, window)
 
 CANVAS_W, CANVAS_H = 1040, 640
@@ -318,20 +318,8 @@ def after(results, builder):
     with open(os.path.join(here, "art", "trainfix_layout.json"), "w") as fh:
         fh.write(layout_text(layout))
 
-    W, H = 1100, 600
-    ox, oy = W / 2, H / 2
-
-    def place(res, off):
-        return (res, ox + off[0] * PPU - res.size[0] / 2, oy - off[1] * PPU - res.size[1] / 2)
-
-    ordered = sorted(layout_slots.items(), key=lambda kv: kv[1]["order"])
-    for ci, colour in enumerate(COLOURS):
-        items = [place(results[p["frames"][ci]], p["offset"]) for _, p in ordered]
-        builder.compose(os.path.join(here, "art", "preview_trainfix_%s.png" % colour), W, H, items, "#BFE6FF")
-    # Every other part in: roughly what a child sees part-way through.
-    items = [place(results[p["frames"][1]], p["offset"]) for _, p in ordered[::2]]
-    builder.compose(os.path.join(here, "art", "preview_trainfix_green_half.png"), W, H, items, "#BFE6FF")
-
+    compose_previews(builder, results, layout_slots, (1100, 600),
+                     lambda name: os.path.join(here, "art", "preview_trainfix_%s.png" % name))
 
 def atlases():
     return [Atlas("trainfix", frames(), after=after)]

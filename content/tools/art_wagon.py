@@ -22,7 +22,7 @@ import tempfile
 from atlas_spec import Atlas, Frame
 from svgkit import (Doc, GLASS, HUB, METAL, MODEL, OUTLINE, PPU, Shape, circle, darker, f, fill, lighter, line,
                     mix, rrect, rrect4, shaded, stroke)
-from art_enginefix import CHASSIS, COLOURS, arched_roof, layout_text, units, wheel
+from art_enginefix import CHASSIS, COLOURS, arched_roof, compose_previews, layout_text, units, wheel
 
 CANVAS_W, CANVAS_H = 1040, 640
 RAIL = 580
@@ -264,19 +264,8 @@ def after(results, builder):
     # Previews for a look, outside the art folder: they are not content.
     previews = os.path.join(tempfile.gettempdir(), "toytrain_previews")
     os.makedirs(previews, exist_ok=True)
-    W, H = 1000, 560
-    ox, oy = W / 2, H / 2
-
-    def place(res, off):
-        return (res, ox + off[0] * PPU - res.size[0] / 2, oy - off[1] * PPU - res.size[1] / 2)
-
-    ordered = sorted(layout_slots.items(), key=lambda kv: kv[1]["order"])
-    for ci, colour in enumerate(COLOURS):
-        items = [place(results[p["frames"][ci]], p["offset"]) for _, p in ordered]
-        builder.compose(os.path.join(previews, "wagon_%s.png" % colour), W, H, items, "#BFE6FF")
-    items = [place(results[p["frames"][1]], p["offset"]) for _, p in ordered[::2]]
-    builder.compose(os.path.join(previews, "wagon_green_half.png"), W, H, items, "#BFE6FF")
-
+    compose_previews(builder, results, layout_slots, (1000, 560),
+                     lambda name: os.path.join(previews, "wagon_%s.png" % name))
 
 def atlases():
     return [Atlas("wagon", frames(), after=after)]
