@@ -414,6 +414,24 @@ def gear_doc(radius=GEAR_R):
     return doc
 
 
+
+def write_model_layout(path, model, slots, size, rail_top, **extra):
+    """Writes the layout the scene scripts place a model's parts by: each part frame's offset in
+    world units (y up) from the assembled model's centre, its size and the rail's top; `extra`
+    comes before the slots."""
+    layout = {
+        "about": "offsets in world units (y up) from the assembled %s's centre to each part frame's centre; "
+                 "draw slots by ascending order" % model,
+        "colours": COLOURS,
+        "pixels_per_unit": PPU,
+        "size": size,
+        "rail_top": rail_top,
+        **extra,
+        "slots": slots,
+    }
+    with open(path, "w") as fh:
+        fh.write(layout_text(layout))
+
 def compose_previews(builder, results, layout_slots, size, path_of):
     """The assembled model in each colour, and in green with every other part in (roughly what
     a child sees part-way through), its parts in their drawing order: pictures to look at.

@@ -17,8 +17,8 @@ import os
 from atlas_spec import Atlas, Frame
 from svgkit import (Doc, GLASS, METAL, MODEL, OUTLINE, PPU, WOOD, Shape, circle, darker, f, fill, lighter, line,
                     mix, rrect, rrect4, shaded, stroke)
-from art_enginefix import (CHASSIS, COLOURS, arched_roof, axle_socket, chimney, compose_previews, cowcatcher, dome, lamp, layout_text,
-                           smokebox_front, units, wheel, window)
+from art_enginefix import (CHASSIS, COLOURS, arched_roof, axle_socket, chimney, compose_previews, cowcatcher, dome, lamp,
+                           smokebox_front, units, wheel, window, write_model_layout)
 
 CANVAS_W, CANVAS_H = 1040, 640
 RAIL = 580
@@ -306,17 +306,8 @@ def after(results, builder):
         cx, cy = res.centre
         layout_slots[slot] = {"frame": frames_[0], "frames": frames_, "what": described[slot],
                               "offset": [units(cx - mcx), units(mcy - cy)], "order": DRAW_ORDER.index(slot)}
-    layout = {
-        "about": "offsets in world units (y up) from the assembled train's centre to each part frame's centre; "
-                 "draw slots by ascending order",
-        "colours": COLOURS,
-        "pixels_per_unit": PPU,
-        "size": [units(x1 - x0), units(y1 - y0)],
-        "rail_top": units(mcy - RAIL),
-        "slots": layout_slots,
-    }
-    with open(os.path.join(here, "art", "trainfix_layout.json"), "w") as fh:
-        fh.write(layout_text(layout))
+    write_model_layout(os.path.join(here, "art", "trainfix_layout.json"), "train", layout_slots,
+                       [units(x1 - x0), units(y1 - y0)], units(mcy - RAIL))
 
     compose_previews(builder, results, layout_slots, (1100, 600),
                      lambda name: os.path.join(here, "art", "preview_trainfix_%s.png" % name))

@@ -22,7 +22,7 @@ import tempfile
 from atlas_spec import Atlas, Frame
 from svgkit import (Doc, GLASS, HUB, METAL, MODEL, OUTLINE, PPU, Shape, circle, darker, f, fill, lighter, line,
                     mix, rrect, rrect4, shaded, stroke)
-from art_enginefix import CHASSIS, COLOURS, arched_roof, compose_previews, layout_text, units, wheel
+from art_enginefix import CHASSIS, COLOURS, arched_roof, compose_previews, units, wheel, write_model_layout
 
 CANVAS_W, CANVAS_H = 1040, 640
 RAIL = 580
@@ -248,18 +248,9 @@ def after(results, builder):
         what = COLOURED[slot][2] if slot in COLOURED else NEUTRAL[slot][2]
         layout_slots[slot] = {"frame": slot_frames(slot)[0], "frames": slot_frames(slot), "what": what,
                               "offset": [units(cx - mcx), units(mcy - cy)], "order": DRAW_ORDER.index(slot)}
-    layout = {
-        "about": "offsets in world units (y up) from the assembled wagon's centre to each part frame's centre; "
-                 "draw slots by ascending order",
-        "colours": COLOURS,
-        "pixels_per_unit": PPU,
-        "size": [units(x1 - x0), units(y1 - y0)],
-        "rail_top": units(mcy - RAIL),
-        "wheels": [[units(x - mcx), units(mcy - WHEEL_Y)] for x in WHEELS_X],
-        "slots": layout_slots,
-    }
-    with open(os.path.join(here, "art", "wagon_layout.json"), "w") as fh:
-        fh.write(layout_text(layout))
+    write_model_layout(os.path.join(here, "art", "wagon_layout.json"), "wagon", layout_slots,
+                       [units(x1 - x0), units(y1 - y0)], units(mcy - RAIL),
+                       wheels=[[units(x - mcx), units(mcy - WHEEL_Y)] for x in WHEELS_X])
 
     # Previews for a look, outside the art folder: they are not content.
     previews = os.path.join(tempfile.gettempdir(), "toytrain_previews")
